@@ -1,0 +1,100 @@
+#pragma once
+// Component: behaviour attached to a GameObject, with the usual engine hooks.
+//
+// Hook order: Awake when the object is first active in the scene (at creation for active objects),
+// OnEnable whenever it becomes enabled and active, Start once before its first Update (or fixed
+// update), then FixedUpdate / Update / LateUpdate each frame, OnDisable when disabled, deactivated or
+// destroyed, OnDestroy once when destroyed (if it was awake). A disabled component, or one on an
+// inactive object, gets no calls.
+//
+// Components are copied by their copy constructor when a tree is cloned; Ref<> members pointing
+// into the cloned tree are remapped to the copies automatically. Members that must not be shared
+// between copies (native handles, caches) need a copy constructor of their own or a reset in
+// OnCloned().
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+
+namespace platform {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct PointerEventData;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    // True when the component is enabled and its object is active in the scene.
+    bool isActiveAndEnabled() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    // Routines started on this component stop when it (or its object) is destroyed or deactivated.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Called on a copy after the whole tree was cloned and references remapped, before Awake.
+    virtual void OnCloned() {}
+
+    // Hooks that the physics, UI and window layers call.
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnPointerClick(const PointerEventData& /*event*/) {}
+    virtual void OnBeginDrag(const PointerEventData& /*event*/) {}
+    virtual void OnDrag(const PointerEventData& /*event*/) {}
+    virtual void OnEndDrag(const PointerEventData& /*event*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+
+    // Convenience lookups on the owning object.
+    template <class T>
+    T* GetComponent() const;
+
+    // Makes an empty copy of the same type with the fields copied (used by cloning).
+    virtual std::shared_ptr<Component> CloneComponent() const = 0;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroyHookRun_ = false;
+    bool pendingDestroy_ = false;
+};
+
+// Base for concrete components: supplies the clone by copy construction.
+template <class Derived, class Base = Component>
+class ComponentT : public Base {
+public:
+    using Base::Base;
+    std::shared_ptr<Component> CloneComponent() const override {
+        return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace platform

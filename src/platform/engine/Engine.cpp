@@ -1,0 +1,519 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/engine/Log.h"
+
+namespace platform {
+namespace {
+
+Engine* g_current = nullptr;
+
+double SteadySeconds() {
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return duration<double>(steady_clock::now() - start).count();
+}
+
+// Tolerance for comparing the fixed-step clock with the frame clock, so that six frames of 1/60 s
+// make exactly five steps of 0.02 s despite rounding.
+constexpr double kFixedEpsilon = 1e-9;
+
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(g_current) {
+    g_current = this;
+    Time::Reset();
+    clock_ = SteadySeconds;
+}
+
+Engine::~Engine() {
+    // Tear the scene down with its hooks, as a scene unload does, then the services.
+    for (auto& r : routines_) r->Destroy();
+    routines_.clear();
+    for (GameObject* root : RootObjects()) DestroyObjectImmediate(root);
+    for (auto& a : std::vector<std::shared_ptr<GameObject>>(assets_))
+        if (!a->IsDestroyed() && !a->transform()->parent()) DestroyObjectImmediate(a.get());
+    for (auto& r : routines_) r->Destroy();
+    routines_.clear();
+    templates_.clear();
+    templateFactories_.clear();
+    graveyard_.clear();
+    components_.clear();
+    objects_.clear();
+    assets_.clear();
+    hooks_.clear();
+    services_.clear();
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() { return *g_current; }
+bool Engine::Exists() { return g_current != nullptr; }
+
+// ---- loop ----------------------------------------------------------------------------------
+
+void Engine::RunFrame() {
+    double dt = options_.frameTime;
+    if (!options_.headless) {
+        const double now = clock_();
+        if (Time::targetFrameRate_ > 0 && lastClock_ >= 0) {
+            const double next = lastClock_ + 1.0 / Time::targetFrameRate_;
+            if (now < next) std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+        }
+        const double after = clock_();
+        dt = lastClock_ < 0 ? options_.frameTime : after - lastClock_;
+        lastClock_ = after;
+    }
+
+    Time::unscaledDeltaTime_ = static_cast<float>(dt);
+    Time::unscaledTime_ += dt;
+    const double capped = std::min(dt, static_cast<double>(Time::maximumDeltaTime_));
+    Time::deltaTime_ = static_cast<float>(capped * Time::timeScale_);
+    Time::time_ += capped * Time::timeScale_;
+    ++Time::frameCount_;
+
+    RunHooks(Phase::Input);
+    RunStarts();
+
+    while (Time::fixedTime_ + Time::fixedDeltaTime_ <= Time::time_ + kFixedEpsilon) {
+        Time::fixedTime_ += Time::fixedDeltaTime_;
+        Time::inFixedStep_ = true;
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i].get();
+            if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        }
+        RunHooks(Phase::Physics);
+        Time::inFixedStep_ = false;
+    }
+
+    RunStarts();
+    {
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i].get();
+            if (c->started_ && c->isActiveAndEnabled()) c->Update();
+        }
+    }
+    RunHooks(Phase::Update);
+    TickRoutines(false);
+    RunHooks(Phase::Tweens);
+    {
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i].get();
+            if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        }
+    }
+    RunHooks(Phase::LateUpdate);
+    RunHooks(Phase::Render);
+
+    TickRoutines(true);
+    RunHooks(Phase::EndOfFrame);
+    ProcessDeferredDestroys();
+    Compact();
+}
+
+long long Engine::Run(long long maxFrames) {
+    long long frames = 0;
+    quit_ = false;
+    while (!quit_ && (maxFrames <= 0 || frames < maxFrames)) {
+        RunFrame();
+        ++frames;
+    }
+    return frames;
+}
+
+int Engine::AddHook(Phase phase, std::function<void()> fn, int order) {
+    const int id = nextHookId_++;
+    Hook h{phase, order, id, std::move(fn)};
+    auto pos = std::upper_bound(hooks_.begin(), hooks_.end(), h, [](const Hook& a, const Hook& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+    hooks_.insert(pos, std::move(h));
+    return id;
+}
+
+void Engine::RemoveHook(int id) {
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::RunHooks(Phase phase) {
+    // Copy the matching functions: a hook may add or remove hooks.
+    std::vector<std::function<void()>> run;
+    for (const Hook& h : hooks_)
+        if (h.phase == phase) run.push_back(h.fn);
+    for (auto& fn : run) fn();
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    const auto comps = components_;
+    for (const auto& c : comps)
+        if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    const auto comps = components_;
+    for (const auto& c : comps)
+        if (c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
+}
+
+// ---- objects and components ------------------------------------------------------------------
+
+GameObject* Engine::NewObject(std::string name, bool inScene) {
+    std::shared_ptr<GameObject> go(new GameObject());
+    go->SetName(std::move(name));
+    go->inScene_ = inScene;
+    go->activeInHierarchy_ = inScene;
+    (inScene ? objects_ : assets_).push_back(go);
+    go->Attach(std::make_shared<Transform>());
+    return go.get();
+}
+
+void Engine::Register(const std::shared_ptr<Component>& c) {
+    if (dynamic_cast<Transform*>(c.get())) return;
+    components_.push_back(c);
+    pendingStart_.push_back(c);
+}
+
+void Engine::AwakeAndEnable(Component* c) {
+    if (c->IsDestroyed()) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (c->enabled_ && !c->enabledCalled_ && !c->IsDestroyed() && c->gameObject_->activeInHierarchy_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+    }
+}
+
+void Engine::Disable(Component* c) {
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    c->OnDisable();
+}
+
+void Engine::RunStarts() {
+    if (pendingStart_.empty()) return;
+    // Start may make new components; those wait for the next pass.
+    std::vector<std::weak_ptr<Component>> pending;
+    pending.swap(pendingStart_);
+    std::vector<std::weak_ptr<Component>> later;
+    for (auto& w : pending) {
+        auto c = w.lock();
+        if (!c || c->IsDestroyed() || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            later.push_back(w);  // starts when it is first enabled and active
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.insert(pendingStart_.end(), later.begin(), later.end());
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_)
+        if (!o->IsDestroyed() && !o->transform()->parent()) roots.push_back(o.get());
+    return roots;
+}
+
+void Engine::Destroy(Object* object) {
+    if (!object || object->IsDestroyed()) return;
+    deferredDestroy_.push_back(object->weak_from_this());
+}
+
+void Engine::DestroyImmediate(Object* object) {
+    if (!object || object->IsDestroyed()) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        DestroyObjectImmediate(go);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        DestroyComponentImmediate(c);
+    }
+}
+
+void Engine::DestroyComponentImmediate(Component* c) {
+    if (c->IsDestroyed()) return;
+    if (dynamic_cast<Transform*>(c)) {
+        Log::Warning("a Transform cannot be destroyed on its own; destroy its GameObject");
+        return;
+    }
+    auto keep = c->shared_from_this();
+    Disable(c);
+    if (c->awoken_ && !c->destroyHookRun_) {
+        c->destroyHookRun_ = true;
+        c->OnDestroy();
+    }
+    StopRoutinesOf(c);
+    c->destroyed_ = true;
+    if (GameObject* go = c->gameObject_) {
+        auto& list = go->components_;
+        auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+        if (it != list.end()) list.erase(it);
+    }
+    graveyard_.push_back(std::move(keep));
+    needsCompact_ = true;
+}
+
+void Engine::DestroyObjectImmediate(GameObject* go) {
+    if (go->IsDestroyed()) return;
+    auto keep = go->shared_from_this();
+    // The subtree, parents before children.
+    std::vector<GameObject*> tree;
+    std::vector<Transform*> stack{go->transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        tree.push_back(t->gameObject());
+        stack.insert(stack.end(), t->children().rbegin(), t->children().rend());
+    }
+    std::vector<std::shared_ptr<Object>> keepAll;
+    for (GameObject* o : tree) keepAll.push_back(o->shared_from_this());
+
+    for (GameObject* o : tree)
+        for (const auto& c : std::vector<std::shared_ptr<Component>>(o->components_)) Disable(c.get());
+    for (GameObject* o : tree) {
+        for (const auto& c : std::vector<std::shared_ptr<Component>>(o->components_)) {
+            if (c->awoken_ && !c->destroyHookRun_ && !c->IsDestroyed()) {
+                c->destroyHookRun_ = true;
+                c->OnDestroy();
+            }
+        }
+    }
+    go->transform()->DetachFromParent();
+    for (GameObject* o : tree) {
+        for (const auto& c : o->components_) {
+            StopRoutinesOf(c.get());
+            c->destroyed_ = true;
+        }
+        o->destroyed_ = true;
+        o->activeInHierarchy_ = false;
+    }
+    for (auto& k : keepAll) graveyard_.push_back(std::move(k));
+    needsCompact_ = true;
+}
+
+void Engine::ProcessDeferredDestroys() {
+    // Destroy hooks may queue more destroys; run until none is left.
+    while (!deferredDestroy_.empty()) {
+        std::vector<std::weak_ptr<Object>> batch;
+        batch.swap(deferredDestroy_);
+        for (auto& w : batch)
+            if (auto o = w.lock()) DestroyImmediate(o.get());
+    }
+}
+
+void Engine::Compact() {
+    if (!needsCompact_) return;
+    needsCompact_ = false;
+    std::erase_if(objects_, [](const auto& o) { return o->IsDestroyed(); });
+    std::erase_if(assets_, [](const auto& o) { return o->IsDestroyed(); });
+    std::erase_if(components_, [](const auto& c) { return c->IsDestroyed(); });
+    std::erase_if(pendingStart_, [](const auto& w) { return w.expired() || w.lock()->IsDestroyed(); });
+    // Break the parent links among destroyed objects so that they free each other.
+    for (auto& g : graveyard_)
+        if (auto* go = dynamic_cast<GameObject*>(g.get())) go->components_.clear();
+    graveyard_.clear();
+}
+
+void Engine::ClearScene() {
+    for (GameObject* root : RootObjects())
+        if (!root->isPersistent()) DestroyObjectImmediate(root);
+}
+
+// ---- cloning -------------------------------------------------------------------------------
+
+GameObject* Engine::CloneTree(const GameObject* original, Transform* parent, bool inScene, CloneContext& ctx,
+                              std::vector<std::pair<const Component*, Component*>>& made) {
+    std::shared_ptr<GameObject> go(new GameObject());
+    go->SetName(original->name());
+    go->tag_ = original->tag_;
+    go->layer_ = original->layer_;
+    go->activeSelf_ = original->activeSelf_;
+    go->persistent_ = false;
+    go->inScene_ = inScene;
+    go->activeInHierarchy_ = false;  // set once the whole copy exists
+    (inScene ? objects_ : assets_).push_back(go);
+    ctx.map[original] = go.get();
+
+    for (const auto& c : original->components_) {
+        if (c->IsDestroyed()) continue;
+        std::shared_ptr<Component> copy = c->CloneComponent();
+        copy->gameObject_ = go.get();
+        ctx.map[c.get()] = copy.get();
+        if (!go->transform_) go->transform_ = static_cast<Transform*>(copy.get());
+        go->components_.push_back(copy);
+        made.emplace_back(c.get(), copy.get());
+    }
+    if (parent) {
+        go->transform_->parent_ = parent;
+        parent->children_.push_back(go->transform_);
+    }
+    for (Transform* child : original->transform_->children_)
+        if (!child->gameObject()->IsDestroyed())
+            CloneTree(child->gameObject(), go->transform_, inScene, ctx, made);
+    return go.get();
+}
+
+GameObject* Engine::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    if (!original || original->IsDestroyed()) {
+        Log::Error("Instantiate: the object to clone is missing or destroyed");
+        return nullptr;
+    }
+    const bool inScene = parent ? parent->gameObject()->inScene_ : true;
+    CloneContext ctx;
+    CloneContext* outer = CloneContext::Current();
+    CloneContext::Current() = &ctx;
+    std::vector<std::pair<const Component*, Component*>> made;
+    GameObject* root = CloneTree(original, nullptr, inScene, ctx, made);
+    root->SetName(original->name() + "(Clone)");
+    CloneContext::Current() = outer;
+    for (RefBase* r : ctx.pending) r->Remap(ctx.map);
+
+    if (parent) {
+        if (worldPositionStays) {
+            root->transform_->SetParent(parent, true);
+        } else {
+            root->transform_->parent_ = parent;
+            parent->children_.push_back(root->transform_);
+        }
+    }
+    for (auto& [src, copy] : made) copy->OnCloned();
+
+    if (inScene) {
+        // Register every copied component, then wake the tree up if it is active.
+        std::vector<GameObject*> tree;
+        std::vector<Transform*> stack{root->transform_};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            tree.push_back(t->gameObject());
+            stack.insert(stack.end(), t->children_.rbegin(), t->children_.rend());
+        }
+        for (GameObject* o : tree)
+            for (const auto& c : o->components_) Register(c);
+        root->RefreshActive(parent ? parent->gameObject()->activeInHierarchy_ : true);
+    }
+    return root;
+}
+
+// ---- routines ------------------------------------------------------------------------------
+
+RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
+    if (!owner || owner->IsDestroyed() || !routine) return {};
+    if (!owner->gameObject_ || !owner->gameObject_->activeInHierarchy_) {
+        Log::Warning("routine not started: its object '{}' is inactive",
+                     owner->gameObject_ ? owner->gameObject_->name() : std::string("?"));
+        return {};
+    }
+    auto s = std::make_shared<RoutineState>();
+    s->owner = owner->weak_from_this();
+    s->stack.push_back(routine.Release());
+    Resume(s);
+    if (!s->finished) routines_.push_back(s);
+    return RoutineHandle(s);
+}
+
+void Engine::Resume(const std::shared_ptr<RoutineState>& s) {
+    s->running = true;
+    while (!s->stack.empty() && !s->stopRequested) {
+        Routine::Handle h = s->stack.back();
+        h.resume();
+        if (s->stopRequested) break;
+        if (h.done()) {
+            h.destroy();
+            s->stack.pop_back();
+            continue;  // the awaiting routine goes on at once
+        }
+        auto& p = h.promise();
+        if (p.wait.kind == RoutineWait::Kind::Child && p.child) {
+            s->stack.push_back(p.child);
+            p.child = {};
+            continue;  // a sub-routine starts at once
+        }
+        break;
+    }
+    s->running = false;
+    if (s->stopRequested || s->stack.empty()) s->Destroy();
+}
+
+void Engine::StopRoutine(const RoutineHandle& handle) {
+    auto s = handle.State();
+    if (!s || s->finished) return;
+    if (s->running) {
+        s->stopRequested = true;
+    } else {
+        s->Destroy();
+    }
+}
+
+void Engine::StopRoutinesOf(const Component* owner) {
+    for (auto& s : routines_) {
+        if (s->finished) continue;
+        auto o = s->owner.lock();
+        if (o.get() != owner) continue;
+        if (s->running) {
+            s->stopRequested = true;
+        } else {
+            s->Destroy();
+        }
+    }
+}
+
+void Engine::TickRoutines(bool endOfFrame) {
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::shared_ptr<RoutineState> s = routines_[i];
+        if (s->finished || s->stack.empty()) continue;
+        auto owner = s->owner.lock();
+        if (!owner || owner->IsDestroyed()) {
+            s->Destroy();
+            continue;
+        }
+        const RoutineWait& w = s->stack.back().promise().wait;
+        bool ready = false;
+        switch (w.kind) {
+            case RoutineWait::Kind::EndOfFrame: ready = endOfFrame; break;
+            case RoutineWait::Kind::Frame: ready = !endOfFrame; break;
+            case RoutineWait::Kind::Seconds: ready = !endOfFrame && Time::time_ >= w.until; break;
+            case RoutineWait::Kind::SecondsRealtime: ready = !endOfFrame && Time::unscaledTime_ >= w.until; break;
+            case RoutineWait::Kind::Until: ready = !endOfFrame && (!w.predicate || w.predicate()); break;
+            case RoutineWait::Kind::Child: ready = false; break;
+        }
+        if (ready) Resume(s);
+    }
+    std::erase_if(routines_, [](const auto& s) { return s->finished; });
+}
+
+// ---- templates -----------------------------------------------------------------------------
+
+void Engine::RegisterTemplate(const std::string& path, GameObject* root) { templates_[path] = root; }
+
+void Engine::RegisterTemplateFactory(const std::string& path, std::function<GameObject*()> factory) {
+    templateFactories_[path] = std::move(factory);
+}
+
+GameObject* Engine::FindTemplate(const std::string& path) {
+    auto it = templates_.find(path);
+    if (it != templates_.end() && it->second) return it->second.get();
+    auto f = templateFactories_.find(path);
+    if (f == templateFactories_.end()) return nullptr;
+    GameObject* root = f->second();
+    if (root) templates_[path] = root;
+    return root;
+}
+
+GameObject* Engine::CreateTemplateRoot(std::string name) { return NewObject(std::move(name), false); }
+
+GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    return Engine::Current().Instantiate(original, parent, worldPositionStays);
+}
+void Destroy(Object* object) { Engine::Current().Destroy(object); }
+void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
+
+}  // namespace platform

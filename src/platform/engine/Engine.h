@@ -1,0 +1,203 @@
+#pragma once
+// Engine: owns the scene, runs the frame loop and the routines, and holds the engine services.
+//
+// One frame, in order:
+//   input hooks; Start of new components; fixed steps for the scaled time that passed (each:
+//   FixedUpdate, then physics hooks); Start of components made meanwhile; Update, then update
+//   hooks; routines; tween hooks; LateUpdate, then late hooks; render hooks; end of frame
+//   (routines waiting for it, end-of-frame hooks, deferred destroys).
+// Windowed runs use real time capped by the target frame rate; headless runs use a virtual clock
+// that advances a fixed frame time per frame, as fast as the CPU allows.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Time.h"
+
+namespace platform {
+
+struct EngineOptions {
+    bool headless = true;
+    double frameTime = 1.0 / 60.0;  // virtual frame time of a headless run
+    std::string dataDir = ".";      // the persistent data folder
+};
+
+enum class Phase { Input, Physics, Update, Tweens, LateUpdate, Render, EndOfFrame };
+
+// Something the engine owns for its lifetime (physics world, renderer, audio, ...). Services are
+// destroyed after the scene, in the reverse order of their creation.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process (the last one made that still exists).
+    static Engine& Current();
+    static bool Exists();
+
+    const EngineOptions& options() const { return options_; }
+    bool headless() const { return options_.headless; }
+    const std::string& dataDir() const { return options_.dataDir; }
+    void SetFrameTime(double seconds) { options_.frameTime = seconds; }
+
+    // The loop.
+    void RunFrame();
+    // Frames until RequestQuit() or `maxFrames` (when > 0) frames ran. Returns the frames run.
+    long long Run(long long maxFrames = 0);
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) RunFrame();
+    }
+    void RequestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    // Only for real-time runs: a clock that returns seconds since some start.
+    void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
+
+    // Hooks for the layers that live beside the scene (physics, tweens, rendering, ...).
+    int AddHook(Phase phase, std::function<void()> fn, int order = 0);
+    void RemoveHook(int id);
+
+    // Application events, from the window layer.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+
+    // Scene.
+    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+    void Destroy(Object* object);
+    void DestroyImmediate(Object* object);
+    // Destroys every root object that is not persistent (a scene load).
+    void ClearScene();
+    std::vector<GameObject*> RootObjects() const;
+    const std::vector<std::shared_ptr<Component>>& SceneComponents() const { return components_; }
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    // Routines.
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopRoutinesOf(const Component* owner);
+
+    // Templates by resource path (see Resources).
+    void RegisterTemplate(const std::string& path, GameObject* root);
+    void RegisterTemplateFactory(const std::string& path, std::function<GameObject*()> factory);
+    GameObject* FindTemplate(const std::string& path);
+    // A new root object outside the scene, to build a template from.
+    GameObject* CreateTemplateRoot(std::string name);
+
+    template <class T, class... A>
+    T& Service(A&&... args) {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end()) return static_cast<T&>(*it->second);
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *s;
+        services_.emplace(std::type_index(typeid(T)), s.get());
+        serviceOrder_.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* FindService() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct Hook {
+        Phase phase;
+        int order;
+        int id;
+        std::function<void()> fn;
+    };
+
+    GameObject* NewObject(std::string name, bool inScene);
+    void Register(const std::shared_ptr<Component>& c);
+    void AwakeAndEnable(Component* c);
+    void Disable(Component* c);
+    void RunStarts();
+    void RunHooks(Phase phase);
+    void TickRoutines(bool endOfFrame);
+    void Resume(const std::shared_ptr<RoutineState>& s);
+    void DestroyObjectImmediate(GameObject* go);
+    void DestroyComponentImmediate(Component* c);
+    void ProcessDeferredDestroys();
+    void Compact();
+    GameObject* CloneTree(const GameObject* original, Transform* parent, bool inScene, CloneContext& ctx,
+                          std::vector<std::pair<const Component*, Component*>>& made);
+
+    EngineOptions options_;
+    Engine* previous_ = nullptr;
+    bool quit_ = false;
+    std::function<double()> clock_;
+    double lastClock_ = -1;
+
+    std::vector<std::shared_ptr<GameObject>> objects_;  // scene objects in creation order
+    std::vector<std::shared_ptr<GameObject>> assets_;   // template objects
+    std::vector<std::shared_ptr<Component>> components_;  // scene components except transforms
+    std::vector<std::weak_ptr<Component>> pendingStart_;
+    std::vector<std::weak_ptr<Object>> deferredDestroy_;
+    std::vector<std::shared_ptr<Object>> graveyard_;  // destroyed, freed at the end of the frame
+    bool needsCompact_ = false;
+
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+
+    std::map<std::string, Ref<GameObject>> templates_;
+    std::map<std::string, std::function<GameObject*()>> templateFactories_;
+
+    std::unordered_map<std::type_index, EngineService*> services_;
+    std::vector<std::unique_ptr<EngineService>> serviceOrder_;
+};
+
+// Shorthands on the current engine, named like the engine functions they replace.
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+// Clones the object that `component` sits on and returns the matching component of the copy.
+template <class T>
+T* Instantiate(const T* component, Transform* parent = nullptr) {
+    if (!component) return nullptr;
+    const GameObject* source = component->gameObject();
+    std::size_t index = 0;
+    const auto& list = source->components();
+    for (; index < list.size(); ++index)
+        if (list[index].get() == component) break;
+    GameObject* copy = Instantiate(source, parent);
+    if (!copy || index >= copy->components().size()) return nullptr;
+    return dynamic_cast<T*>(copy->components()[index].get());
+}
+void Destroy(Object* object);
+void DestroyImmediate(Object* object);
+
+// The first component of type T on an active scene object, in creation order.
+template <class T>
+T* FindObjectOfType() {
+    for (const auto& c : Engine::Current().SceneComponents()) {
+        if (c->IsDestroyed() || !c->gameObject()->activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    for (const auto& c : Engine::Current().SceneComponents()) {
+        if (c->IsDestroyed() || !c->gameObject()->activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace platform

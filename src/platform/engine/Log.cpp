@@ -1,0 +1,116 @@
+#include "platform/engine/Log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::shared_ptr<spdlog::logger> console;
+    std::shared_ptr<spdlog::logger> file;
+    std::vector<LogCapture*> captures;
+
+    LogState() {
+        console = spdlog::stderr_color_mt("pushrun");
+        console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+        console->set_level(spdlog::level::info);
+    }
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return spdlog::level::info;
+        case LogLevel::Warning: return spdlog::level::warn;
+        case LogLevel::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.console->log(ToSpd(level), "{}", text);
+    if (s.file) s.file->log(ToSpd(level), "{}", text);
+    for (LogCapture* c : s.captures) c->Add(level, text);
+}
+
+bool Log::SetFile(const std::string& path) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) {
+        s.file->flush();
+        spdlog::drop(s.file->name());
+        s.file.reset();
+    }
+    if (path.empty()) return true;
+    try {
+        s.file = spdlog::basic_logger_mt("pushrun-file", path);
+        s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        s.file->flush_on(spdlog::level::info);
+        return true;
+    } catch (const spdlog::spdlog_ex& e) {
+        s.console->error("cannot open log file {}: {}", path, e.what());
+        return false;
+    }
+}
+
+void Log::SetConsoleLevel(LogLevel level) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.console->set_level(ToSpd(level));
+}
+
+LogCapture::LogCapture() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    std::erase(s.captures, this);
+}
+
+void LogCapture::Add(LogLevel level, std::string_view text) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back({level, std::string(text)});
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+int LogCapture::Count(std::string_view needle) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+        return l.text.find(needle) != std::string::npos;
+    }));
+}
+
+int LogCapture::Count(LogLevel level, std::string_view needle) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+        return l.level == level && l.text.find(needle) != std::string::npos;
+    }));
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+// The debug log: info, warning and error lines to the console and, when set, to a file.
+// Tests capture lines with LogCapture.
+#include <fmt/format.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class LogLevel { Info, Warning, Error };
+
+namespace Log {
+void Write(LogLevel level, std::string_view text);
+// Also write to `path` (appending); an empty path stops writing to a file.
+bool SetFile(const std::string& path);
+// Lines below `level` are not written to the console (captures still see them).
+void SetConsoleLevel(LogLevel level);
+
+template <class... A>
+void Info(fmt::format_string<A...> f, A&&... args) {
+    Write(LogLevel::Info, fmt::format(f, std::forward<A>(args)...));
+}
+template <class... A>
+void Warning(fmt::format_string<A...> f, A&&... args) {
+    Write(LogLevel::Warning, fmt::format(f, std::forward<A>(args)...));
+}
+template <class... A>
+void Error(fmt::format_string<A...> f, A&&... args) {
+    Write(LogLevel::Error, fmt::format(f, std::forward<A>(args)...));
+}
+}  // namespace Log
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// Records every line written while it exists (thread safe). Used by tests.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> Lines() const;
+    // Number of lines whose text contains `needle` (at any level, or at `level` only).
+    int Count(std::string_view needle) const;
+    int Count(LogLevel level, std::string_view needle) const;
+    bool Contains(std::string_view needle) const { return Count(needle) > 0; }
+    void Clear();
+
+    void Add(LogLevel level, std::string_view text);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace platform
