@@ -153,12 +153,14 @@ void Engine::SendApplicationPause(bool paused) {
     const auto comps = components_;
     for (const auto& c : comps)
         if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+    onApplicationPause.Invoke(paused);
 }
 
 void Engine::SendApplicationFocus(bool focused) {
     const auto comps = components_;
     for (const auto& c : comps)
         if (c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
+    onApplicationFocus.Invoke(focused);
 }
 
 // ---- objects and components ------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -70,9 +71,12 @@ public:
     int AddHook(Phase phase, std::function<void()> fn, int order = 0);
     void RemoveHook(int id);
 
-    // Application events, from the window layer.
+    // Application events, from the window layer: components hear them through their hooks,
+    // other listeners through these lists.
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
+    CallbackList<bool> onApplicationPause;
+    CallbackList<bool> onApplicationFocus;
 
     // Scene.
     GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);

@@ -1,0 +1,80 @@
+#include "platform/storage/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Log.h"
+
+namespace platform::Files {
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::optional<std::string> ReadAllText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return out.str();
+}
+
+bool WriteAllText(const std::string& path, std::string_view text) { return WriteAllBytes(path, text); }
+
+bool WriteAllBytes(const std::string& path, std::string_view bytes) {
+    const std::filesystem::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    std::string tmp = path + ".tmp-XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) {
+        Log::Error("cannot write {}: {}", path, std::strerror(errno));
+        return false;
+    }
+    fchmod(fd, 0644);
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    const int writeErrno = errno;
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        Log::Error("cannot write {}: {}", path, std::strerror(errno ? errno : writeErrno));
+        ::unlink(tmp.c_str());
+    }
+    return ok;
+}
+
+std::string KeepAside(const std::string& path) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string aside = path + ".corrupt-" + stamp;
+    for (int i = 1; Exists(aside); ++i) aside = path + ".corrupt-" + stamp + "-" + std::to_string(i);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) return "";
+    return aside;
+}
+
+}  // namespace platform::Files

@@ -1,0 +1,20 @@
+#pragma once
+// Whole-file reads and writes. Writes are atomic: the data goes to a temporary file in the same
+// folder, is flushed to disk and then renamed over the target, so a crash mid-write leaves the old
+// file whole.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::Files {
+
+bool Exists(const std::string& path);
+std::optional<std::string> ReadAllText(const std::string& path);
+// Returns false (and logs an error naming the file) when the file could not be written; the
+// previous file is then untouched.
+bool WriteAllText(const std::string& path, std::string_view text);
+bool WriteAllBytes(const std::string& path, std::string_view bytes);
+// Moves a damaged file aside as "<path>.corrupt-<YYYYmmdd-HHMMSS>"; returns the new name or "".
+std::string KeepAside(const std::string& path);
+
+}  // namespace platform::Files
