@@ -13,6 +13,7 @@
 // OnCloned().
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -75,6 +76,10 @@ public:
     // Makes an empty copy of the same type with the fields copied (used by cloning).
     virtual std::shared_ptr<Component> CloneComponent() const = 0;
 
+    // Which of the per-frame hooks the concrete type overrides, so the loop only visits those.
+    enum HookBits : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kAllHooks = 7 };
+    virtual unsigned FrameHooks() const { return kAllHooks; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -94,6 +99,15 @@ public:
     using Base::Base;
     std::shared_ptr<Component> CloneComponent() const override {
         return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+    }
+    // A hook that no class between Component and Derived overrides still has the type of
+    // Component's own member.
+    unsigned FrameHooks() const override {
+        unsigned bits = 0;
+        if (!std::is_same_v<decltype(&Derived::Update), void (Component::*)()>) bits |= Component::kUpdate;
+        if (!std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>) bits |= Component::kFixedUpdate;
+        if (!std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>) bits |= Component::kLateUpdate;
+        return bits;
     }
 };
 

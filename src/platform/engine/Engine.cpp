@@ -41,6 +41,9 @@ Engine::~Engine() {
     templates_.clear();
     templateFactories_.clear();
     graveyard_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
+    lateUpdaters_.clear();
     components_.clear();
     objects_.clear();
     assets_.clear();
@@ -81,33 +84,17 @@ void Engine::RunFrame() {
     while (Time::fixedTime_ + Time::fixedDeltaTime_ <= Time::time_ + kFixedEpsilon) {
         Time::fixedTime_ += Time::fixedDeltaTime_;
         Time::inFixedStep_ = true;
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i].get();
-            if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-        }
+        RunComponentHook<&Component::FixedUpdate>(fixedUpdaters_);
         RunHooks(Phase::Physics);
         Time::inFixedStep_ = false;
     }
 
     RunStarts();
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i].get();
-            if (c->started_ && c->isActiveAndEnabled()) c->Update();
-        }
-    }
+    RunComponentHook<&Component::Update>(updaters_);
     RunHooks(Phase::Update);
     TickRoutines(false);
     RunHooks(Phase::Tweens);
-    {
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i].get();
-            if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-        }
-    }
+    RunComponentHook<&Component::LateUpdate>(lateUpdaters_);
     RunHooks(Phase::LateUpdate);
     RunHooks(Phase::Render);
 
@@ -115,6 +102,17 @@ void Engine::RunFrame() {
     RunHooks(Phase::EndOfFrame);
     ProcessDeferredDestroys();
     Compact();
+}
+
+template <void (Component::*Hook)()>
+void Engine::RunComponentHook(const std::vector<Component*>& list) {
+    // Components added during the pass wait for the next one; destroyed ones stay in the list
+    // (kept alive by components_) until the end of the frame, flagged.
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c->started_ && c->isActiveAndEnabled()) (c->*Hook)();
+    }
 }
 
 long long Engine::Run(long long maxFrames) {
@@ -179,6 +177,10 @@ void Engine::Register(const std::shared_ptr<Component>& c) {
     if (dynamic_cast<Transform*>(c.get())) return;
     components_.push_back(c);
     pendingStart_.push_back(c);
+    const unsigned hooks = c->FrameHooks();
+    if (hooks & Component::kUpdate) updaters_.push_back(c.get());
+    if (hooks & Component::kFixedUpdate) fixedUpdaters_.push_back(c.get());
+    if (hooks & Component::kLateUpdate) lateUpdaters_.push_back(c.get());
 }
 
 void Engine::AwakeAndEnable(Component* c) {
@@ -315,6 +317,10 @@ void Engine::Compact() {
     needsCompact_ = false;
     std::erase_if(objects_, [](const auto& o) { return o->IsDestroyed(); });
     std::erase_if(assets_, [](const auto& o) { return o->IsDestroyed(); });
+    const auto gone = [](const Component* c) { return c->IsDestroyed(); };
+    std::erase_if(updaters_, gone);
+    std::erase_if(fixedUpdaters_, gone);
+    std::erase_if(lateUpdaters_, gone);
     std::erase_if(components_, [](const auto& c) { return c->IsDestroyed(); });
     std::erase_if(pendingStart_, [](const auto& w) { return w.expired() || w.lock()->IsDestroyed(); });
     // Break the parent links among destroyed objects so that they free each other.

@@ -134,6 +134,8 @@ private:
     void RunStarts();
     void RunHooks(Phase phase);
     void TickRoutines(bool endOfFrame);
+    template <void (Component::*Hook)()>
+    void RunComponentHook(const std::vector<Component*>& list);
     void Resume(const std::shared_ptr<RoutineState>& s);
     void DestroyObjectImmediate(GameObject* go);
     void DestroyComponentImmediate(Component* c);
@@ -151,6 +153,8 @@ private:
     std::vector<std::shared_ptr<GameObject>> objects_;  // scene objects in creation order
     std::vector<std::shared_ptr<GameObject>> assets_;   // template objects
     std::vector<std::shared_ptr<Component>> components_;  // scene components except transforms
+    // The components whose type has the hook, in creation order.
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     std::vector<std::weak_ptr<Component>> pendingStart_;
     std::vector<std::weak_ptr<Object>> deferredDestroy_;
     std::vector<std::shared_ptr<Object>> graveyard_;  // destroyed, freed at the end of the frame
