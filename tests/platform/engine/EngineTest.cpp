@@ -136,6 +136,10 @@ struct StepCase {
     std::vector<int> steps;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "frame " << c.frameTime << " s, scale " << c.timeScale;
+}
+
 class FixedStepTest : public ::testing::TestWithParam<StepCase> {};
 
 class StepCounter : public ComponentT<StepCounter> {
