@@ -9,6 +9,8 @@ void ClockBase::Register(ClockMode mode) {
     clockMode = mode;
 }
 
-void ClockBase::DeleteClock() { ClockManager::Instance()->LogoutClock(*this, clockMode); }
+void ClockBase::DeleteClock() {
+    ClockManager::Instance()->LogoutClock(*this, clockMode);
+}
 
 }  // namespace Tarvel2::Clock

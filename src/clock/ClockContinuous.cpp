@@ -7,7 +7,8 @@ ClockContinuous::ClockContinuous(float duringTime, std::function<void(float)> fu
     targetTime = duringTime;
 }
 
-std::shared_ptr<ClockContinuous> ClockContinuous::Create(float duringTime, std::function<void(float)> function,
+std::shared_ptr<ClockContinuous> ClockContinuous::Create(float duringTime,
+                                                         std::function<void(float)> function,
                                                          ClockMode mode) {
     auto clock = std::make_shared<ClockContinuous>(duringTime, std::move(function));
     clock->Register(mode);

@@ -22,9 +22,12 @@ std::shared_ptr<IRegisterClock> Holder(IRegisterClock& clock) {
 
 platform::CallbackList<float>* ClockManager::ListOf(ClockMode mode) {
     switch (mode) {
-        case ClockMode::Update: return &clockUpdate;
-        case ClockMode::FixedUpdate: return &clockFixedUpdate;
-        case ClockMode::LaterUpdate: return &clockLaterUpdate;
+        case ClockMode::Update:
+            return &clockUpdate;
+        case ClockMode::FixedUpdate:
+            return &clockFixedUpdate;
+        case ClockMode::LaterUpdate:
+            return &clockLaterUpdate;
     }
     return nullptr;
 }

@@ -2,7 +2,8 @@
 
 namespace Tarvel2::Clock {
 
-ClockTrigger::ClockTrigger(float triggerTime, std::function<void()> function) : _function(std::move(function)) {
+ClockTrigger::ClockTrigger(float triggerTime, std::function<void()> function)
+    : _function(std::move(function)) {
     targetTime = triggerTime;
 }
 

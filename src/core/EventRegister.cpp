@@ -2,7 +2,9 @@
 
 #include "core/MainController.h"
 
-MainController* EventRegister::Main() const { return MainController::Instance(); }
+MainController* EventRegister::Main() const {
+    return MainController::Instance();
+}
 
 void EventRegister::RegisterList() {
     for (GameState state : {GameState::Init, GameState::Play, GameState::Judge, GameState::JudgeWaitToGame,

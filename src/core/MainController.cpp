@@ -6,7 +6,9 @@
 #include "data/RoleData.h"
 #include "platform/engine/Log.h"
 
-int MainController::currentLevel() const { return RoleData::Instance().Data.CurrentLevel(); }
+int MainController::currentLevel() const {
+    return RoleData::Instance().Data.CurrentLevel();
+}
 
 void MainController::Constructor() {
     // The board, the in-game screen and the main menu are looked up and opened here once the scene
@@ -27,7 +29,9 @@ void MainController::FsmSystemBeginWork() {
     platform::Log::Info("game state: {}", GameStateName(_modeSystem->CurrentTag()));
 }
 
-void MainController::SpawnFirstMap() { platform::Log::Info("current level: {}", currentLevel()); }
+void MainController::SpawnFirstMap() {
+    platform::Log::Info("current level: {}", currentLevel());
+}
 
 void MainController::OptimizeUpdate() {
     if (_modeSystem) _modeSystem->StateUpdate();

@@ -10,8 +10,8 @@ class PickerVibrate {
 public:
     PickerVibrate() = delete;
 
-    static inline bool _limit = true;        // a vibration is allowed now
-    static inline float _deltaTime = 0;      // seconds since the last vibration
+    static inline bool _limit = true;               // a vibration is allowed now
+    static inline float _deltaTime = 0;             // seconds since the last vibration
     static inline float LimitVibrateTime = 0.025f;  // minimum seconds between two vibrations
 
     // Every frame: while a vibration is not allowed, count the frame time; once the limit time has

@@ -41,9 +41,12 @@ inline std::string ShortOf(const std::string& dotted) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < dotted.size(); ++i) {
         const char c = dotted[i];
-        if (c == '<') ++depth;
-        else if (c == '>') --depth;
-        else if (c == '.' && depth == 0) start = i + 1;
+        if (c == '<')
+            ++depth;
+        else if (c == '>')
+            --depth;
+        else if (c == '.' && depth == 0)
+            start = i + 1;
     }
     return dotted.substr(start);
 }

@@ -30,7 +30,8 @@ bool ReadInt(const nlohmann::json& j, const char* key, const std::string& source
         out = static_cast<int>(it->get<long long>());
         return true;
     }
-    Warning("save file {}: \"{}\" is not a whole number in range ({}); keeping {}", source, key, it->dump(), out);
+    Warning("save file {}: \"{}\" is not a whole number in range ({}); keeping {}", source, key, it->dump(),
+            out);
     return false;
 }
 
@@ -52,7 +53,8 @@ bool ReadFlags(const nlohmann::json& j, const char* key, const std::string& sour
     if (ok)
         for (const auto& e : *it) ok = ok && e.is_boolean();
     if (!ok) {
-        Warning("save file {}: \"{}\" is not an array of true/false; keeping the first-run list", source, key);
+        Warning("save file {}: \"{}\" is not an array of true/false; keeping the first-run list", source,
+                key);
         return false;
     }
     std::vector<bool> flags;
@@ -85,10 +87,11 @@ RoleDataContainer RoleData::Load() {
     }
     const std::string aside = platform::Files::KeepAside(savePath);
     if (aside.empty()) {
-        Error("save file {} is damaged ({}) and could not be moved aside; starting with first-run values", savePath,
-              problem);
+        Error("save file {} is damaged ({}) and could not be moved aside; starting with first-run values",
+              savePath, problem);
     } else {
-        Error("save file {} is damaged ({}); kept as {}; starting with first-run values", savePath, problem, aside);
+        Error("save file {} is damaged ({}); kept as {}; starting with first-run values", savePath, problem,
+              aside);
     }
     return FirstInit();
 }
@@ -141,13 +144,17 @@ bool RoleData::Grow(std::vector<bool>& list, int index, const char* what) {
     return true;
 }
 
-bool RoleData::GetSkinData(int index) { return Grow(Data.Skin, index, "skin") && Data.Skin[index]; }
+bool RoleData::GetSkinData(int index) {
+    return Grow(Data.Skin, index, "skin") && Data.Skin[index];
+}
 
 void RoleData::SetSkinData(int index, bool owned) {
     if (Grow(Data.Skin, index, "skin")) Data.Skin[index] = owned;
 }
 
-bool RoleData::GetItemData(int index) { return Grow(Data.Item, index, "power-up") && Data.Item[index]; }
+bool RoleData::GetItemData(int index) {
+    return Grow(Data.Item, index, "power-up") && Data.Item[index];
+}
 
 void RoleData::SetItemData(int index, bool unlocked) {
     if (Grow(Data.Item, index, "power-up")) Data.Item[index] = unlocked;

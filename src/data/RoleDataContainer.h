@@ -4,9 +4,9 @@
 
 class RoleDataContainer {
 public:
-    int Gold = 0;          // gold total
-    int CurrentSkin = 0;   // id of the skin applied to the board
-    bool Vibrate = true;   // vibration enabled
+    int Gold = 0;         // gold total
+    int CurrentSkin = 0;  // id of the skin applied to the board
+    bool Vibrate = true;  // vibration enabled
     // Skin[i]: skin i is owned; Item[i]: power-up kind i is unlocked. Both grow on demand through
     // RoleData and never shrink.
     std::vector<bool> Skin{true};

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <ostream>
@@ -35,7 +35,9 @@ struct TimingCase {
     bool running;    // still registered after the last tick
 };
 
-void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.rule; }
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.rule;
+}
 
 std::string CaseName(const ::testing::TestParamInfo<TimingCase>& info) {
     std::string name;
@@ -66,7 +68,8 @@ TEST_P(Timings, Hold) {
     {  // The caller drops the timer at once: the manager keeps it while it runs.
         switch (c.kind) {
             case Kind::Trigger:
-                ClockTrigger::Create(c.time, [&] { note("fire"); }, ClockMode::Update);
+                ClockTrigger::Create(
+                    c.time, [&] { note("fire"); }, ClockMode::Update);
                 break;
             case Kind::Repetition: {
                 auto r = ClockRepetition::Create(
@@ -77,8 +80,8 @@ TEST_P(Timings, Hold) {
                 break;
             }
             case Kind::Continuous: {
-                auto k = ClockContinuous::Create(c.time, [&](float t) { note(fmt::format("elapsed {:.2f}", t)); },
-                                                 ClockMode::Update);
+                auto k = ClockContinuous::Create(
+                    c.time, [&](float t) { note(fmt::format("elapsed {:.2f}", t)); }, ClockMode::Update);
                 k->OnComplete = [&] { note("complete"); };
                 break;
             }
@@ -93,30 +96,45 @@ TEST_P(Timings, Hold) {
     }
 }
 
+// clang-format off
 const TimingCase kTimingCases[] = {
-    {"trigger of 2 s with 0.5 s steps fires on the fourth tick", Kind::Trigger, 2, 0, false, 0.5f, 6, {"t4 fire"}, false},
-    {"trigger of 2 s with 0.6 s steps fires on the fourth tick", Kind::Trigger, 2, 0, false, 0.6f, 6, {"t4 fire"}, false},
-    {"trigger of 0 s fires at the first tick, not in Create", Kind::Trigger, 0, 0, false, 0.1f, 3, {"t1 fire"}, false},
-    {"trigger of a negative delay fires at the first tick", Kind::Trigger, -1, 0, false, 0.1f, 3, {"t1 fire"}, false},
-    {"trigger not yet due is still running", Kind::Trigger, 1, 0, false, 0.3f, 3, {}, true},
-    {"repetition with immediately calls back with 0 in Create", Kind::Repetition, 1, 3, true, 1, 4,
+    {"trigger of 2 s with 0.5 s steps fires on the fourth tick",
+     Kind::Trigger, 2, 0, false, 0.5f, 6, {"t4 fire"}, false},
+    {"trigger of 2 s with 0.6 s steps fires on the fourth tick",
+     Kind::Trigger, 2, 0, false, 0.6f, 6, {"t4 fire"}, false},
+    {"trigger of 0 s fires at the first tick, not in Create",
+     Kind::Trigger, 0, 0, false, 0.1f, 3, {"t1 fire"}, false},
+    {"trigger of a negative delay fires at the first tick",
+     Kind::Trigger, -1, 0, false, 0.1f, 3, {"t1 fire"}, false},
+    {"trigger not yet due is still running",
+     Kind::Trigger, 1, 0, false, 0.3f, 3, {}, true},
+    {"repetition with immediately calls back with 0 in Create",
+     Kind::Repetition, 1, 3, true, 1, 4,
      {"t0 rep 0", "t1 rep 1", "t2 rep 2", "t2 complete"}, false},
-    {"repetition without immediately starts one spacing later", Kind::Repetition, 1, 3, false, 1, 4,
+    {"repetition without immediately starts one spacing later",
+     Kind::Repetition, 1, 3, false, 1, 4,
      {"t1 rep 0", "t2 rep 1", "t3 rep 2", "t3 complete"}, false},
-    {"repetition drops the overshoot so spacing rounds up to whole ticks", Kind::Repetition, 1, 2, false, 0.7f, 5,
+    {"repetition drops the overshoot so spacing rounds up to whole ticks",
+     Kind::Repetition, 1, 2, false, 0.7f, 5,
      {"t2 rep 0", "t4 rep 1", "t4 complete"}, false},
-    {"repetition with negative spacing repeats every tick with the same count", Kind::Repetition, -1, 3, true, 0.1f, 3,
+    {"repetition with negative spacing repeats every tick with the same count",
+     Kind::Repetition, -1, 3, true, 0.1f, 3,
      {"t0 rep 0", "t1 rep 0", "t2 rep 0", "t3 rep 0"}, true},
-    {"repetition with a count below 1 completes after the first", Kind::Repetition, 0.5f, -2, false, 0.5f, 3,
+    {"repetition with a count below 1 completes after the first",
+     Kind::Repetition, 0.5f, -2, false, 0.5f, 3,
      {"t1 rep 0", "t1 complete"}, false},
-    {"repetition of one with immediately completes inside Create", Kind::Repetition, 1, 1, true, 1, 3, {"t0 rep 0"},
-     false},
-    {"repetition with a count of 0 is never made", Kind::Repetition, 1, 0, true, 1, 3, {}, false},
-    {"continuous of 1 s with 0.4 s steps reports elapsed time and completes once", Kind::Continuous, 1, 0, false, 0.4f,
-     5, {"t1 elapsed 0.40", "t2 elapsed 0.80", "t3 elapsed 1.20", "t3 complete"}, false},
-    {"continuous of 0 s reports one tick and completes", Kind::Continuous, 0, 0, false, 0.25f, 2,
+    {"repetition of one with immediately completes inside Create",
+     Kind::Repetition, 1, 1, true, 1, 3, {"t0 rep 0"}, false},
+    {"repetition with a count of 0 is never made",
+     Kind::Repetition, 1, 0, true, 1, 3, {}, false},
+    {"continuous of 1 s with 0.4 s steps reports elapsed time and completes once",
+     Kind::Continuous, 1, 0, false, 0.4f, 5,
+     {"t1 elapsed 0.40", "t2 elapsed 0.80", "t3 elapsed 1.20", "t3 complete"}, false},
+    {"continuous of 0 s reports one tick and completes",
+     Kind::Continuous, 0, 0, false, 0.25f, 2,
      {"t1 elapsed 0.25", "t1 complete"}, false},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Clock, Timings, ::testing::ValuesIn(kTimingCases), CaseName);
 
@@ -128,19 +146,20 @@ struct ClockManagerTest : ::testing::Test {
 
 TEST_F(ClockManagerTest, EachModeTicksFromItsEngineCallWithItsOwnTime) {
     engine.SetFrameTime(0.04);  // two physics steps of 0.02 per frame
-    ClockContinuous::Create(100, [&](float t) { trace.push_back(fmt::format("fixed {:.2f}", t)); },
-                            ClockMode::FixedUpdate);
-    ClockContinuous::Create(100, [&](float t) { trace.push_back(fmt::format("later {:.2f}", t)); },
-                            ClockMode::LaterUpdate);
-    ClockContinuous::Create(100, [&](float t) { trace.push_back(fmt::format("frame {:.2f}", t)); },
-                            ClockMode::Update);
+    ClockContinuous::Create(
+        100, [&](float t) { trace.push_back(fmt::format("fixed {:.2f}", t)); }, ClockMode::FixedUpdate);
+    ClockContinuous::Create(
+        100, [&](float t) { trace.push_back(fmt::format("later {:.2f}", t)); }, ClockMode::LaterUpdate);
+    ClockContinuous::Create(
+        100, [&](float t) { trace.push_back(fmt::format("frame {:.2f}", t)); }, ClockMode::Update);
     engine.Step(2);
-    EXPECT_EQ(trace, (Trace{"fixed 0.02", "fixed 0.04", "frame 0.04", "later 0.04", "fixed 0.06", "fixed 0.08",
-                            "frame 0.08", "later 0.08"}));
+    EXPECT_EQ(trace, (Trace{"fixed 0.02", "fixed 0.04", "frame 0.04", "later 0.04", "fixed 0.06",
+                            "fixed 0.08", "frame 0.08", "later 0.08"}));
 }
 
 TEST_F(ClockManagerTest, AnUnknownModeLogsAndNeverRuns) {
-    auto t = ClockTrigger::Create(0, [&] { trace.push_back("fired"); }, static_cast<ClockMode>(3));
+    auto t = ClockTrigger::Create(
+        0, [&] { trace.push_back("fired"); }, static_cast<ClockMode>(3));
     EXPECT_EQ(log.Count("????"), 1);
     engine.Step(3);
     EXPECT_TRUE(trace.empty());

@@ -130,8 +130,9 @@ TEST_F(StartUpTest, DisposeStopsTheTickDropsTimersAndRaisesTheLevelTrigger) {
 TEST(HeadlessRunTest, StartsThroughBootstrapEntersInitAndLogsIt) {
     TempDir dir;
     const std::string logFile = dir.path + "/run.log";
-    const std::string command = std::string("\"") + PUSHRUN_BINARY_DIR + "/bin/pushrun\" --headless --frames 120" +
-                                " --data-dir \"" + dir.path + "/data\" --log-file \"" + logFile + "\" >/dev/null 2>&1";
+    const std::string command = std::string("\"") + PUSHRUN_BINARY_DIR +
+                                "/bin/pushrun\" --headless --frames 120" + " --data-dir \"" + dir.path +
+                                "/data\" --log-file \"" + logFile + "\" >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream in(logFile);
     std::stringstream text;

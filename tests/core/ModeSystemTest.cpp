@@ -36,7 +36,9 @@ struct SwitchCase {
     GameState finalTag;
 };
 
-void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.rule; }
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.rule;
+}
 
 // "a key with no handlers" -> "AKeyWithNoHandlers".
 std::string CaseName(const ::testing::TestParamInfo<SwitchCase>& info) {
@@ -64,6 +66,7 @@ TEST_P(SwitchRules, Hold) {
     EXPECT_EQ(m.CurrentTag(), c.finalTag) << c.rule;
 }
 
+// clang-format off
 const SwitchCase kSwitchCases[] = {
     {"before the first switch the tag is the zero value and a tick does nothing",
      [](Machine& m, Trace& t) {
@@ -151,6 +154,7 @@ const SwitchCase kSwitchCases[] = {
      },
      {"one-shot enter", "Init.enter", "Init.leave"}, GameState::Play},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(ModeSystem, SwitchRules, ::testing::ValuesIn(kSwitchCases), CaseName);
 

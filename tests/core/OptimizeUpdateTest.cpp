@@ -32,7 +32,8 @@ TEST_F(OptimizeUpdateTest, TheThreeListsFollowTheEnginesFrameStepAndAfterFrameCa
     EXPECT_TRUE(trace.empty());  // nothing runs when it is made
     engine.RunFrame();
     engine.RunFrame();
-    EXPECT_EQ(trace, (std::vector<std::string>{"step", "step", "frame", "late", "step", "step", "frame", "late"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"step", "step", "frame", "late", "step", "step", "frame", "late"}));
 
     trace.clear();
     d->DeleteUpdate({&frame, &Listener::Call});

@@ -17,9 +17,12 @@ std::vector<std::string> g_trace;
 // Records what it saw of its own instance at creation and in Constructor().
 class Manager : public MonoSington<Manager> {
 public:
-    void Awake() override { g_trace.push_back(std::string("Awake, instance ") + (_instance ? "set" : "empty")); }
+    void Awake() override {
+        g_trace.push_back(std::string("Awake, instance ") + (_instance ? "set" : "empty"));
+    }
     void Constructor() override {
-        g_trace.push_back(std::string("Constructor, instance ") + (_instance.get() == this ? "is this" : "other"));
+        g_trace.push_back(std::string("Constructor, instance ") +
+                          (_instance.get() == this ? "is this" : "other"));
     }
 };
 

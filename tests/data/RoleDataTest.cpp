@@ -75,9 +75,8 @@ TEST_F(RoleDataTest, ListsGrowOnDemandAndTheNextSaveWritesThemWhole) {
     EXPECT_TRUE(data.GetSkinData(0));
     data.SetSkinData(1, true);
     data.Save();
-    EXPECT_EQ(Saved(),
-              R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":0,"Vibrate":true,)"
-              R"("Skin":[true,true,false,false,false,false],"Item":[true,false,true]})");
+    EXPECT_EQ(Saved(), R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":0,"Vibrate":true,)"
+                       R"("Skin":[true,true,false,false,false,false],"Item":[true,false,true]})");
 
     // A negative index is refused and changes nothing.
     EXPECT_FALSE(data.GetSkinData(-1));
@@ -111,7 +110,9 @@ struct LoadCase {
     bool damaged;  // moved aside with one error line
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.rule; }
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.rule;
+}
 
 std::string CaseName(const ::testing::TestParamInfo<LoadCase>& info) {
     std::string name;
@@ -153,28 +154,37 @@ TEST_P(Loading, Holds) {
     }
 }
 
+// clang-format off
 const LoadCase kLoadCases[] = {
-    {"a file with only Gold takes first-run values for the rest", R"({"Gold":42})",
+    {"a file with only Gold takes first-run values for the rest",
+     R"({"Gold":42})",
      R"({"CurrentLevel":1,"Gold":42,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 0, false},
     {"members are matched by name in any order and unknown ones are skipped",
-     R"({"Item":[false,true],"Extra":{"x":[1]},"Vibrate":false,"Skin":[true,false,true],"CurrentSkin":2,"Gold":100,"CurrentLevel":9})",
-     R"({"CurrentLevel":9,"Gold":100,"CurrentSkin":2,"Vibrate":false,"Skin":[true,false,true],"Item":[false,true]})", 0,
-     false},
-    {"an empty array replaces the first-run list", R"({"Skin":[]})",
+     R"({"Item":[false,true],"Extra":{"x":[1]},"Vibrate":false,"Skin":[true,false,true],)"
+     R"("CurrentSkin":2,"Gold":100,"CurrentLevel":9})",
+     R"({"CurrentLevel":9,"Gold":100,"CurrentSkin":2,"Vibrate":false,"Skin":[true,false,true],)"
+     R"("Item":[false,true]})", 0, false},
+    {"an empty array replaces the first-run list",
+     R"({"Skin":[]})",
      R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":0,"Vibrate":true,"Skin":[],"Item":[true]})", 0, false},
-    {"a text where a number belongs keeps that member and loads the others", R"({"Gold":"12","CurrentLevel":5})",
+    {"a text where a number belongs keeps that member and loads the others",
+     R"({"Gold":"12","CurrentLevel":5})",
      R"({"CurrentLevel":5,"Gold":0,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 1, false},
-    {"fractional and out of range numbers are refused", R"({"CurrentLevel":2.5,"Gold":99999999999,"CurrentSkin":-3})",
+    {"fractional and out of range numbers are refused",
+     R"({"CurrentLevel":2.5,"Gold":99999999999,"CurrentSkin":-3})",
      R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":-3,"Vibrate":true,"Skin":[true],"Item":[true]})", 2, false},
-    {"a number or null where true or false belongs is refused", R"({"Vibrate":0,"Gold":null,"CurrentSkin":1})",
+    {"a number or null where true or false belongs is refused",
+     R"({"Vibrate":0,"Gold":null,"CurrentSkin":1})",
      R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":1,"Vibrate":true,"Skin":[true],"Item":[true]})", 2, false},
-    {"an array with a non-boolean entry keeps the first-run list", R"({"Skin":[true,1],"Item":"all","Gold":7})",
+    {"an array with a non-boolean entry keeps the first-run list",
+     R"({"Skin":[true,1],"Item":"all","Gold":7})",
      R"({"CurrentLevel":1,"Gold":7,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 2, false},
     {"a truncated file is damaged", R"({"CurrentLevel":4,"Gold":5)", kFirstRunText, 0, true},
     {"an empty file is damaged", "", kFirstRunText, 0, true},
     {"a JSON value that is not an object is damaged", "[1,2,3]", kFirstRunText, 0, true},
     {"binary noise is damaged", std::string("\x00\xff\x13garbage", 10), kFirstRunText, 0, true},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(RoleData, Loading, ::testing::ValuesIn(kLoadCases), CaseName);
 
