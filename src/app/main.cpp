@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "content/GameScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     eo.headless = opt.headless;
     eo.dataDir = opt.dataDir;
     Engine engine(eo);
+    BuildGameScene();
     Log::Info("pushrun starting ({}, seed {}, data in {})", opt.headless ? "headless" : "windowed", opt.seed,
               opt.dataDir);
 

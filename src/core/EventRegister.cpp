@@ -1,0 +1,13 @@
+#include "core/EventRegister.h"
+
+#include "core/MainController.h"
+
+MainController* EventRegister::Main() const {
+    return MainController::Instance();
+}
+
+void EventRegister::RegisterList() {
+    for (GameState state : {GameState::Init, GameState::Play, GameState::Judge, GameState::JudgeWaitToGame,
+                            GameState::Fail, GameState::Success, GameState::Wait})
+        mSystem->GetState(state);
+}

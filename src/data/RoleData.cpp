@@ -1,0 +1,169 @@
+#include "data/RoleData.h"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+#include "core/GlobalDelegate.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/storage/Files.h"
+
+using platform::Log::Error;
+using platform::Log::Warning;
+
+namespace {
+
+bool ReadInt(const nlohmann::json& j, const char* key, const std::string& source, int& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    constexpr long long kMin = std::numeric_limits<int>::min();
+    constexpr long long kMax = std::numeric_limits<int>::max();
+    bool ok = false;
+    if (it->is_number_unsigned()) {
+        ok = it->get<unsigned long long>() <= static_cast<unsigned long long>(kMax);
+    } else if (it->is_number_integer()) {
+        const long long v = it->get<long long>();
+        ok = v >= kMin && v <= kMax;
+    }
+    if (ok) {
+        out = static_cast<int>(it->get<long long>());
+        return true;
+    }
+    Warning("save file {}: \"{}\" is not a whole number in range ({}); keeping {}", source, key, it->dump(),
+            out);
+    return false;
+}
+
+bool ReadBool(const nlohmann::json& j, const char* key, const std::string& source, bool& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (it->is_boolean()) {
+        out = it->get<bool>();
+        return true;
+    }
+    Warning("save file {}: \"{}\" is not true or false ({}); keeping {}", source, key, it->dump(), out);
+    return false;
+}
+
+bool ReadFlags(const nlohmann::json& j, const char* key, const std::string& source, std::vector<bool>& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    bool ok = it->is_array();
+    if (ok)
+        for (const auto& e : *it) ok = ok && e.is_boolean();
+    if (!ok) {
+        Warning("save file {}: \"{}\" is not an array of true/false; keeping the first-run list", source,
+                key);
+        return false;
+    }
+    std::vector<bool> flags;
+    flags.reserve(it->size());
+    for (const auto& e : *it) flags.push_back(e.get<bool>());
+    out = std::move(flags);
+    return true;
+}
+
+}  // namespace
+
+RoleData& RoleData::Instance() {
+    platform::Engine& engine = platform::Engine::Current();
+    if (RoleData* live = engine.FindService<RoleData>()) return *live;
+    RoleData& made = engine.Service<RoleData>();
+    made.Data = made.Load();
+    GlobalDelegate::IntoPause() += {&made, &RoleData::Save};
+    GlobalDelegate::OutPause() += {&made, &RoleData::Save};
+    return made;
+}
+
+RoleData::RoleData() : savePath(platform::Engine::Current().dataDir() + "/save.json") {}
+
+RoleDataContainer RoleData::Load() {
+    if (!platform::Files::Exists(savePath)) return FirstInit();
+    std::string problem = "it cannot be read";
+    RoleDataContainer loaded;
+    if (auto text = platform::Files::ReadAllText(savePath)) {
+        if (FromJson(*text, savePath, loaded, problem)) return loaded;
+    }
+    const std::string aside = platform::Files::KeepAside(savePath);
+    if (aside.empty()) {
+        Error("save file {} is damaged ({}) and could not be moved aside; starting with first-run values",
+              savePath, problem);
+    } else {
+        Error("save file {} is damaged ({}); kept as {}; starting with first-run values", savePath, problem,
+              aside);
+    }
+    return FirstInit();
+}
+
+std::string RoleData::ToJson(const RoleDataContainer& data) {
+    nlohmann::ordered_json j;
+    j["CurrentLevel"] = data.CurrentLevel();
+    j["Gold"] = data.Gold;
+    j["CurrentSkin"] = data.CurrentSkin;
+    j["Vibrate"] = data.Vibrate;
+    j["Skin"] = data.Skin;
+    j["Item"] = data.Item;
+    return j.dump();
+}
+
+bool RoleData::FromJson(const std::string& text, const std::string& source, RoleDataContainer& out,
+                        std::string& problem) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        problem = "it is not valid JSON";
+        return false;
+    }
+    if (!j.is_object()) {
+        problem = "it is not a JSON object";
+        return false;
+    }
+    out = FirstInit();
+    int level = out.CurrentLevel();
+    if (ReadInt(j, "CurrentLevel", source, level)) out.SetCurrentLevel(level);
+    ReadInt(j, "Gold", source, out.Gold);
+    ReadInt(j, "CurrentSkin", source, out.CurrentSkin);
+    ReadBool(j, "Vibrate", source, out.Vibrate);
+    ReadFlags(j, "Skin", source, out.Skin);
+    ReadFlags(j, "Item", source, out.Item);
+    return true;
+}
+
+void RoleData::Save() {
+    // A failed write is logged by Files with the file and the reason; Data stays as it is and the
+    // previous file is untouched.
+    platform::Files::WriteAllText(savePath, ToJson(Data));
+}
+
+bool RoleData::Grow(std::vector<bool>& list, int index, const char* what) {
+    if (index < 0) {
+        Error("player record: {} index {} is negative", what, index);
+        return false;
+    }
+    while (list.size() <= static_cast<std::size_t>(index)) list.push_back(false);
+    return true;
+}
+
+bool RoleData::GetSkinData(int index) {
+    return Grow(Data.Skin, index, "skin") && Data.Skin[index];
+}
+
+void RoleData::SetSkinData(int index, bool owned) {
+    if (Grow(Data.Skin, index, "skin")) Data.Skin[index] = owned;
+}
+
+bool RoleData::GetItemData(int index) {
+    return Grow(Data.Item, index, "power-up") && Data.Item[index];
+}
+
+void RoleData::SetItemData(int index, bool unlocked) {
+    if (Grow(Data.Item, index, "power-up")) Data.Item[index] = unlocked;
+}
+
+AdditionType RoleData::RandomItem() const {
+    std::vector<int> unlocked;
+    for (std::size_t i = 0; i < Data.Item.size(); ++i)
+        if (Data.Item[i]) unlocked.push_back(static_cast<int>(i));
+    if (unlocked.empty()) return AdditionType::DoubleBoard;
+    return static_cast<AdditionType>(unlocked[platform::Random::Range(0, static_cast<int>(unlocked.size()))]);
+}

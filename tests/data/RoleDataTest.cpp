@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cctype>
+#include <csignal>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/OptimizeUpdate.h"
+#include "data/RoleData.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/storage/Files.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFirstRunText =
+    R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})";
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "pushrun-data-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+EngineOptions InFolder(const TempDir& dir) {
+    EngineOptions o;
+    o.dataDir = dir.path;
+    return o;
+}
+
+struct RoleDataTest : ::testing::Test {
+    TempDir dir;
+    Engine engine{InFolder(dir)};
+    LogCapture log;
+    std::string save = dir.path + "/save.json";
+    std::string Saved() const { return Files::ReadAllText(save).value_or("<none>"); }
+};
+
+TEST_F(RoleDataTest, AFirstRunHasFirstRunValuesAndWritesNothingUntilSaved) {
+    RoleData& data = RoleData::Instance();
+    EXPECT_EQ(data.savePath, save);
+    EXPECT_EQ(&RoleData::Instance(), &data);
+    EXPECT_TRUE(dir.Files().empty());
+    EXPECT_TRUE(log.Lines().empty());
+    data.Save();
+    EXPECT_EQ(Saved(), kFirstRunText);
+}
+
+TEST_F(RoleDataTest, ListsGrowOnDemandAndTheNextSaveWritesThemWhole) {
+    RoleData& data = RoleData::Instance();
+    EXPECT_FALSE(data.GetSkinData(5));
+    EXPECT_EQ(data.Data.Skin.size(), 6u);
+    data.SetItemData(2, true);
+    EXPECT_TRUE(data.GetItemData(2));
+    EXPECT_FALSE(data.GetItemData(1));
+    EXPECT_TRUE(data.GetSkinData(0));
+    data.SetSkinData(1, true);
+    data.Save();
+    EXPECT_EQ(Saved(), R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":0,"Vibrate":true,)"
+                       R"("Skin":[true,true,false,false,false,false],"Item":[true,false,true]})");
+
+    // A negative index is refused and changes nothing.
+    EXPECT_FALSE(data.GetSkinData(-1));
+    data.SetItemData(-3, true);
+    EXPECT_EQ(log.Count(LogLevel::Error, "negative"), 2);
+    EXPECT_EQ(data.Data.Skin.size(), 6u);
+    EXPECT_EQ(data.Data.Item.size(), 3u);
+}
+
+TEST_F(RoleDataTest, TheRecordIsLoadedOnceAndSavedWhenTheShopOpensAndCloses) {
+    ASSERT_TRUE(Files::WriteAllText(save, R"({"Gold":10})"));
+    RoleData& data = RoleData::Instance();
+    EXPECT_EQ(data.Data.Gold, 10);
+    ASSERT_TRUE(Files::WriteAllText(save, R"({"Gold":99})"));
+    EXPECT_EQ(RoleData::Instance().Data.Gold, 10);  // not read again
+
+    data.Data.Gold = 11;
+    OptimizeUpdate::Instance()->Pause();
+    EXPECT_NE(Saved().find(R"("Gold":11)"), std::string::npos);
+    data.Data.Gold = 12;
+    data.Data.SetCurrentLevel(3);
+    OptimizeUpdate::Instance()->Continue();
+    EXPECT_NE(Saved().find(R"({"CurrentLevel":3,"Gold":12,)"), std::string::npos);
+}
+
+struct LoadCase {
+    const char* rule;
+    std::string file;
+    std::string loaded;  // the record, as it would be saved
+    int warnings;
+    bool damaged;  // moved aside with one error line
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<LoadCase>& info) {
+    std::string name;
+    bool up = true;
+    for (const char* p = info.param.rule; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) {
+            name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+            up = false;
+        } else {
+            up = true;
+        }
+    }
+    return name;
+}
+
+class Loading : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(Loading, Holds) {
+    const LoadCase& c = GetParam();
+    TempDir dir;
+    Engine engine(InFolder(dir));
+    const std::string save = dir.path + "/save.json";
+    ASSERT_TRUE(Files::WriteAllText(save, c.file));
+    LogCapture log;
+
+    RoleData& data = RoleData::Instance();
+    EXPECT_EQ(RoleData::ToJson(data.Data), c.loaded);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "save file"), c.warnings);
+    EXPECT_EQ(log.Count(LogLevel::Error, save), c.damaged ? 1 : 0);
+    if (c.damaged) {
+        // The damaged file is kept under another name, whole.
+        const auto names = dir.Files();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].rfind("save.json.corrupt-", 0), 0u) << names[0];
+        EXPECT_EQ(Files::ReadAllText(dir.path + "/" + names[0]), c.file);
+        EXPECT_EQ(log.Count(names[0]), 1);
+    } else {
+        EXPECT_EQ(Files::ReadAllText(save), c.file);
+    }
+}
+
+// clang-format off
+const LoadCase kLoadCases[] = {
+    {"a file with only Gold takes first-run values for the rest",
+     R"({"Gold":42})",
+     R"({"CurrentLevel":1,"Gold":42,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 0, false},
+    {"members are matched by name in any order and unknown ones are skipped",
+     R"({"Item":[false,true],"Extra":{"x":[1]},"Vibrate":false,"Skin":[true,false,true],)"
+     R"("CurrentSkin":2,"Gold":100,"CurrentLevel":9})",
+     R"({"CurrentLevel":9,"Gold":100,"CurrentSkin":2,"Vibrate":false,"Skin":[true,false,true],)"
+     R"("Item":[false,true]})", 0, false},
+    {"an empty array replaces the first-run list",
+     R"({"Skin":[]})",
+     R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":0,"Vibrate":true,"Skin":[],"Item":[true]})", 0, false},
+    {"a text where a number belongs keeps that member and loads the others",
+     R"({"Gold":"12","CurrentLevel":5})",
+     R"({"CurrentLevel":5,"Gold":0,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 1, false},
+    {"fractional and out of range numbers are refused",
+     R"({"CurrentLevel":2.5,"Gold":99999999999,"CurrentSkin":-3})",
+     R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":-3,"Vibrate":true,"Skin":[true],"Item":[true]})", 2, false},
+    {"a number or null where true or false belongs is refused",
+     R"({"Vibrate":0,"Gold":null,"CurrentSkin":1})",
+     R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":1,"Vibrate":true,"Skin":[true],"Item":[true]})", 2, false},
+    {"an array with a non-boolean entry keeps the first-run list",
+     R"({"Skin":[true,1],"Item":"all","Gold":7})",
+     R"({"CurrentLevel":1,"Gold":7,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 2, false},
+    {"a truncated file is damaged", R"({"CurrentLevel":4,"Gold":5)", kFirstRunText, 0, true},
+    {"an empty file is damaged", "", kFirstRunText, 0, true},
+    {"a JSON value that is not an object is damaged", "[1,2,3]", kFirstRunText, 0, true},
+    {"binary noise is damaged", std::string("\x00\xff\x13garbage", 10), kFirstRunText, 0, true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(RoleData, Loading, ::testing::ValuesIn(kLoadCases), CaseName);
+
+TEST_F(RoleDataTest, AFailedWriteIsLoggedKeepsTheRecordAndLeavesTheOldFileWhole) {
+    RoleData& data = RoleData::Instance();
+    data.Data.Gold = 5;
+    data.Save();
+    const std::string before = Saved();
+    ASSERT_NE(before.find(R"("Gold":5)"), std::string::npos);
+
+    // Files may grow to 64 bytes only: the new record does not fit.
+    data.Data.Gold = 6;
+    data.GetSkinData(200);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    data.Save();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(log.Count(LogLevel::Error, save), 1);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"save.json"});  // no temporary file left
+    EXPECT_EQ(data.Data.Gold, 6);
+    EXPECT_EQ(data.Data.Skin.size(), 201u);
+
+    data.Save();  // the next write that can succeed stores everything
+    EXPECT_NE(Saved().find(R"("Gold":6)"), std::string::npos);
+}
+
+TEST_F(RoleDataTest, RandomItemDrawsUniformlyAmongUnlockedKinds) {
+    RoleData& data = RoleData::Instance();
+    data.Data.Item = {true, false, true};
+    Random::Seed(7);
+    int counts[3] = {0, 0, 0};
+    const int draws = 4000;
+    for (int i = 0; i < draws; ++i) {
+        const int kind = static_cast<int>(data.RandomItem());
+        ASSERT_TRUE(kind == 0 || kind == 2) << kind;
+        ++counts[kind];
+    }
+    EXPECT_GT(counts[0], draws * 45 / 100);
+    EXPECT_GT(counts[2], draws * 45 / 100);
+
+    data.Data.Item = {false, false, false};
+    EXPECT_EQ(data.RandomItem(), AdditionType::DoubleBoard);
+    data.Data.Item.clear();
+    EXPECT_EQ(data.RandomItem(), AdditionType::DoubleBoard);
+    data.Data.Item = {false, false, false, false, true};
+    EXPECT_EQ(data.RandomItem(), AdditionType::Magnetism);
+}
+
+}  // namespace
