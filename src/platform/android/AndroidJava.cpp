@@ -7,19 +7,6 @@
 
 namespace platform::android {
 
-const std::string& JavaValue::AsString() const {
-    static const std::string empty;
-    return isString() ? std::get<std::string>(v_) : empty;
-}
-
-std::shared_ptr<AndroidJavaObject> JavaValue::AsObject() const {
-    return isObject() ? std::get<std::shared_ptr<AndroidJavaObject>>(v_) : nullptr;
-}
-
-std::shared_ptr<AndroidJavaProxy> JavaValue::AsProxy() const {
-    return isProxy() ? std::get<std::shared_ptr<AndroidJavaProxy>>(v_) : nullptr;
-}
-
 std::string JavaValue::TypeName() const {
     if (isNull()) return "null";
     if (isBool()) return "boolean";

@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace platform::android {
@@ -30,40 +29,49 @@ class AndroidJavaProxy;
 
 class JavaValue {
 public:
+    enum class Type { Null, Bool, Int, Float, String, Object, Proxy };
+
     JavaValue() = default;  // null
     JavaValue(std::nullptr_t) {}
-    JavaValue(bool v) : v_(v) {}
-    JavaValue(int v) : v_(v) {}
-    JavaValue(float v) : v_(v) {}
-    JavaValue(double v) : v_(static_cast<float>(v)) {}
+    JavaValue(bool v) : type_(Type::Bool), bool_(v) {}
+    JavaValue(int v) : type_(Type::Int), int_(v) {}
+    JavaValue(float v) : type_(Type::Float), float_(v) {}
+    JavaValue(double v) : type_(Type::Float), float_(static_cast<float>(v)) {}
     JavaValue(const char* v) {
-        if (v) v_ = std::string(v);
+        if (v) SetString(v);
     }
-    JavaValue(std::string v) : v_(std::move(v)) {}
-    JavaValue(std::string_view v) : v_(std::string(v)) {}
+    JavaValue(std::string v) { SetString(std::move(v)); }
+    JavaValue(std::string_view v) { SetString(std::string(v)); }
     JavaValue(std::shared_ptr<AndroidJavaObject> v) {
-        if (v) v_ = std::move(v);
+        if (v) {
+            type_ = Type::Object;
+            object_ = std::move(v);
+        }
     }
     template <std::derived_from<AndroidJavaProxy> P>
     JavaValue(std::shared_ptr<P> v) {
-        if (v) v_ = std::shared_ptr<AndroidJavaProxy>(std::move(v));
+        if (v) {
+            type_ = Type::Proxy;
+            proxy_ = std::move(v);
+        }
     }
 
-    bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
-    bool isBool() const { return std::holds_alternative<bool>(v_); }
-    bool isInt() const { return std::holds_alternative<int>(v_); }
-    bool isFloat() const { return std::holds_alternative<float>(v_); }
-    bool isString() const { return std::holds_alternative<std::string>(v_); }
-    bool isObject() const { return std::holds_alternative<std::shared_ptr<AndroidJavaObject>>(v_); }
-    bool isProxy() const { return std::holds_alternative<std::shared_ptr<AndroidJavaProxy>>(v_); }
+    Type type() const { return type_; }
+    bool isNull() const { return type_ == Type::Null; }
+    bool isBool() const { return type_ == Type::Bool; }
+    bool isInt() const { return type_ == Type::Int; }
+    bool isFloat() const { return type_ == Type::Float; }
+    bool isString() const { return type_ == Type::String; }
+    bool isObject() const { return type_ == Type::Object; }
+    bool isProxy() const { return type_ == Type::Proxy; }
 
     // The value, or the type's zero / empty / nullptr when it holds something else.
-    bool AsBool() const { return isBool() && std::get<bool>(v_); }
-    int AsInt() const { return isInt() ? std::get<int>(v_) : 0; }
-    float AsFloat() const { return isFloat() ? std::get<float>(v_) : 0.0f; }
-    const std::string& AsString() const;
-    std::shared_ptr<AndroidJavaObject> AsObject() const;
-    std::shared_ptr<AndroidJavaProxy> AsProxy() const;
+    bool AsBool() const { return isBool() && bool_; }
+    int AsInt() const { return isInt() ? int_ : 0; }
+    float AsFloat() const { return isFloat() ? float_ : 0.0f; }
+    const std::string& AsString() const { return string_; }
+    std::shared_ptr<AndroidJavaObject> AsObject() const { return object_; }
+    std::shared_ptr<AndroidJavaProxy> AsProxy() const { return proxy_; }
 
     // The Java type name as a call signature shows it ("String", "int", "null", ...).
     std::string TypeName() const;
@@ -71,9 +79,18 @@ public:
     nlohmann::json ToJson() const;
 
 private:
-    std::variant<std::monostate, bool, int, float, std::string, std::shared_ptr<AndroidJavaObject>,
-                 std::shared_ptr<AndroidJavaProxy>>
-        v_;
+    void SetString(std::string v) {
+        type_ = Type::String;
+        string_ = std::move(v);
+    }
+
+    Type type_ = Type::Null;
+    bool bool_ = false;
+    int int_ = 0;
+    float float_ = 0;
+    std::string string_;
+    std::shared_ptr<AndroidJavaObject> object_;
+    std::shared_ptr<AndroidJavaProxy> proxy_;
 };
 
 // A game-side object that implements a Java interface. The Java side calls its methods by name;
