@@ -70,6 +70,8 @@ JavaValue AndroidJavaClass::CallStaticWith(const std::string& method, const std:
     return *result;
 }
 
-JavaValue CurrentActivity() { return JavaRuntime::Current().currentActivity(); }
+JavaValue CurrentActivity() {
+    return JavaRuntime::Current().currentActivity();
+}
 
 }  // namespace platform::android

@@ -13,10 +13,12 @@ constexpr const char* kRewardLib = "cn.vanto.game.android.RewardLibPlugin";
 constexpr const char* kAnalytics = "cn.vanto.plugin.AnalyticsPlugin";
 
 // Java's String parameters take a string or null.
-bool IsJavaString(const JavaValue& v) { return v.isString() || v.isNull(); }
+bool IsJavaString(const JavaValue& v) {
+    return v.isString() || v.isNull();
+}
 
 class StateListenerInterface final : public JavaClassHost {
-public:
+  public:
     bool isInterface() const override { return true; }
     std::optional<JavaValue> CallStatic(const std::string&, const std::vector<JavaValue>&) override {
         return std::nullopt;
@@ -27,13 +29,14 @@ public:
 // the game window lost focus and has it again. The notice runs on the Java thread, never on the
 // main loop, as on a device.
 class MyApplication final : public JavaClassHost {
-public:
+  public:
     explicit MyApplication(JavaRuntime& runtime) : runtime_(runtime) {
         runtime_.engine().onApplicationFocus += {this, &MyApplication::OnFocus};
     }
     ~MyApplication() override { runtime_.engine().onApplicationFocus -= {this, &MyApplication::OnFocus}; }
 
-    std::optional<JavaValue> CallStatic(const std::string& method, const std::vector<JavaValue>& args) override {
+    std::optional<JavaValue> CallStatic(const std::string& method,
+                                        const std::vector<JavaValue>& args) override {
         if (method != "setStateListener" || args.size() != 1) return std::nullopt;
         const JavaValue& arg = args[0];
         if (!arg.isNull() && !(arg.isProxy() && arg.AsProxy()->javaInterface() == kStateListener))
@@ -44,7 +47,7 @@ public:
         return JavaValue{};
     }
 
-private:
+  private:
     void OnFocus(bool focused) {
         const bool regained = focused && !focused_;
         focused_ = focused;
@@ -70,10 +73,11 @@ private:
 
 // The maker's reward library: told when the game starts and after each saved level.
 class RewardLibPlugin final : public JavaClassHost {
-public:
+  public:
     explicit RewardLibPlugin(JavaRuntime& runtime) : runtime_(runtime) {}
 
-    std::optional<JavaValue> CallStatic(const std::string& method, const std::vector<JavaValue>& args) override {
+    std::optional<JavaValue> CallStatic(const std::string& method,
+                                        const std::vector<JavaValue>& args) override {
         if (!args.empty()) return std::nullopt;
         if (method == "init") {
             if (initialised_) Log::Warning("RewardLibPlugin.init called again");
@@ -87,7 +91,7 @@ public:
         return JavaValue{};
     }
 
-private:
+  private:
     JavaRuntime& runtime_;
     bool initialised_ = false;
 };
@@ -95,10 +99,11 @@ private:
 // The maker's native analytics plugin: events with their parameters as a JSON text, and user
 // properties.
 class AnalyticsPlugin final : public JavaClassHost {
-public:
+  public:
     explicit AnalyticsPlugin(JavaRuntime& runtime) : runtime_(runtime) {}
 
-    std::optional<JavaValue> CallStatic(const std::string& method, const std::vector<JavaValue>& args) override {
+    std::optional<JavaValue> CallStatic(const std::string& method,
+                                        const std::vector<JavaValue>& args) override {
         if (method == "init") {
             if (args.size() != 1 || !(args[0].isObject() || args[0].isNull())) return std::nullopt;
             if (args[0].isNull()) Log::Warning("AnalyticsPlugin.init without an activity");
@@ -113,7 +118,7 @@ public:
         return JavaValue{};
     }
 
-private:
+  private:
     JavaRuntime& runtime_;
     bool initialised_ = false;
 };

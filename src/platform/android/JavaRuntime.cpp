@@ -87,13 +87,15 @@ void JavaRuntime::RunJavaThread() {
     idle_.notify_all();
 }
 
-void JavaRuntime::Record(const std::string& className, const std::string& method, const std::vector<JavaValue>& args,
-                         bool callback) {
+void JavaRuntime::Record(const std::string& className, const std::string& method,
+                         const std::vector<JavaValue>& args, bool callback) {
     nlohmann::json line{{"class", className}, {"method", method}, {"args", nlohmann::json::array()}};
     for (const JavaValue& a : args) line["args"].push_back(a.ToJson());
     // Frame numbers belong to the main loop; callbacks run on the Java thread and carry none.
-    if (callback) line["callback"] = true;
-    else line["frame"] = Time::frameCount();
+    if (callback)
+        line["callback"] = true;
+    else
+        line["frame"] = Time::frameCount();
     record_.Append(line);
 }
 

@@ -37,16 +37,17 @@ class JavaRuntime;
 
 // One class of the Java side.
 class JavaClassHost {
-public:
+  public:
     virtual ~JavaClassHost() = default;
     // An interface has no static methods; proxies may implement it.
     virtual bool isInterface() const { return false; }
     // The result, or nullopt when the class has no static `method` taking these arguments.
-    virtual std::optional<JavaValue> CallStatic(const std::string& method, const std::vector<JavaValue>& args) = 0;
+    virtual std::optional<JavaValue> CallStatic(const std::string& method,
+                                                const std::vector<JavaValue>& args) = 0;
 };
 
 class JavaRuntime final : public EngineService {
-public:
+  public:
     explicit JavaRuntime(Engine& engine);
     ~JavaRuntime() override;
 
@@ -73,7 +74,7 @@ public:
 
     Engine& engine() const { return engine_; }
 
-private:
+  private:
     void RunJavaThread();
 
     Engine& engine_;

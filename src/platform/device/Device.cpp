@@ -14,7 +14,7 @@ namespace {
 
 // The per-engine state behind Device: records, the call file and the SDL controller.
 class DeviceService final : public EngineService {
-public:
+  public:
     explicit DeviceService(Engine& engine)
         : headless_(engine.headless()), calls_(DataPath("device-calls.jsonl")) {}
 
@@ -34,7 +34,10 @@ public:
             r.rumbled = SDL_GameControllerRumble(pad, 0xFFFF, 0xFFFF, static_cast<Uint32>(milliseconds)) == 0;
         }
         vibrations_.push_back(r);
-        calls_.Append({{"call", "vibrate"}, {"milliseconds", milliseconds}, {"rumbled", r.rumbled}, {"frame", r.frame}});
+        calls_.Append({{"call", "vibrate"},
+                       {"milliseconds", milliseconds},
+                       {"rumbled", r.rumbled},
+                       {"frame", r.frame}});
     }
 
     bool OpenURL(const std::string& url) {
@@ -50,20 +53,25 @@ public:
             Log::Warning("the system could not open {}: {}", url, SDL_GetError());
         }
         urls_.push_back(r);
-        calls_.Append({{"call", "openURL"}, {"url", url}, {"allowed", r.allowed}, {"opened", r.opened}, {"frame", r.frame}});
+        calls_.Append({{"call", "openURL"},
+                       {"url", url},
+                       {"allowed", r.allowed},
+                       {"opened", r.opened},
+                       {"frame", r.frame}});
         return r.allowed;
     }
 
     std::vector<VibrationRecord> vibrations_;
     std::vector<OpenUrlRecord> urls_;
 
-private:
+  private:
     // The first attached game controller, or nullptr. Headless runs use no devices at all.
     SDL_GameController* Controller() {
         if (headless_ || sdlFailed_) return nullptr;
         if (!sdlStarted_) {
             if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-                Log::Warning("no controller rumble: SDL's game-controller subsystem did not start ({})", SDL_GetError());
+                Log::Warning("no controller rumble: SDL's game-controller subsystem did not start ({})",
+                             SDL_GetError());
                 sdlFailed_ = true;
                 return nullptr;
             }
@@ -95,18 +103,29 @@ DeviceService& Service() {
 
 }  // namespace
 
-void Device::Vibrate(int milliseconds) { Service().Vibrate(milliseconds); }
-bool Device::OpenURL(const std::string& url) { return Service().OpenURL(url); }
-std::vector<VibrationRecord> Device::vibrations() { return Service().vibrations_; }
-std::vector<OpenUrlRecord> Device::openedUrls() { return Service().urls_; }
+void Device::Vibrate(int milliseconds) {
+    Service().Vibrate(milliseconds);
+}
+bool Device::OpenURL(const std::string& url) {
+    return Service().OpenURL(url);
+}
+std::vector<VibrationRecord> Device::vibrations() {
+    return Service().vibrations_;
+}
+std::vector<OpenUrlRecord> Device::openedUrls() {
+    return Service().urls_;
+}
 
 bool Device::IsOpenableUrl(const std::string& url) {
     std::string lower(url.size(), '\0');
     std::transform(url.begin(), url.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     std::size_t rest = 0;
-    if (lower.starts_with("http://")) rest = 7;
-    else if (lower.starts_with("https://")) rest = 8;
-    else return false;
+    if (lower.starts_with("http://"))
+        rest = 7;
+    else if (lower.starts_with("https://"))
+        rest = 8;
+    else
+        return false;
     // A host must follow, and no control characters or blanks anywhere (they would let one
     // address smuggle a second argument to the system's opener).
     if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;

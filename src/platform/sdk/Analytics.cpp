@@ -9,7 +9,9 @@ namespace platform::sdk {
 
 // ---- SessionAnalytics ------------------------------------------------------------------------
 
-SessionAnalytics& SessionAnalytics::Instance() { return Engine::Current().Service<SessionAnalytics>(); }
+SessionAnalytics& SessionAnalytics::Instance() {
+    return Engine::Current().Service<SessionAnalytics>();
+}
 
 SessionAnalytics::SessionAnalytics() : record_(DataPath("session-analytics.jsonl")) {}
 
@@ -18,7 +20,9 @@ SessionAnalytics::~SessionAnalytics() = default;
 void SessionAnalytics::Write(nlohmann::json line) {
     line["frame"] = Time::frameCount();
     line["session"] = session_ > 0 ? nlohmann::json(session_) : nlohmann::json(nullptr);
-    if (logEnabled_) Log::Info("session analytics: {}", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (logEnabled_)
+        Log::Info("session analytics: {}",
+                  line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     record_.Append(line);
 }
 
@@ -53,9 +57,12 @@ void SessionAnalytics::EndSession() {
     session_ = 0;
 }
 
-void SessionAnalytics::OnEvent(const std::string& eventId) { Write({{"call", "onEvent"}, {"event", eventId}}); }
+void SessionAnalytics::OnEvent(const std::string& eventId) {
+    Write({{"call", "onEvent"}, {"event", eventId}});
+}
 
-void SessionAnalytics::OnEvent(const std::string& eventId, const std::string& label, const EventParameters& parameters) {
+void SessionAnalytics::OnEvent(const std::string& eventId, const std::string& label,
+                               const EventParameters& parameters) {
     nlohmann::json params = nlohmann::json::array();
     for (const auto& [key, value] : parameters) params.push_back({key, value});
     Write({{"call", "onEvent"}, {"event", eventId}, {"label", label}, {"parameters", params}});
@@ -63,7 +70,9 @@ void SessionAnalytics::OnEvent(const std::string& eventId, const std::string& la
 
 // ---- ChannelAnalytics ------------------------------------------------------------------------
 
-ChannelAnalytics& ChannelAnalytics::Instance() { return Engine::Current().Service<ChannelAnalytics>(); }
+ChannelAnalytics& ChannelAnalytics::Instance() {
+    return Engine::Current().Service<ChannelAnalytics>();
+}
 
 ChannelAnalytics::ChannelAnalytics() : record_(DataPath("channel-analytics.jsonl")) {}
 
@@ -73,7 +82,8 @@ void ChannelAnalytics::Init(const std::string& appKey, const std::string& channe
         Log::Warning("channel analytics: init refused: the key is empty");
         line["refused"] = true;
     } else {
-        if (started_) Log::Warning("channel analytics: init called again; the new key and channel replace the old");
+        if (started_)
+            Log::Warning("channel analytics: init called again; the new key and channel replace the old");
         started_ = true;
         appKey_ = appKey;
         channel_ = channel;

@@ -18,7 +18,9 @@ AttributionSdk::AttributionSdk(Engine& engine) : engine_(engine), record_(DataPa
     hook_ = engine_.AddHook(Phase::Update, [this] { Deliver(); });
 }
 
-AttributionSdk::~AttributionSdk() { engine_.RemoveHook(hook_); }
+AttributionSdk::~AttributionSdk() {
+    engine_.RemoveHook(hook_);
+}
 
 void AttributionSdk::SetDevKey(const std::string& key) {
     record_.Append({{"call", "setDevKey"}, {"frame", Time::frameCount()}});
@@ -35,8 +37,10 @@ void AttributionSdk::Start(const std::string& devKey, AttributionCallbacks recei
     if (!devKey.empty()) key_ = devKey;
     receiver_ = std::move(receiver);
     std::string error;
-    if (key_.empty()) error = "missing key";
-    else if (appId_.empty()) error = "missing application id";
+    if (key_.empty())
+        error = "missing key";
+    else if (appId_.empty())
+        error = "missing application id";
     startFrame_ = Time::frameCount();
     if (!error.empty()) {
         Log::Warning("attribution: start failed: {}", error);
@@ -61,12 +65,15 @@ void AttributionSdk::Start(const std::string& devKey, AttributionCallbacks recei
     }
     const std::string data = nlohmann::json{{"status", "Organic"}, {"is_first_launch", first}}.dump();
     pending_ = [this, data] {
-        if (receiver_.onConversionDataSuccess) receiver_.onConversionDataSuccess(data);
-        else Log::Info("attribution: conversion data {}", data);
+        if (receiver_.onConversionDataSuccess)
+            receiver_.onConversionDataSuccess(data);
+        else
+            Log::Info("attribution: conversion data {}", data);
     };
 }
 
-void AttributionSdk::SendEvent(const std::string& eventName, const std::optional<EventParameters>& parameters) {
+void AttributionSdk::SendEvent(const std::string& eventName,
+                               const std::optional<EventParameters>& parameters) {
     nlohmann::json line{{"call", "sendEvent"}, {"event", eventName}, {"frame", Time::frameCount()}};
     if (parameters) {
         nlohmann::json values = nlohmann::json::array();

@@ -19,14 +19,19 @@ constexpr double kEpsilon = 1e-6;
 
 const char* KindName(AdOverlayKind kind) {
     switch (kind) {
-        case AdOverlayKind::Interstitial: return "interstitial";
-        case AdOverlayKind::RewardedVideo: return "rewardedvideo";
-        case AdOverlayKind::Landing: return "landing";
+        case AdOverlayKind::Interstitial:
+            return "interstitial";
+        case AdOverlayKind::RewardedVideo:
+            return "rewardedvideo";
+        case AdOverlayKind::Landing:
+            return "landing";
     }
     return "";
 }
 
-nlohmann::json ErrorJson(const MediationError& e) { return {{"code", e.code}, {"description", e.description}}; }
+nlohmann::json ErrorJson(const MediationError& e) {
+    return {{"code", e.code}, {"description", e.description}};
+}
 
 // Banner size in density-independent pixels; {0, 0} for an unknown name.
 std::pair<int, int> BannerDp(const BannerSize& size, float screenDpWidth) {
@@ -41,7 +46,9 @@ std::pair<int, int> BannerDp(const BannerSize& size, float screenDpWidth) {
 
 // Pixels per density-independent pixel: the screen is taken to be 360 wide, as a phone held
 // upright.
-float DpScale() { return static_cast<float>(Screen::width()) / 360.0f; }
+float DpScale() {
+    return static_cast<float>(Screen::width()) / 360.0f;
+}
 
 }  // namespace
 
@@ -81,7 +88,8 @@ bool MediationAgent::HasUnit(const char* unit) const {
     return std::find(units_.begin(), units_.end(), unit) != units_.end();
 }
 
-void MediationAgent::Post(std::string name, nlohmann::json detail, std::function<void(MediationEvents&)> fire) {
+void MediationAgent::Post(std::string name, nlohmann::json detail,
+                          std::function<void(MediationEvents&)> fire) {
     std::lock_guard lock(queueMutex_);
     queue_.push_back({std::move(name), std::move(detail), std::move(fire)});
 }
@@ -91,16 +99,9 @@ std::size_t MediationAgent::pendingEvents() const {
     return queue_.size();
 }
 
-void MediationAgent::PostError(const char* name, MediationError error) {
+void MediationAgent::PostError(const char* name, ErrorList list, MediationError error) {
     if (debug_) Log::Info("mediation: {} {} {}", name, error.code, error.description);
-    auto detail = ErrorJson(error);
-    const std::string which = name;
-    Post(name, detail, [which, error](MediationEvents& e) {
-        if (which == "onRewardedVideoAdShowFailedEvent") e.onRewardedVideoAdShowFailedEvent(error);
-        else if (which == "onInterstitialAdLoadFailedEvent") e.onInterstitialAdLoadFailedEvent(error);
-        else if (which == "onInterstitialAdShowFailedEvent") e.onInterstitialAdShowFailedEvent(error);
-        else if (which == "onBannerAdLoadFailedEvent") e.onBannerAdLoadFailedEvent(error);
-    });
+    Post(name, ErrorJson(error), [list, error](MediationEvents& e) { (e.*list)(error); });
 }
 
 // ---- operations ------------------------------------------------------------------------------
@@ -138,10 +139,13 @@ void MediationAgent::ValidateIntegration() {
     }
     std::string units;
     for (const auto& u : units_) units += (units.empty() ? "" : ", ") + u;
-    Log::Info("mediation integration: units [{}]; event receiver {}; fill rate {}, load delay {} s, show fail rate {}, "
-              "auto close {}",
-              units, receiver_ ? "present" : "not yet created", settings_.fillRate, settings_.loadDelay,
-              settings_.showFailRate, settings_.autoCloseAfter < 0 ? std::string("off") : fmt::format("{} s", settings_.autoCloseAfter));
+    Log::Info(
+        "mediation integration: units [{}]; event receiver {}; fill rate {}, load delay {} s, show fail rate "
+        "{}, "
+        "auto close {}",
+        units, receiver_ ? "present" : "not yet created", settings_.fillRate, settings_.loadDelay,
+        settings_.showFailRate,
+        settings_.autoCloseAfter < 0 ? std::string("off") : fmt::format("{} s", settings_.autoCloseAfter));
 }
 
 void MediationAgent::SetAdaptersDebug(bool enabled) {
@@ -149,12 +153,14 @@ void MediationAgent::SetAdaptersDebug(bool enabled) {
     debug_ = enabled;
 }
 
-bool MediationAgent::IsInterstitialReady() const { return initialised_ && interstitialReady_; }
+bool MediationAgent::IsInterstitialReady() const {
+    return initialised_ && interstitialReady_;
+}
 
 void MediationAgent::LoadInterstitial() {
     Record("loadInterstitial");
     if (!initialised_ || !HasUnit(AdUnits::kInterstitial)) {
-        PostError("onInterstitialAdLoadFailedEvent",
+        PostError("onInterstitialAdLoadFailedEvent", &MediationEvents::onInterstitialAdLoadFailedEvent,
                   {MediationErrors::kNotInitialised, "Interstitial unit is not initialised"});
         return;
     }
@@ -164,61 +170,72 @@ void MediationAgent::LoadInterstitial() {
     }
     interstitialLoading_ = true;
     AddTimer(settings_.loadDelay, [this] {
-                           interstitialLoading_ = false;
-                           if (Draw(settings_.fillRate)) {
-                               interstitialReady_ = true;
-                               Post("onInterstitialAdReadyEvent", {}, [](MediationEvents& e) { e.onInterstitialAdReadyEvent(); });
-                           } else {
-                               PostError("onInterstitialAdLoadFailedEvent", {MediationErrors::kNoFill, "No fill"});
-                           }
-                       });
+        interstitialLoading_ = false;
+        if (Draw(settings_.fillRate)) {
+            interstitialReady_ = true;
+            Post("onInterstitialAdReadyEvent", {},
+                 [](MediationEvents& e) { e.onInterstitialAdReadyEvent(); });
+        } else {
+            PostError("onInterstitialAdLoadFailedEvent", &MediationEvents::onInterstitialAdLoadFailedEvent,
+                      {MediationErrors::kNoFill, "No fill"});
+        }
+    });
 }
 
 void MediationAgent::ShowInterstitial(const std::string& placement) {
     Record("showInterstitial", {{"placement", placement}});
     if (!initialised_ || !HasUnit(AdUnits::kInterstitial)) {
-        PostError("onInterstitialAdShowFailedEvent",
+        PostError("onInterstitialAdShowFailedEvent", &MediationEvents::onInterstitialAdShowFailedEvent,
                   {MediationErrors::kNotInitialised, "Interstitial unit is not initialised"});
         return;
     }
     if (overlay_) {
-        PostError("onInterstitialAdShowFailedEvent", {MediationErrors::kAdShowing, "Another ad is showing"});
+        PostError("onInterstitialAdShowFailedEvent", &MediationEvents::onInterstitialAdShowFailedEvent,
+                  {MediationErrors::kAdShowing, "Another ad is showing"});
         return;
     }
     if (!interstitialReady_) {
-        PostError("onInterstitialAdShowFailedEvent", {MediationErrors::kNoFill, "No ads to show"});
+        PostError("onInterstitialAdShowFailedEvent", &MediationEvents::onInterstitialAdShowFailedEvent,
+                  {MediationErrors::kNoFill, "No ads to show"});
         return;
     }
     interstitialReady_ = false;
     if (Draw(settings_.showFailRate)) {
-        PostError("onInterstitialAdShowFailedEvent", {MediationErrors::kShowFailed, "The ad failed to show"});
+        PostError("onInterstitialAdShowFailedEvent", &MediationEvents::onInterstitialAdShowFailedEvent,
+                  {MediationErrors::kShowFailed, "The ad failed to show"});
         return;
     }
     OpenOverlay(AdOverlayKind::Interstitial, placement, settings_.interstitialSeconds);
     Post("onInterstitialAdOpenedEvent", {}, [](MediationEvents& e) { e.onInterstitialAdOpenedEvent(); });
-    Post("onInterstitialAdShowSucceededEvent", {}, [](MediationEvents& e) { e.onInterstitialAdShowSucceededEvent(); });
+    Post("onInterstitialAdShowSucceededEvent", {},
+         [](MediationEvents& e) { e.onInterstitialAdShowSucceededEvent(); });
 }
 
-bool MediationAgent::IsRewardedVideoAvailable() const { return initialised_ && rewardedLoaded_ && !overlay_; }
+bool MediationAgent::IsRewardedVideoAvailable() const {
+    return initialised_ && rewardedLoaded_ && !overlay_;
+}
 
 void MediationAgent::ShowRewardedVideo(const std::string& placement) {
     Record("showRewardedVideo", {{"placement", placement}});
     if (!initialised_ || !HasUnit(AdUnits::kRewardedVideo)) {
-        PostError("onRewardedVideoAdShowFailedEvent",
+        PostError("onRewardedVideoAdShowFailedEvent", &MediationEvents::onRewardedVideoAdShowFailedEvent,
                   {MediationErrors::kNotInitialised, "Rewarded video unit is not initialised"});
         return;
     }
     if (overlay_) {
-        PostError("onRewardedVideoAdShowFailedEvent", {MediationErrors::kAdShowing, "Another ad is showing"});
+        PostError("onRewardedVideoAdShowFailedEvent", &MediationEvents::onRewardedVideoAdShowFailedEvent,
+                  {MediationErrors::kAdShowing, "Another ad is showing"});
         return;
     }
     if (!rewardedLoaded_) {
-        PostError("onRewardedVideoAdShowFailedEvent", {MediationErrors::kNoFill, "No ads to show"});
+        PostError("onRewardedVideoAdShowFailedEvent", &MediationEvents::onRewardedVideoAdShowFailedEvent,
+                  {MediationErrors::kNoFill, "No ads to show"});
         return;
     }
     rewardedLoaded_ = false;
     if (Draw(settings_.showFailRate)) {
-        PostError("onRewardedVideoAdShowFailedEvent", {MediationErrors::kShowFailed, "The ad failed to show"});
+        PostError("onRewardedVideoAdShowFailedEvent", &MediationEvents::onRewardedVideoAdShowFailedEvent,
+                  {MediationErrors::kShowFailed, "The ad failed to show"});
         ReportAvailability(false);
         StartRewardedLoad(settings_.loadDelay);
         return;
@@ -230,24 +247,29 @@ void MediationAgent::ShowRewardedVideo(const std::string& placement) {
 }
 
 void MediationAgent::LoadBanner(const BannerSize& size, int position) {
-    Record("loadBanner", {{"size", size.description}, {"width", size.width}, {"height", size.height}, {"position", position}});
+    Record(
+        "loadBanner",
+        {{"size", size.description}, {"width", size.width}, {"height", size.height}, {"position", position}});
     if (!initialised_) {
-        PostError("onBannerAdLoadFailedEvent", {MediationErrors::kNotInitialised, "The SDK is not initialised"});
+        PostError("onBannerAdLoadFailedEvent", &MediationEvents::onBannerAdLoadFailedEvent,
+                  {MediationErrors::kNotInitialised, "The SDK is not initialised"});
         return;
     }
     const auto [w, h] = BannerDp(size, static_cast<float>(Screen::width()) / DpScale());
     if (w <= 0 || h <= 0) {
-        PostError("onBannerAdLoadFailedEvent",
-                  {MediationErrors::kBannerSize, fmt::format("Unsupported banner size \"{}\" {}x{}", size.description,
-                                                             size.width, size.height)});
+        PostError("onBannerAdLoadFailedEvent", &MediationEvents::onBannerAdLoadFailedEvent,
+                  {MediationErrors::kBannerSize, fmt::format("Unsupported banner size \"{}\" {}x{}",
+                                                             size.description, size.width, size.height)});
         return;
     }
     if (position != BannerPosition::kTop && position != BannerPosition::kBottom) {
-        Log::Warning("mediation: banner position {} is neither 1 (top) nor 2 (bottom); the banner goes to the bottom",
-                     position);
+        Log::Warning(
+            "mediation: banner position {} is neither 1 (top) nor 2 (bottom); the banner goes to the bottom",
+            position);
         position = BannerPosition::kBottom;
     }
-    if (bannerLoaded_ || bannerLoading_) Log::Warning("mediation: a banner is loaded already; it is replaced");
+    if (bannerLoaded_ || bannerLoading_)
+        Log::Warning("mediation: a banner is loaded already; it is replaced");
     bannerSize_ = size;
     bannerPosition_ = position;
     bannerLoaded_ = false;
@@ -265,7 +287,8 @@ void MediationAgent::BannerAttempt(int generation) {
         bannerCreative_ = NextCreative("banner");
         Post("onBannerAdLoadedEvent", {}, [](MediationEvents& e) { e.onBannerAdLoadedEvent(); });
     } else {
-        PostError("onBannerAdLoadFailedEvent", {MediationErrors::kNoFill, "No fill"});
+        PostError("onBannerAdLoadFailedEvent", &MediationEvents::onBannerAdLoadFailedEvent,
+                  {MediationErrors::kNoFill, "No fill"});
         AddTimer(settings_.retryDelay, [this, generation] { BannerAttempt(generation); });
     }
 }
@@ -299,16 +322,16 @@ void MediationAgent::StartRewardedLoad(double delay) {
     if (rewardedLoading_ || rewardedLoaded_) return;
     rewardedLoading_ = true;
     AddTimer(delay, [this] {
-                           rewardedLoading_ = false;
-                           if (Draw(settings_.fillRate)) {
-                               rewardedLoaded_ = true;
-                               if (!overlay_) ReportAvailability(true);
-                           } else {
-                               if (debug_) Log::Info("mediation: no rewarded video filled; retry in {} s", settings_.retryDelay);
-                               ReportAvailability(false);
-                               StartRewardedLoad(settings_.retryDelay);
-                           }
-                       });
+        rewardedLoading_ = false;
+        if (Draw(settings_.fillRate)) {
+            rewardedLoaded_ = true;
+            if (!overlay_) ReportAvailability(true);
+        } else {
+            if (debug_) Log::Info("mediation: no rewarded video filled; retry in {} s", settings_.retryDelay);
+            ReportAvailability(false);
+            StartRewardedLoad(settings_.retryDelay);
+        }
+    });
 }
 
 void MediationAgent::ReportAvailability(bool available) {
@@ -350,7 +373,8 @@ void MediationAgent::FinishOverlay(bool byUser) {
     Record("closeAd", {{"kind", KindName(o.kind)}, {"elapsed", o.elapsed}, {"byUser", byUser}});
     switch (o.kind) {
         case AdOverlayKind::Interstitial:
-            Post("onInterstitialAdClosedEvent", {}, [](MediationEvents& e) { e.onInterstitialAdClosedEvent(); });
+            Post("onInterstitialAdClosedEvent", {},
+                 [](MediationEvents& e) { e.onInterstitialAdClosedEvent(); });
             break;
         case AdOverlayKind::RewardedVideo: {
             if (watchedToEnd_) {
@@ -359,14 +383,17 @@ void MediationAgent::FinishOverlay(bool byUser) {
                 Post("onRewardedVideoAdRewardedEvent", {{"placement", o.placement}},
                      [placement](MediationEvents& e) { e.onRewardedVideoAdRewardedEvent(placement); });
             } else {
-                Log::Info("mediation: rewarded video closed after {:.1f} of {:.1f} s: no reward", o.elapsed, o.duration);
+                Log::Info("mediation: rewarded video closed after {:.1f} of {:.1f} s: no reward", o.elapsed,
+                          o.duration);
             }
-            Post("onRewardedVideoAdClosedEvent", {}, [](MediationEvents& e) { e.onRewardedVideoAdClosedEvent(); });
+            Post("onRewardedVideoAdClosedEvent", {},
+                 [](MediationEvents& e) { e.onRewardedVideoAdClosedEvent(); });
             StartRewardedLoad(settings_.loadDelay);
             break;
         }
         case AdOverlayKind::Landing:
-            Post("onBannerAdScreenDismissedEvent", {}, [](MediationEvents& e) { e.onBannerAdScreenDismissedEvent(); });
+            Post("onBannerAdScreenDismissedEvent", {},
+                 [](MediationEvents& e) { e.onBannerAdScreenDismissedEvent(); });
             break;
     }
 }
@@ -417,11 +444,13 @@ void MediationAgent::HandlePointer() {
         case Target::Body:
             if (overlay_->kind == AdOverlayKind::Interstitial) {
                 Record("click", {{"kind", "interstitial"}});
-                Post("onInterstitialAdClickedEvent", {}, [](MediationEvents& e) { e.onInterstitialAdClickedEvent(); });
+                Post("onInterstitialAdClickedEvent", {},
+                     [](MediationEvents& e) { e.onInterstitialAdClickedEvent(); });
             } else if (overlay_->kind == AdOverlayKind::Landing) {
                 // The landing screen's offer hands over to the store: the player leaves the game.
                 Record("click", {{"kind", "landing"}});
-                Post("onBannerAdLeftApplicationEvent", {}, [](MediationEvents& e) { e.onBannerAdLeftApplicationEvent(); });
+                Post("onBannerAdLeftApplicationEvent", {},
+                     [](MediationEvents& e) { e.onBannerAdLeftApplicationEvent(); });
                 FinishOverlay(true);
             }
             break;
@@ -429,7 +458,8 @@ void MediationAgent::HandlePointer() {
             Record("click", {{"kind", "banner"}});
             Post("onBannerAdClickedEvent", {}, [](MediationEvents& e) { e.onBannerAdClickedEvent(); });
             OpenOverlay(AdOverlayKind::Landing, bannerCreative_, 0.0);
-            Post("onBannerAdScreenPresentedEvent", {}, [](MediationEvents& e) { e.onBannerAdScreenPresentedEvent(); });
+            Post("onBannerAdScreenPresentedEvent", {},
+                 [](MediationEvents& e) { e.onBannerAdScreenPresentedEvent(); });
             break;
         case Target::None:
             break;
@@ -470,7 +500,8 @@ void MediationAgent::AfterTimers(double dt) {
         if (o.secondsLeft <= kEpsilon) o.secondsLeft = 0;
         if (o.kind == AdOverlayKind::RewardedVideo && o.secondsLeft == 0 && !watchedToEnd_) {
             watchedToEnd_ = true;
-            Post("onRewardedVideoAdEndedEvent", {}, [](MediationEvents& e) { e.onRewardedVideoAdEndedEvent(); });
+            Post("onRewardedVideoAdEndedEvent", {},
+                 [](MediationEvents& e) { e.onRewardedVideoAdEndedEvent(); });
         }
         o.closeAvailable = o.kind != AdOverlayKind::RewardedVideo || watchedToEnd_;
         UpdateLayout();
@@ -483,7 +514,8 @@ void MediationAgent::AfterTimers(double dt) {
 }
 
 void MediationAgent::Dispatch() {
-    if (!receiver_ || !receiver_->isActiveAndEnabled()) receiver_ = FindObjectOfType<MediationEventReceiver>();
+    if (!receiver_ || !receiver_->isActiveAndEnabled())
+        receiver_ = FindObjectOfType<MediationEventReceiver>();
     MediationEventReceiver* receiver = receiver_.get();
     if (!receiver) {
         if (!warnedNoReceiver_ && pendingEvents() > 0) {
@@ -522,7 +554,8 @@ void MediationEventReceiver::OnEnable() {
 
 void MediationEventReceiver::OnDisable() {
     if (!Engine::Exists()) return;
-    if (MediationAgent* agent = Engine::Current().FindService<MediationAgent>(); agent && agent->receiver_ == this)
+    if (MediationAgent* agent = Engine::Current().FindService<MediationAgent>();
+        agent && agent->receiver_ == this)
         agent->receiver_.Reset();
 }
 

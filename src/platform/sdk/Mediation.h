@@ -67,7 +67,7 @@ struct MediationEvents {
 class MediationEventReceiver;
 
 class MediationAgent final : public EngineService {
-public:
+  public:
     // The template of the event-receiver object (an object named "MediationEvents").
     static constexpr const char* kEventReceiverPath = "Mediation/MediationEvents";
     static constexpr const char* kSettingsFile = "ad-sdk.json";
@@ -110,7 +110,7 @@ public:
     void Post(std::string name, nlohmann::json detail, std::function<void(MediationEvents&)> fire);
     std::size_t pendingEvents() const;
 
-private:
+  private:
     friend class MediationEventReceiver;
     struct Timer {
         double remaining;
@@ -140,7 +140,8 @@ private:
     void FinishOverlay(bool byUser);
     void UpdateLayout();
     std::string NextCreative(const char* kind);
-    void PostError(const char* name, MediationError error);
+    using ErrorList = CallbackList<const MediationError&> MediationEvents::*;
+    void PostError(const char* name, ErrorList list, MediationError error);
 
     Engine& engine_;
     int updateHook_ = 0;
@@ -188,7 +189,7 @@ private:
 // The SDK's event-receiver component: while one is enabled in the scene, queued events are
 // dispatched through it.
 class MediationEventReceiver final : public ComponentT<MediationEventReceiver> {
-public:
+  public:
     void OnEnable() override;
     void OnDisable() override;
 };

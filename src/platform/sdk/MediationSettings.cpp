@@ -24,10 +24,12 @@ const Field kFields[] = {
     {"fillRate", "PUSHRUN_AD_FILL_RATE", Kind::Chance, nullptr, &MediationSettings::fillRate},
     {"loadDelay", "PUSHRUN_AD_LOAD_DELAY", Kind::Seconds, &MediationSettings::loadDelay, nullptr},
     {"showFailRate", "PUSHRUN_AD_SHOW_FAIL_RATE", Kind::Chance, nullptr, &MediationSettings::showFailRate},
-    {"autoCloseAfter", "PUSHRUN_AD_AUTO_CLOSE", Kind::SecondsOrOff, &MediationSettings::autoCloseAfter, nullptr},
-    {"rewardedSeconds", "PUSHRUN_AD_REWARDED_SECONDS", Kind::Seconds, &MediationSettings::rewardedSeconds, nullptr},
-    {"interstitialSeconds", "PUSHRUN_AD_INTERSTITIAL_SECONDS", Kind::Seconds, &MediationSettings::interstitialSeconds,
+    {"autoCloseAfter", "PUSHRUN_AD_AUTO_CLOSE", Kind::SecondsOrOff, &MediationSettings::autoCloseAfter,
      nullptr},
+    {"rewardedSeconds", "PUSHRUN_AD_REWARDED_SECONDS", Kind::Seconds, &MediationSettings::rewardedSeconds,
+     nullptr},
+    {"interstitialSeconds", "PUSHRUN_AD_INTERSTITIAL_SECONDS", Kind::Seconds,
+     &MediationSettings::interstitialSeconds, nullptr},
     {"retryDelay", "PUSHRUN_AD_RETRY_DELAY", Kind::Seconds, &MediationSettings::retryDelay, nullptr},
 };
 
@@ -40,14 +42,16 @@ void Apply(MediationSettings& s, const Field& f, double value, const std::string
     switch (f.kind) {
         case Kind::Chance:
             if (value < 0 || value > 1) {
-                Log::Warning("{}: {} must lie between 0 and 1, got {}; kept {}", source, f.key, value, s.*f.chance);
+                Log::Warning("{}: {} must lie between 0 and 1, got {}; kept {}", source, f.key, value,
+                             s.*f.chance);
                 return;
             }
             s.*f.chance = static_cast<float>(value);
             return;
         case Kind::Seconds:
             if (value < 0) {
-                Log::Warning("{}: {} must not be negative, got {}; kept {}", source, f.key, value, s.*f.seconds);
+                Log::Warning("{}: {} must not be negative, got {}; kept {}", source, f.key, value,
+                             s.*f.seconds);
                 return;
             }
             s.*f.seconds = value;
@@ -72,9 +76,12 @@ MediationSettings MediationSettings::Load(const std::string& path) {
             for (const Field& f : kFields) {
                 auto it = doc.find(f.key);
                 if (it == doc.end()) continue;
-                if (it->is_boolean() && f.kind == Kind::Chance) Apply(s, f, it->get<bool>() ? 1.0 : 0.0, path);
-                else if (it->is_number()) Apply(s, f, it->get<double>(), path);
-                else Log::Warning("{}: {} must be a number; ignored", path, f.key);
+                if (it->is_boolean() && f.kind == Kind::Chance)
+                    Apply(s, f, it->get<bool>() ? 1.0 : 0.0, path);
+                else if (it->is_number())
+                    Apply(s, f, it->get<double>(), path);
+                else
+                    Log::Warning("{}: {} must be a number; ignored", path, f.key);
             }
             for (const auto& [key, value] : doc.items()) {
                 bool known = false;

@@ -88,14 +88,14 @@ enum class AdOverlayKind { Interstitial, RewardedVideo, Landing };
 // The full-screen ad on screen.
 struct AdOverlay {
     AdOverlayKind kind = AdOverlayKind::Interstitial;
-    std::string creative;   // the advertisement shown
-    std::string placement;  // the placement it was shown for
-    double duration = 0;    // seconds of the countdown
-    double elapsed = 0;     // seconds on screen (unscaled, paused while the app is paused)
-    double secondsLeft = 0; // of the countdown, 0 once it ran out
+    std::string creative;    // the advertisement shown
+    std::string placement;   // the placement it was shown for
+    double duration = 0;     // seconds of the countdown
+    double elapsed = 0;      // seconds on screen (unscaled, paused while the app is paused)
+    double secondsLeft = 0;  // of the countdown, 0 once it ran out
     bool closeAvailable = false;
-    AdRect screen;          // the whole screen; a press and release on it (outside the close
-                            // button) is a click on the ad
+    AdRect screen;  // the whole screen; a press and release on it (outside the close
+                    // button) is a click on the ad
     AdRect closeButton;
 };
 
@@ -115,7 +115,7 @@ struct AdScreen {
 // the engine's render phase, also when nothing is shown (both parts empty). While an overlay is
 // shown the view should keep pointer events from the game beneath it.
 class IAdOverlayView {
-public:
+  public:
     virtual ~IAdOverlayView() = default;
     virtual void Draw(const AdScreen& screen) = 0;
 };

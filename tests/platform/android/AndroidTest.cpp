@@ -30,7 +30,7 @@ std::string FreshDataDir() {
 
 // Hears onForeground and notes the thread it came on.
 class ForegroundListener final : public AndroidJavaProxy {
-public:
+  public:
     ForegroundListener() : AndroidJavaProxy(kStateListener) {}
     JavaValue Invoke(const std::string& method, const std::vector<JavaValue>& args) override {
         if (method != "onForeground" || !args.empty()) return AndroidJavaProxy::Invoke(method, args);
@@ -47,7 +47,7 @@ public:
 };
 
 class AndroidHost : public ::testing::Test {
-protected:
+  protected:
     Engine engine{EngineOptions{true, 1.0 / 60, FreshDataDir()}};
     std::vector<nlohmann::json> Records() { return JsonLinesFile::Read(JavaRuntime::Current().recordPath()); }
 };
@@ -120,8 +120,8 @@ TEST_F(AndroidHost, StaticCallsAreRecordedAsJsonLines) {
     const auto r = Records();
     ASSERT_EQ(r.size(), 6u);
     const std::pair<const char*, const char*> expected[] = {
-        {kRewardLib, "init"},    {kRewardLib, "eventReward"}, {kAnalytics, "init"},
-        {kAnalytics, "logEvent"}, {kAnalytics, "logEvent"},   {kAnalytics, "setUserProperty"},
+        {kRewardLib, "init"},     {kRewardLib, "eventReward"}, {kAnalytics, "init"},
+        {kAnalytics, "logEvent"}, {kAnalytics, "logEvent"},    {kAnalytics, "setUserProperty"},
     };
     for (std::size_t i = 0; i < r.size(); ++i) {
         EXPECT_EQ(r[i]["class"], expected[i].first) << i;

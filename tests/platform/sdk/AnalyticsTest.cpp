@@ -58,7 +58,8 @@ TEST(Analytics, SessionServiceRecordsEachCallInOrder) {
     EXPECT_EQ(r[5]["parameters"],
               json::parse(R"([["level","3"],["stage",""],["Level&Stage","3-1"],["quote","a\"b"]])"));
     EXPECT_EQ(r[6]["call"], "endSession");
-    EXPECT_EQ(ReadFile(engine.dataDir() + "/session-analytics.jsonl").find("session-key-1"), std::string::npos);
+    EXPECT_EQ(ReadFile(engine.dataDir() + "/session-analytics.jsonl").find("session-key-1"),
+              std::string::npos);
 }
 
 TEST(Analytics, ChannelServiceDropsCallsBeforeInit) {
@@ -81,7 +82,8 @@ TEST(Analytics, ChannelServiceDropsCallsBeforeInit) {
     EXPECT_EQ(r[1]["refused"], true);
     EXPECT_FALSE(r[3].contains("dropped"));
     EXPECT_EQ(r[4]["call"], "login");
-    EXPECT_EQ(ReadFile(engine.dataDir() + "/channel-analytics.jsonl").find("channel-key-9"), std::string::npos);
+    EXPECT_EQ(ReadFile(engine.dataDir() + "/channel-analytics.jsonl").find("channel-key-9"),
+              std::string::npos);
 }
 
 TEST(Attribution, StartAnswersOnTheNextFrameAndKnowsTheFirstLaunch) {

@@ -39,7 +39,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 class RecordingView final : public IAdOverlayView {
-public:
+  public:
     void Draw(const AdScreen& screen) override {
         last = screen;
         ++frames;
@@ -50,7 +50,7 @@ public:
 
 // A headless game with the SDK initialised, a scripted pointer and the events it hears, in order.
 class Mediation : public ::testing::Test {
-protected:
+  protected:
     void Start(const nlohmann::json& settings, bool withReceiver = true, bool init = true) {
         engine.reset();
         dir = FreshDataDir();
@@ -91,20 +91,24 @@ protected:
         e.onRewardedVideoAdEndedEvent += {this, [note] { note("rewardedEnded"); }};
         e.onRewardedVideoAdRewardedEvent +=
             {this, [note](const MediationPlacement& p) { note("rewarded:" + p.placementName); }};
-        e.onRewardedVideoAdShowFailedEvent +=
-            {this, [note](const MediationError& err) { note("rewardedShowFailed:" + std::to_string(err.code)); }};
+        e.onRewardedVideoAdShowFailedEvent += {this, [note](const MediationError& err) {
+                                                   note("rewardedShowFailed:" + std::to_string(err.code));
+                                               }};
         e.onInterstitialAdReadyEvent += {this, [note] { note("interstitialReady"); }};
-        e.onInterstitialAdLoadFailedEvent +=
-            {this, [note](const MediationError& err) { note("interstitialLoadFailed:" + std::to_string(err.code)); }};
+        e.onInterstitialAdLoadFailedEvent += {this, [note](const MediationError& err) {
+                                                  note("interstitialLoadFailed:" + std::to_string(err.code));
+                                              }};
         e.onInterstitialAdShowSucceededEvent += {this, [note] { note("interstitialShowSucceeded"); }};
-        e.onInterstitialAdShowFailedEvent +=
-            {this, [note](const MediationError& err) { note("interstitialShowFailed:" + std::to_string(err.code)); }};
+        e.onInterstitialAdShowFailedEvent += {this, [note](const MediationError& err) {
+                                                  note("interstitialShowFailed:" + std::to_string(err.code));
+                                              }};
         e.onInterstitialAdClickedEvent += {this, [note] { note("interstitialClicked"); }};
         e.onInterstitialAdOpenedEvent += {this, [note] { note("interstitialOpened"); }};
         e.onInterstitialAdClosedEvent += {this, [note] { note("interstitialClosed"); }};
         e.onBannerAdLoadedEvent += {this, [note] { note("bannerLoaded"); }};
-        e.onBannerAdLoadFailedEvent +=
-            {this, [note](const MediationError& err) { note("bannerLoadFailed:" + std::to_string(err.code)); }};
+        e.onBannerAdLoadFailedEvent += {this, [note](const MediationError& err) {
+                                            note("bannerLoadFailed:" + std::to_string(err.code));
+                                        }};
         e.onBannerAdClickedEvent += {this, [note] { note("bannerClicked"); }};
         e.onBannerAdScreenPresentedEvent += {this, [note] { note("bannerPresented"); }};
         e.onBannerAdScreenDismissedEvent += {this, [note] { note("bannerDismissed"); }};
@@ -284,8 +288,8 @@ TEST_F(Mediation, OperationsBeforeInitFail) {
     agent().ShowRewardedVideo();
     agent().LoadBanner(BannerSize::Named("SMART"), BannerPosition::kBottom);
     Frame();
-    EXPECT_EQ(Heard(), (Events{"interstitialLoadFailed:508", "interstitialShowFailed:508", "rewardedShowFailed:508",
-                               "bannerLoadFailed:508"}));
+    EXPECT_EQ(Heard(), (Events{"interstitialLoadFailed:508", "interstitialShowFailed:508",
+                               "rewardedShowFailed:508", "bannerLoadFailed:508"}));
     LogCapture log;
     agent().Init("", {AdUnits::kRewardedVideo});
     EXPECT_FALSE(agent().initialised());
@@ -355,7 +359,8 @@ TEST_F(Mediation, BannerLoadsDisplaysAndClicksThroughToItsLandingScreen) {
     EXPECT_EQ(Heard(), Events{"bannerDismissed"});
     Click({r.x + 10, r.y + 10});
     Click(kMiddle);
-    EXPECT_EQ(Heard(), (Events{"bannerClicked", "bannerPresented", "bannerLeftApplication", "bannerDismissed"}));
+    EXPECT_EQ(Heard(),
+              (Events{"bannerClicked", "bannerPresented", "bannerLeftApplication", "bannerDismissed"}));
 
     // Sizes by name or by units, positions top and bottom; unknown sizes fail.
     struct Case {
@@ -469,7 +474,8 @@ TEST_F(Mediation, TheKeyReachesNoLogAndNoFile) {
         EXPECT_EQ(ReadFile(f.path().string()).find(kKey), std::string::npos) << f.path();
     // The record names the calls and the events.
     const std::string record = ReadFile(dir + "/mediation-calls.jsonl");
-    for (const char* s : {"\"init\"", "\"validateIntegration\"", "\"showInterstitial\"", "onInterstitialAdClosedEvent"})
+    for (const char* s :
+         {"\"init\"", "\"validateIntegration\"", "\"showInterstitial\"", "onInterstitialAdClosedEvent"})
         EXPECT_NE(record.find(s), std::string::npos) << s;
 }
 
@@ -496,8 +502,9 @@ TEST(MediationSettingsLoad, FileThenEnvironmentWithBadValuesKept) {
     EXPECT_DOUBLE_EQ(s.autoCloseAfter, -1.0);
     EXPECT_DOUBLE_EQ(s.rewardedSeconds, MediationSettings{}.rewardedSeconds);
     EXPECT_DOUBLE_EQ(s.interstitialSeconds, MediationSettings{}.interstitialSeconds);
-    for (const char* what : {"showFailRate must lie between 0 and 1", "retryDelay must be a number",
-                             "unknown setting \"colour\"", "PUSHRUN_AD_REWARDED_SECONDS", "must be a finite number"})
+    for (const char* what :
+         {"showFailRate must lie between 0 and 1", "retryDelay must be a number",
+          "unknown setting \"colour\"", "PUSHRUN_AD_REWARDED_SECONDS", "must be a finite number"})
         EXPECT_EQ(log.Count(LogLevel::Warning, what), 1) << what;
 
     std::ofstream(path) << "{broken";
