@@ -1,0 +1,135 @@
+// The Android application's classes as the desktop provides them (see JavaRuntime.h).
+#include <nlohmann/json.hpp>
+
+#include "platform/android/JavaRuntime.h"
+#include "platform/engine/Log.h"
+
+namespace platform::android {
+namespace {
+
+constexpr const char* kMyApplication = "cn.vanto.game.android.MyApplication";
+constexpr const char* kStateListener = "cn.vanto.game.android.ApplicationStateListener";
+constexpr const char* kRewardLib = "cn.vanto.game.android.RewardLibPlugin";
+constexpr const char* kAnalytics = "cn.vanto.plugin.AnalyticsPlugin";
+
+// Java's String parameters take a string or null.
+bool IsJavaString(const JavaValue& v) {
+    return v.isString() || v.isNull();
+}
+
+class StateListenerInterface final : public JavaClassHost {
+  public:
+    bool isInterface() const override { return true; }
+    std::optional<JavaValue> CallStatic(const std::string&, const std::vector<JavaValue>&) override {
+        return std::nullopt;
+    }
+};
+
+// Keeps the one state listener and tells it when the application comes back to the foreground:
+// the game window lost focus and has it again. The notice runs on the Java thread, never on the
+// main loop, as on a device.
+class MyApplication final : public JavaClassHost {
+  public:
+    explicit MyApplication(JavaRuntime& runtime) : runtime_(runtime) {
+        runtime_.engine().onApplicationFocus += {this, &MyApplication::OnFocus};
+    }
+    ~MyApplication() override { runtime_.engine().onApplicationFocus -= {this, &MyApplication::OnFocus}; }
+
+    std::optional<JavaValue> CallStatic(const std::string& method,
+                                        const std::vector<JavaValue>& args) override {
+        if (method != "setStateListener" || args.size() != 1) return std::nullopt;
+        const JavaValue& arg = args[0];
+        if (!arg.isNull() && !(arg.isProxy() && arg.AsProxy()->javaInterface() == kStateListener))
+            return std::nullopt;
+        runtime_.Record(kMyApplication, method, args);
+        std::lock_guard lock(mutex_);
+        listener_ = arg.AsProxy();  // null clears it
+        return JavaValue{};
+    }
+
+  private:
+    void OnFocus(bool focused) {
+        const bool regained = focused && !focused_;
+        focused_ = focused;
+        if (!regained) return;
+        std::shared_ptr<AndroidJavaProxy> listener;
+        {
+            std::lock_guard lock(mutex_);
+            listener = listener_;
+        }
+        if (!listener) return;
+        JavaRuntime* runtime = &runtime_;
+        runtime_.Post([runtime, listener] {
+            runtime->Record(kStateListener, "onForeground", {}, true);
+            listener->Invoke("onForeground", {});
+        });
+    }
+
+    JavaRuntime& runtime_;
+    bool focused_ = true;  // the game starts in front
+    std::mutex mutex_;
+    std::shared_ptr<AndroidJavaProxy> listener_;
+};
+
+// The maker's reward library: told when the game starts and after each saved level.
+class RewardLibPlugin final : public JavaClassHost {
+  public:
+    explicit RewardLibPlugin(JavaRuntime& runtime) : runtime_(runtime) {}
+
+    std::optional<JavaValue> CallStatic(const std::string& method,
+                                        const std::vector<JavaValue>& args) override {
+        if (!args.empty()) return std::nullopt;
+        if (method == "init") {
+            if (initialised_) Log::Warning("RewardLibPlugin.init called again");
+            initialised_ = true;
+        } else if (method == "eventReward") {
+            if (!initialised_) Log::Warning("RewardLibPlugin.eventReward before init");
+        } else {
+            return std::nullopt;
+        }
+        runtime_.Record(kRewardLib, method, args);
+        return JavaValue{};
+    }
+
+  private:
+    JavaRuntime& runtime_;
+    bool initialised_ = false;
+};
+
+// The maker's native analytics plugin: events with their parameters as a JSON text, and user
+// properties.
+class AnalyticsPlugin final : public JavaClassHost {
+  public:
+    explicit AnalyticsPlugin(JavaRuntime& runtime) : runtime_(runtime) {}
+
+    std::optional<JavaValue> CallStatic(const std::string& method,
+                                        const std::vector<JavaValue>& args) override {
+        if (method == "init") {
+            if (args.size() != 1 || !(args[0].isObject() || args[0].isNull())) return std::nullopt;
+            if (args[0].isNull()) Log::Warning("AnalyticsPlugin.init without an activity");
+            initialised_ = true;
+        } else if (method == "logEvent" || method == "setUserProperty") {
+            if (args.size() != 2 || !IsJavaString(args[0]) || !IsJavaString(args[1])) return std::nullopt;
+            if (!initialised_) Log::Warning("AnalyticsPlugin.{} before init", method);
+        } else {
+            return std::nullopt;
+        }
+        runtime_.Record(kAnalytics, method, args);
+        return JavaValue{};
+    }
+
+  private:
+    JavaRuntime& runtime_;
+    bool initialised_ = false;
+};
+
+}  // namespace
+
+void InstallDesktopHost(JavaRuntime& runtime) {
+    runtime.RegisterClass(kMyApplication, std::make_shared<MyApplication>(runtime));
+    runtime.RegisterClass(kStateListener, std::make_shared<StateListenerInterface>());
+    runtime.RegisterClass(kRewardLib, std::make_shared<RewardLibPlugin>(runtime));
+    runtime.RegisterClass(kAnalytics, std::make_shared<AnalyticsPlugin>(runtime));
+}
+
+}  // namespace platform::android
