@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -49,30 +48,27 @@ std::string PatternPath(const std::string& url) {
     return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// A regular expression for a pattern path whose {n} placeholders match one path segment or less.
-std::regex PathRegex(const std::string& path) {
-    static const std::regex placeholder(R"(\{\d+\})");
-    std::string out;
-    std::size_t last = 0;
-    for (auto it = std::sregex_iterator(path.begin(), path.end(), placeholder); it != std::sregex_iterator(); ++it) {
-        const std::string literal = path.substr(last, static_cast<std::size_t>(it->position()) - last);
-        for (const char c : literal) {
-            if (std::string_view(R"(\^$.|?*+()[]{})").find(c) != std::string_view::npos) out += '\\';
-            out += c;
+// Whether `path` fits a pattern path whose {n} placeholders stand for any text within one path
+// segment: "/cfg/{0}/Doc.json" fits "/cfg/0.1/Doc.json" but not "/cfg/0.1/x/Doc.json".
+bool PathFits(std::string_view pattern, std::string_view path) {
+    if (pattern.empty()) return path.empty();
+    if (pattern.front() == '{') {
+        const std::size_t close = pattern.find('}');
+        if (close != std::string_view::npos &&
+            pattern.substr(1, close - 1).find_first_not_of("0123456789") == std::string_view::npos && close > 1) {
+            const std::string_view rest = pattern.substr(close + 1);
+            for (std::size_t n = 0; n <= path.size(); ++n) {
+                if (PathFits(rest, path.substr(n))) return true;
+                if (n < path.size() && path[n] == '/') break;
+            }
+            return false;
         }
-        out += "[^/]*";
-        last = static_cast<std::size_t>(it->position() + it->length());
     }
-    for (const char c : path.substr(last)) {
-        if (std::string_view(R"(\^$.|?*+()[]{})").find(c) != std::string_view::npos) out += '\\';
-        out += c;
-    }
-    return std::regex(out);
+    return !path.empty() && path.front() == pattern.front() && PathFits(pattern.substr(1), path.substr(1));
 }
 
 struct RemoteRoute {
-    std::string pattern;  // for the log
-    std::regex path;
+    std::string path;  // the pattern's path, placeholders kept
     std::string file;  // in resources/Remote
 };
 
@@ -142,9 +138,9 @@ struct DevServer::Impl {
                 Log::Error("devserver: the URL pattern {} does not end in a file name; not served", pattern);
                 continue;
             }
-            if (std::any_of(remoteRoutes.begin(), remoteRoutes.end(), [&](const auto& r) { return r.pattern == path; }))
+            if (std::any_of(remoteRoutes.begin(), remoteRoutes.end(), [&](const auto& r) { return r.path == path; }))
                 continue;
-            remoteRoutes.push_back({path, PathRegex(path), file});
+            remoteRoutes.push_back({path, file});
             Log::Info("devserver: remote document {} at {}", (RemoteDir() / file).string(), path);
         }
     }
@@ -195,7 +191,8 @@ struct DevServer::Impl {
                     keys[channel->get<std::string>()] = key->get<std::string>();
             }
         }
-        for (const auto& [channel, key] : Section(answers, "channels").items())
+        const JsonValue extra = Section(answers, "channels");
+        for (const auto& [channel, key] : extra.items())
             if (key.is_string()) keys[channel] = key.get<std::string>();
         return keys;
     }
@@ -290,7 +287,7 @@ struct DevServer::Impl {
             {
                 std::lock_guard lock(mutex);
                 for (const RemoteRoute& r : remoteRoutes)
-                    if (std::regex_match(req.path, r.path)) {
+                    if (PathFits(r.path, req.path)) {
                         file = r.file;
                         break;
                     }
