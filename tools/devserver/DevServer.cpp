@@ -86,12 +86,17 @@ void Refuse(httplib::Response& res, int status, const std::string& message) {
     Answer(res, status, {{"code", status}, {"success", false}, {"msg", message}});
 }
 
-// The form fields of a request in a log-safe form (values cut short).
+// The form fields of a request in a log-safe form: values cut short, and fields that may carry a
+// key or token (the game-centre page address carries the channel key) blanked out.
 std::string DescribeFields(const httplib::Request& req) {
     std::string out;
     for (const auto& [name, value] : req.params) {
         if (!out.empty()) out += ' ';
-        out += name + "=" + (value.size() > 80 ? value.substr(0, 80) + "..." : value);
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool secret = lower.find("key") != std::string::npos || lower.find("token") != std::string::npos ||
+                            lower.find("secret") != std::string::npos;
+        out += name + "=" + (secret ? "(hidden)" : value.size() > 80 ? value.substr(0, 80) + "..." : value);
     }
     return out;
 }

@@ -12,7 +12,8 @@
 // keys per channel come from the "veskConfig" entries of the documents in resources/Remote and
 // from the answers file; they are never logged either.
 //
-// Answers file (JSON, every member optional; re-read when it changes):
+// Answers file (JSON, every member optional; re-read when it changes; answers.sample.json beside
+// this file shows every member):
 //   { "remote":     { "document": "GameConfig.json", "status": 200, "delayMs": 0 },
 //     "channels":   { "<channel>": "<signing key>" },
 //     "sysConfig":  { "status": 200, "default": {"type": "...", "sub_type": "...", "pid": "..."},

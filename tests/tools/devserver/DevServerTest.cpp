@@ -159,8 +159,11 @@ TEST(DevServerTest, EventsNeedTheirSignature) {
         ASSERT_TRUE(r) << c.what;
         EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
     }
+    // The page address carries the channel key; the log never shows it.
+    ASSERT_TRUE(client.Get("/gamecenter/index.html?channel=chan&key=s3cr3t-key&uid=1"));
     server.Stop();
     EXPECT_EQ(log.Count("POST /api/v1/gamecenter/event"), static_cast<int>(std::size(cases)));
+    EXPECT_EQ(log.Count("GET /gamecenter/index.html"), 1);
     EXPECT_EQ(log.Count("s3cr3t-key"), 0);
     EXPECT_EQ(log.Count(kToken), 0);
 }
