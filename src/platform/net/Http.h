@@ -51,7 +51,8 @@ public:
     const std::string& error() const { return error_; }
     HttpFailure failure() const { return failure_; }
 
-    // Stops the transfer; the callback will not run. The request reads as done (Cancelled).
+    // Stops the transfer; the callback will not run. The request reads as done (Cancelled). Cancel
+    // the requests whose callbacks refer to an object that is going away.
     void Cancel();
     // co_await request->Wait() in a routine resumes in the frame the request is done.
     WaitAwaiter Wait();
