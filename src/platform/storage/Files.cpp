@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace platform::Files {
@@ -64,6 +65,17 @@ bool WriteAllBytes(const std::string& path, std::string_view bytes) {
         ::unlink(tmp.c_str());
     }
     return ok;
+}
+
+bool Delete(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::remove(path, ec);
+}
+
+std::string DataPath(std::string_view name) {
+    while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+    const std::string dir = Engine::Exists() ? Engine::Current().dataDir() : std::string(".");
+    return (std::filesystem::path(dir) / std::string(name)).string();
 }
 
 std::string KeepAside(const std::string& path) {

@@ -14,6 +14,9 @@ std::optional<std::string> ReadAllText(const std::string& path);
 // previous file is then untouched.
 bool WriteAllText(const std::string& path, std::string_view text);
 bool WriteAllBytes(const std::string& path, std::string_view bytes);
+bool Delete(const std::string& path);
+// `name` inside the persistent data folder of the current engine.
+std::string DataPath(std::string_view name);
 // Moves a damaged file aside as "<path>.corrupt-<YYYYmmdd-HHMMSS>"; returns the new name or "".
 std::string KeepAside(const std::string& path);
 

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform::Hash {
+
+// The MD5 digest of `bytes` as 32 lower-case hexadecimal digits.
+std::string Md5Hex(std::string_view bytes);
+
+}  // namespace platform::Hash

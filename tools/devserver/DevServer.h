@@ -1,0 +1,63 @@
+#pragma once
+// The local development server: the remote configuration document and the web game-centre API,
+// on 127.0.0.1 only.
+//
+// Routes
+//   GET  <path of each configURL pattern of resources/Configs/AppConfig>   the remote document
+//   GET  /Remote/<file>                                                     any file of resources/Remote
+//   POST /api/v1/gamecenter/sys_config     position configuration for "pos"
+//   POST /api/v1/gamecenter/event          ad event; its "hash" must be the MD5 signature
+//   POST /api/v1/king/rest/game_report2    level report
+// The game-centre routes need a non-empty "A-Token-Header" (its value is never logged). Signing
+// keys per channel come from the "veskConfig" entries of the documents in resources/Remote and
+// from the answers file; they are never logged either.
+//
+// Answers file (JSON, every member optional; re-read when it changes; answers.sample.json beside
+// this file shows every member):
+//   { "remote":     { "document": "GameConfig.json", "status": 200, "delayMs": 0 },
+//     "channels":   { "<channel>": "<signing key>" },
+//     "sysConfig":  { "status": 200, "default": {"type": "...", "sub_type": "...", "pid": "..."},
+//                     "positions": { "<pos>": {"type": "...", "sub_type": "...", "pid": "..."} } },
+//     "event":      { "status": 200 },
+//     "gameReport": { "status": 200, "success": true, "ad": true } }
+// A "status" other than 200 answers that status with an error body (to try the game's failure paths).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace devserver {
+
+struct Options {
+    std::filesystem::path resources = "resources";
+    std::filesystem::path answersFile;  // empty: built-in answers
+};
+
+class DevServer {
+public:
+    explicit DevServer(Options options);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Binds 127.0.0.1:`port` (0 picks a free port). Returns the bound port, or -1.
+    int Bind(int port);
+    // Serves until Stop(); call after Bind.
+    void Run();
+    // Bind and serve on a thread of its own. Returns the port, or -1.
+    int Start(int port);
+    void Stop();
+    int port() const { return port_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int port_ = -1;
+};
+
+// The signature of a game-centre event: MD5 (32 lower-case hex digits) of uid, pid, action,
+// channel, tm and key written one after another.
+std::string EventHash(std::string_view uid, std::string_view pid, std::string_view action, std::string_view channel,
+                      std::string_view tm, std::string_view key);
+
+}  // namespace devserver
