@@ -19,13 +19,11 @@ layout(location = 11) in vec4 iUVRect;
 uniform mat4 uViewProj;
 uniform vec4 uMainTexST;   // scale xy, offset zw
 uniform float uYOffset;
-uniform mat4 uShadowViewProj;
 
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
-out vec4 vShadowPos;
 
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -35,7 +33,6 @@ void main() {
     vec2 uv = aUV * iUVRect.zw + iUVRect.xy;
     vUV = uv * uMainTexST.xy + uMainTexST.zw + vec2(0.0, uYOffset);
     vColor = iColor;
-    vShadowPos = uShadowViewProj * world;
     gl_Position = uViewProj * world;
 }
 )";
@@ -45,8 +42,8 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
-in vec4 vShadowPos;
 
+uniform mat4 uShadowViewProj;
 uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
@@ -63,7 +60,8 @@ out vec4 fragColor;
 
 float Shadow(vec3 n) {
     if (uShadowStrength <= 0.0) return 1.0;
-    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    vec4 s = uShadowViewProj * vec4(vWorldPos, 1.0);
+    vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = max(0.0025 * (1.0 - dot(n, -uLightDir)), 0.0008);
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));

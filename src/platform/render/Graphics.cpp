@@ -456,6 +456,7 @@ void Graphics::RenderCamera(Camera& cam) {
     const Vec3 camFwd = cam.transform()->forward();
     const Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
     const auto planes = FrustumPlanes(viewProj);
+    const float tanHalfFov = std::tan(glm::radians(std::clamp(cam.fieldOfView, 1e-2f, 179.0f)) * 0.5f);
 
     // Gather what this camera sees.
     d.items.clear();
@@ -489,11 +490,23 @@ void Graphics::RenderCamera(Camera& cam) {
                                       glm::length(Vec3(it.model[2]))});
         const float radius = glm::length(b.extents) * scale;
         const bool transparent = it.material->shader()->transparent();
+        const auto& lods = it.mesh->lods();
         if (!transparent && Light::main() && Light::main()->shadows != LightShadows::None &&
-            glm::distance(centre, camPos) - radius < RenderSettings::shadowDistance * 1.5f)
+            glm::distance(centre, camPos) - radius < RenderSettings::shadowDistance * 1.5f) {
             casters.push_back(it);
+            if (!lods.empty()) casters.back().mesh = lods.back();
+        }
         if (!SphereVisible(planes, centre, radius)) continue;
         it.distance = glm::dot(centre - camPos, camFwd);
+        if (!lods.empty()) {
+            // Size on screen in pixels: small things get a coarser mesh.
+            const float across = 2 * std::max({b.extents.x, b.extents.y, b.extents.z}) * scale;
+            const float pixels = across * static_cast<float>(vh) / (2 * std::max(it.distance, cam.nearClipPlane) * tanHalfFov);
+            if (pixels < Mesh::kLodPixels[1])
+                it.mesh = lods[std::min<std::size_t>(1, lods.size() - 1)];
+            else if (pixels < Mesh::kLodPixels[0])
+                it.mesh = lods[0];
+        }
         (transparent ? d.transparent : d.items).push_back(std::move(it));
     }
 
@@ -595,7 +608,10 @@ void Graphics::RenderCamera(Camera& cam) {
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        glDisable(GL_CULL_FACE);
+        // Faces turned away from the light cast the same outline; skipping them halves the work.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
         glUseProgram(d.depthProgram.id);
         glUniformMatrix4fv(d.depthProgram.viewProj, 1, GL_FALSE, &shadowViewProj[0][0]);
         for (const Batch& b : shadowBatches) {

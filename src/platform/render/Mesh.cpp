@@ -170,7 +170,7 @@ std::shared_ptr<Mesh> Mesh::Create(std::string name) {
 
 std::shared_ptr<Mesh> CreatePrimitiveMesh(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Sphere: return MakeRound("Sphere", 0.5f, 0, 24, 16);
+        case PrimitiveType::Sphere: return MakeRound("Sphere", 0.5f, 0, 20, 14);
         case PrimitiveType::Capsule: return MakeRound("Capsule", 0.5f, 0.5f, 24, 16);
         case PrimitiveType::Cylinder: return MakeCylinder(24);
         case PrimitiveType::Cube: return MakeCube();
@@ -183,7 +183,12 @@ std::shared_ptr<Mesh> CreatePrimitiveMesh(PrimitiveType type) {
 const std::shared_ptr<Mesh>& Mesh::Builtin(PrimitiveType type) {
     static std::array<std::shared_ptr<Mesh>, 6> cache;
     auto& slot = cache[static_cast<std::size_t>(type)];
-    if (!slot) slot = CreatePrimitiveMesh(type);
+    if (!slot) {
+        slot = CreatePrimitiveMesh(type);
+        if (type == PrimitiveType::Sphere) slot->SetLods({MakeRound("Sphere LOD1", 0.5f, 0, 14, 10), MakeRound("Sphere LOD2", 0.5f, 0, 10, 6)});
+        if (type == PrimitiveType::Capsule)
+            slot->SetLods({MakeRound("Capsule LOD1", 0.5f, 0.5f, 14, 10), MakeRound("Capsule LOD2", 0.5f, 0.5f, 10, 6)});
+    }
     return slot;
 }
 

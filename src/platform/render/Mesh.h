@@ -60,6 +60,13 @@ public:
     void RecalculateBounds();
     void Clear();
 
+    // Coarser versions of this mesh, finest first, drawn when it covers few pixels on screen (the
+    // first below kLodPixels[0] pixels across, the second below kLodPixels[1]); the coarsest also
+    // casts the shadows. The built-in round shapes have them. Copies do not keep them.
+    static constexpr float kLodPixels[2] = {96.0f, 32.0f};
+    const std::vector<std::shared_ptr<Mesh>>& lods() const { return lods_; }
+    void SetLods(std::vector<std::shared_ptr<Mesh>> lods) { lods_ = std::move(lods); }
+
 private:
     void Touch() { ++version_; }
     std::string name_;
@@ -70,6 +77,7 @@ private:
     std::vector<Vec2> uv_;
     std::vector<std::uint32_t> triangles_;
     Bounds bounds_;
+    std::vector<std::shared_ptr<Mesh>> lods_;
 };
 
 // A new mesh of the shape (not the shared built-in instance), for code that wants to edit it.

@@ -134,7 +134,20 @@ TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
     engine.Step(1);
     EXPECT_EQ(graphics->stats().drawCalls, 5);
     EXPECT_EQ(graphics->stats().renderers, 1000);
-    EXPECT_EQ(graphics->stats().triangles, 1000LL * Mesh::Builtin(PrimitiveType::Sphere)->triangleCount());
+    // Spheres a few pixels across are drawn with the coarsest version of the mesh.
+    const auto& lods = Mesh::Builtin(PrimitiveType::Sphere)->lods();
+    ASSERT_EQ(lods.size(), 2u);
+    EXPECT_LT(lods[1]->triangleCount(), lods[0]->triangleCount());
+    EXPECT_LT(lods[0]->triangleCount(), Mesh::Builtin(PrimitiveType::Sphere)->triangleCount());
+    EXPECT_EQ(graphics->stats().triangles, 1000LL * lods[1]->triangleCount());
+    // A sphere that fills much of the view gets the full mesh (in a sixth batch).
+    GameObject* big = Shape(PrimitiveType::Sphere, {0, 0, 0}, mats[0]);
+    big->transform()->SetLocalScale(Vec3(10));
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().triangles,
+              1000LL * lods[1]->triangleCount() + Mesh::Builtin(PrimitiveType::Sphere)->triangleCount());
+    EXPECT_EQ(graphics->stats().drawCalls, 6);
+    DestroyImmediate(big);
 
     // With a shadow-casting light the depth pass adds one draw for the one mesh.
     GameObject* sun = GameObject::Create("Sun");
