@@ -51,8 +51,8 @@ public:
     void SetFullscreen(bool on);
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
 
-    // Writes a PNG of the screen as it is just before the next swap. False if it cannot be done
-    // (no window).
+    // Writes a PNG of the screen as it is just before the next swap (logged on success and on
+    // failure).
     void CaptureScreenshot(std::string path);
 
 private:
