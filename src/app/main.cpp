@@ -10,6 +10,10 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/render/DemoScene.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
 
 namespace {
 
@@ -20,6 +24,10 @@ struct AppOptions {
     std::string dataDir;
     std::string resources;
     std::string logFile;
+    // Window and rendering.
+    bool portrait = false;
+    std::string screenshot;
+    bool stats = false;
 };
 
 std::string DefaultDataDir() {
@@ -39,6 +47,9 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", opt.dataDir, "The persistent data folder (save file, settings)");
     app.add_option("--resources", opt.resources, "The folder of text resources");
     app.add_option("--log-file", opt.logFile, "Also write the debug log to this file");
+    app.add_flag("--portrait", opt.portrait, "Open a 720x1280 window, as a phone held upright");
+    app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE when the run ends");
+    app.add_flag("--stats", opt.stats, "Print frame statistics (draw calls, triangles, frame time)");
     CLI11_PARSE(app, argc, argv);
 
     using namespace platform;
@@ -58,7 +69,54 @@ int main(int argc, char** argv) {
     Log::Info("pushrun starting ({}, seed {}, data in {})", opt.headless ? "headless" : "windowed", opt.seed,
               opt.dataDir);
 
+    // ---- window ----
+    Window* window = nullptr;
+    if (!opt.headless) {
+        window = &engine.Service<Window>();
+        WindowOptions wo;
+        if (opt.portrait) std::swap(wo.width, wo.height);
+        if (!window->Open(wo)) return 1;
+    } else if (!opt.screenshot.empty()) {
+        Log::Error("--screenshot needs a window; run without --headless (SDL_VIDEODRIVER=offscreen needs no display)");
+        return 2;
+    }
+    // ---- end window ----
+
+    // ---- demo scenery: lit shapes on a plane, shown in the window until the track is built ----
+    if (window) BuildDemoScene();
+
+    // ---- frame statistics ----
+    RenderStats total;
+    long long statFrames = 0;
+    if (opt.stats && window) {
+        engine.AddHook(Phase::EndOfFrame, [&] {
+            Graphics* g = Graphics::Current();
+            if (!g) return;
+            const RenderStats& s = g->stats();
+            total.drawCalls += s.drawCalls;
+            total.triangles += s.triangles;
+            total.frameTimeMs += s.frameTimeMs;
+            total.renderCpuMs += s.renderCpuMs;
+            if (++statFrames % 120 == 0)
+                Log::Info("stats: frame {:.2f} ms, 3D pass {:.2f} ms, {} draw calls, {} triangles, {} renderers",
+                          s.frameTimeMs, s.renderCpuMs, s.drawCalls, s.triangles, s.renderers);
+        });
+    }
+
     const long long ran = engine.Run(opt.frames);
+
+    if (!opt.screenshot.empty()) {
+        auto shot = Graphics::Current() ? Graphics::Current()->CaptureScreen() : nullptr;
+        if (!shot || !ImageConversion::WritePNG(opt.screenshot, *shot)) {
+            Log::Error("no screenshot written to {}", opt.screenshot);
+            return 1;
+        }
+        Log::Info("screenshot of frame {} written to {}", ran, opt.screenshot);
+    }
+    if (opt.stats && statFrames > 0)
+        Log::Info("stats over {} frames: frame {:.2f} ms, 3D pass {:.2f} ms, {:.1f} draw calls, {:.0f} triangles",
+                  statFrames, total.frameTimeMs / statFrames, total.renderCpuMs / statFrames,
+                  static_cast<double>(total.drawCalls) / statFrames, static_cast<double>(total.triangles) / statFrames);
     Log::Info("pushrun stopped after {} frames", ran);
     return 0;
 }

@@ -1,0 +1,797 @@
+#define GL_GLEXT_PROTOTYPES
+#include "platform/render/Graphics.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlShaders.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+namespace {
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Per-instance data, laid out as the vertex shader's instance attributes.
+struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float uvRect[4];
+};
+constexpr int kShadowMapSize = 2048;
+
+void FillInstance(Instance& out, const Mat4& model, const Color& color, const Vec4& uvRect) {
+    std::memcpy(out.model, &model[0][0], sizeof out.model);
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+    std::memcpy(out.normal, &n[0][0], sizeof out.normal);
+    std::memcpy(out.color, &color[0], sizeof out.color);
+    std::memcpy(out.uvRect, &uvRect[0], sizeof out.uvRect);
+}
+
+GLuint Compile(GLenum type, const std::string& source, const char* what) {
+    GLuint s = glCreateShader(type);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error("shader {} does not compile: {}", what, log);
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, mainTexST = -1, yOffset = -1, shadowViewProj = -1, mainTex = -1, shadowMap = -1,
+          color = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1, shadowStrength = -1,
+          fogColor = -1, fog = -1, fade = -1, invViewProj = -1, top = -1, horizon = -1, ground = -1;
+
+    void Build(const char* vs, const char* fs, const std::string& defines, const char* what) {
+        const std::string head = "#version 330 core\n" + defines;
+        GLuint v = Compile(GL_VERTEX_SHADER, head + vs, what), f = Compile(GL_FRAGMENT_SHADER, head + fs, what);
+        id = glCreateProgram();
+        glAttachShader(id, v);
+        glAttachShader(id, f);
+        glLinkProgram(id);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {0};
+            glGetProgramInfoLog(id, sizeof log, nullptr, log);
+            Log::Error("shader {} does not link: {}", what, log);
+        }
+        glDeleteShader(v);
+        glDeleteShader(f);
+        auto loc = [this](const char* n) { return glGetUniformLocation(id, n); };
+        viewProj = loc("uViewProj");
+        mainTexST = loc("uMainTexST");
+        yOffset = loc("uYOffset");
+        shadowViewProj = loc("uShadowViewProj");
+        mainTex = loc("uMainTex");
+        shadowMap = loc("uShadowMap");
+        color = loc("uColor");
+        cameraPos = loc("uCameraPos");
+        lightDir = loc("uLightDir");
+        lightColor = loc("uLightColor");
+        ambient = loc("uAmbient");
+        shadowStrength = loc("uShadowStrength");
+        fogColor = loc("uFogColor");
+        fog = loc("uFog");
+        fade = loc("uFade");
+        invViewProj = loc("uInvViewProj");
+        top = loc("uTop");
+        horizon = loc("uHorizon");
+        ground = loc("uGround");
+        glUseProgram(id);
+        if (mainTex >= 0) glUniform1i(mainTex, 0);
+        if (shadowMap >= 0) glUniform1i(shadowMap, 1);
+    }
+};
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> owner;
+    std::uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+};
+struct GpuTexture {
+    std::weak_ptr<Texture2D> owner;
+    std::uint64_t version = 0;
+    GLuint tex = 0;
+    FilterMode filter = FilterMode::Bilinear;
+    WrapMode wrap = WrapMode::Repeat;
+};
+struct GpuTarget {
+    std::weak_ptr<RenderTexture> owner;
+    GLuint fbo = 0, color = 0, depth = 0;
+};
+
+struct Batch {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;
+    std::shared_ptr<Texture2D> texture;
+    bool mirrored = false;
+    std::vector<Instance> instances;
+    std::size_t first = 0;  // offset in the frame's instance buffer
+};
+
+struct BatchKey {
+    const Mesh* mesh;
+    const Material* material;
+    const Texture2D* texture;
+    bool mirrored;
+    bool operator==(const BatchKey&) const = default;
+};
+struct BatchKeyHash {
+    std::size_t operator()(const BatchKey& k) const {
+        std::size_t h = std::hash<const void*>()(k.mesh);
+        h = h * 31 + std::hash<const void*>()(k.material);
+        h = h * 31 + std::hash<const void*>()(k.texture);
+        return h * 2 + (k.mirrored ? 1 : 0);
+    }
+};
+
+// One thing to draw, before batching.
+struct Item {
+    Renderer* renderer;
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;
+    std::shared_ptr<Texture2D> texture;
+    Mat4 model;
+    Color color;
+    Vec4 uvRect;
+    float distance;
+};
+
+struct Plane {
+    Vec4 p;
+    float Distance(const Vec3& x) const { return glm::dot(Vec3(p), x) + p.w; }
+};
+
+std::array<Plane, 6> FrustumPlanes(const Mat4& m) {
+    auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<Plane, 6> planes{Plane{row(3) + row(0)}, Plane{row(3) - row(0)}, Plane{row(3) + row(1)},
+                                Plane{row(3) - row(1)}, Plane{row(3) + row(2)}, Plane{row(3) - row(2)}};
+    for (auto& pl : planes) pl.p /= glm::length(Vec3(pl.p));
+    return planes;
+}
+
+bool SphereVisible(const std::array<Plane, 6>& planes, const Vec3& c, float r) {
+    for (const auto& pl : planes)
+        if (pl.Distance(c) < -r) return false;
+    return true;
+}
+
+}  // namespace
+
+struct Graphics::Impl {
+    Program scene[4];  // by Shader::Kind
+    Program depthProgram, sky;
+    GLuint emptyVao = 0, instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint copyFbo = 0, copyColor = 0;  // the last presented frame
+    int copyW = 0, copyH = 0;
+    bool presented = false;
+
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+    std::unordered_map<std::uint64_t, GpuTexture> textures;
+    std::unordered_map<std::uint64_t, GpuTarget> targets;
+
+    // Reused from frame to frame.
+    std::vector<Item> items, transparent;
+    std::vector<Batch> batches;
+    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> batchIndex;
+    std::vector<Instance> upload;
+    long long framesSinceSweep = 0;
+
+    GpuMesh& MeshFor(const std::shared_ptr<Mesh>& mesh);
+    GLuint TextureFor(const std::shared_ptr<Texture2D>& tex);
+    GpuTarget& TargetFor(const std::shared_ptr<RenderTexture>& rt);
+    void BindInstances(std::size_t first);
+    void Sweep();
+};
+
+GpuMesh& Graphics::Impl::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+    GpuMesh& g = meshes[mesh->id()];
+    if (g.vao && g.version == mesh->version()) return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+        g.owner = mesh;
+    }
+    const auto& v = mesh->vertices();
+    const auto& n = mesh->normals();
+    const auto& uv = mesh->uv();
+    std::vector<float> data(v.size() * 8);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Vec3 nn = i < n.size() ? n[i] : Vec3(0, 1, 0);
+        const Vec2 tc = i < uv.size() ? uv[i] : Vec2(0);
+        const float row[8] = {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, tc.x, tc.y};
+        std::memcpy(&data[i * 8], row, sizeof row);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    const auto& t = mesh->triangles();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(std::uint32_t)), t.data(),
+                 GL_STATIC_DRAW);
+    for (GLuint a = 3; a <= 11; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(t.size());
+    g.version = mesh->version();
+    return g;
+}
+
+GLuint Graphics::Impl::TextureFor(const std::shared_ptr<Texture2D>& tex) {
+    GpuTexture& g = textures[tex->id()];
+    const bool fresh = !g.tex;
+    if (fresh) {
+        glGenTextures(1, &g.tex);
+        g.owner = tex;
+    }
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    if (fresh || g.version != tex->version()) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     tex->data().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        g.version = tex->version();
+    }
+    if (fresh || g.filter != tex->filterMode || g.wrap != tex->wrapMode) {
+        const bool point = tex->filterMode == FilterMode::Point;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+        const GLint wrap = tex->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        g.filter = tex->filterMode;
+        g.wrap = tex->wrapMode;
+    }
+    return g.tex;
+}
+
+GpuTarget& Graphics::Impl::TargetFor(const std::shared_ptr<RenderTexture>& rt) {
+    GpuTarget& g = targets[rt->id()];
+    if (g.fbo) return g;
+    g.owner = rt;
+    glGenFramebuffers(1, &g.fbo);
+    glGenRenderbuffers(1, &g.color);
+    glGenRenderbuffers(1, &g.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, rt->width(), rt->height());
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    const GLenum depthFormat = rt->depth() >= 32 ? GL_DEPTH_COMPONENT32F
+                               : rt->depth() >= 24 ? GL_DEPTH_COMPONENT24
+                                                   : GL_DEPTH_COMPONENT16;
+    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, rt->width(), rt->height());
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.color);
+    if (rt->depth() > 0) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("render texture {}x{} (depth {}) is not usable on this GPU", rt->width(), rt->height(), rt->depth());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return g;
+}
+
+void Graphics::Impl::BindInstances(std::size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLsizei stride = sizeof(Instance);
+    const std::size_t base = first * sizeof(Instance);
+    auto at = [base](std::size_t off) { return reinterpret_cast<void*>(base + off); };
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + i * 16));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + i * 12));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, uvRect)));
+}
+
+void Graphics::Impl::Sweep() {
+    // Free the GPU copies of meshes, textures and targets that no longer exist.
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.tex);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = targets.begin(); it != targets.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteFramebuffers(1, &it->second.fbo);
+            glDeleteRenderbuffers(1, &it->second.color);
+            glDeleteRenderbuffers(1, &it->second.depth);
+            it = targets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- Graphics --------------------------------------------------------------------------------
+
+Graphics::Graphics(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {
+    Impl& d = *impl_;
+    const char* kinds[4] = {"#define LIT\n", "", "#define BLEND\n", "#define BLEND\n#define SHAFT\n"};
+    const char* names[4] = {"Lit", "Unlit", "Transparent", "LightShaft"};
+    for (int i = 0; i < 4; ++i) d.scene[i].Build(glsl::kSceneVertex, glsl::kSceneFragment, kinds[i], names[i]);
+    d.depthProgram.Build(glsl::kDepthVertex, glsl::kDepthFragment, "", "ShadowDepth");
+    d.sky.Build(glsl::kSkyVertex, glsl::kSkyFragment, "", "Sky");
+    glGenVertexArrays(1, &d.emptyVao);
+    glGenBuffers(1, &d.instanceBuffer);
+
+    glGenTextures(1, &d.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &d.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    hook_ = engine_.AddHook(Phase::Render, [this] { RenderFrame(); }, 0);
+}
+
+Graphics::~Graphics() {
+    engine_.RemoveHook(hook_);
+    Impl& d = *impl_;
+    for (auto& [id, m] : d.meshes) m.owner.reset();
+    for (auto& [id, t] : d.textures) t.owner.reset();
+    for (auto& [id, t] : d.targets) t.owner.reset();
+    d.Sweep();
+    for (auto& p : d.scene) glDeleteProgram(p.id);
+    glDeleteProgram(d.depthProgram.id);
+    glDeleteProgram(d.sky.id);
+    glDeleteVertexArrays(1, &d.emptyVao);
+    glDeleteBuffers(1, &d.instanceBuffer);
+    glDeleteFramebuffers(1, &d.shadowFbo);
+    glDeleteTextures(1, &d.shadowTex);
+    if (d.copyFbo) glDeleteFramebuffers(1, &d.copyFbo);
+    if (d.copyColor) glDeleteRenderbuffers(1, &d.copyColor);
+}
+
+Graphics* Graphics::Current() { return Engine::Exists() ? Engine::Current().FindService<Graphics>() : nullptr; }
+
+unsigned Graphics::TextureHandle(const std::shared_ptr<Texture2D>& texture) {
+    return impl_->TextureFor(texture ? texture : Texture2D::White());
+}
+
+unsigned Graphics::FramebufferHandle(const std::shared_ptr<RenderTexture>& target) {
+    return target ? impl_->TargetFor(target).fbo : 0;
+}
+
+void Graphics::RenderFrame() {
+    Impl& d = *impl_;
+    d.presented = false;
+    if (++d.framesSinceSweep >= 120) {
+        d.framesSinceSweep = 0;
+        d.Sweep();
+    }
+    // Cameras into textures first (the screen may show them), then the screen in depth order.
+    std::vector<Camera*> cams(Camera::allCameras().begin(), Camera::allCameras().end());
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+        const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        return ta != tb ? ta : a->depth < b->depth;
+    });
+    bool drewScreen = false;
+    for (Camera* c : cams) {
+        if (!c->isActiveAndEnabled()) continue;
+        RenderCamera(*c);
+        drewScreen = drewScreen || !c->targetTexture;
+    }
+    if (!drewScreen) {
+        // Nothing looks at the screen: show the background rather than stale pixels.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, Screen::width(), Screen::height());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Screen::width(), Screen::height());
+}
+
+void Graphics::RenderCamera(Camera& cam) {
+    const double start = NowMs();
+    Impl& d = *impl_;
+    if (!cam.targetTexture) d.presented = false;
+    const int fullW = cam.targetTexture ? cam.targetTexture->width() : Screen::width();
+    const int fullH = cam.targetTexture ? cam.targetTexture->height() : Screen::height();
+    const GLuint fbo = cam.targetTexture ? d.TargetFor(cam.targetTexture).fbo : 0;
+    const int vx = static_cast<int>(cam.rect.x * static_cast<float>(fullW));
+    const int vy = static_cast<int>(cam.rect.y * static_cast<float>(fullH));
+    const int vw = cam.pixelWidth(), vh = cam.pixelHeight();
+
+    const Vec3 camPos = cam.transform()->position();
+    const Vec3 camFwd = cam.transform()->forward();
+    const Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    const auto planes = FrustumPlanes(viewProj);
+    const float tanHalfFov = std::tan(glm::radians(std::clamp(cam.fieldOfView, 1e-2f, 179.0f)) * 0.5f);
+
+    // Gather what this camera sees.
+    d.items.clear();
+    d.transparent.clear();
+    std::vector<Item> casters;
+    for (Renderer* r : Renderer::All()) {
+        if (!r->isActiveAndEnabled() || !((cam.cullingMask >> (r->gameObject()->layer() & 31)) & 1u)) continue;
+        Item it{r, nullptr, r->sharedMaterial(), nullptr, Mat4(1), Colors::white, Vec4(0, 0, 1, 1), 0};
+        const Mat4 world = r->transform()->localToWorldMatrix();
+        if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+            if (!sr->sprite) continue;
+            it.mesh = Mesh::Builtin(PrimitiveType::Quad);
+            it.model = world * sr->localQuadMatrix();
+            it.color = sr->color;
+            it.uvRect = sr->sprite->uvRect();
+            it.texture = sr->sprite->texture();
+            if (!it.material) it.material = r->material();
+        } else if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+            it.mesh = mr->mesh();
+            if (!it.mesh || it.mesh->triangles().empty()) continue;
+            it.model = world;
+            if (!it.material) it.material = r->material();
+        } else {
+            continue;
+        }
+        if (!it.texture) it.texture = it.material->mainTexture() ? it.material->mainTexture() : Texture2D::White();
+        // Bounding sphere in the world.
+        const Bounds& b = it.mesh->bounds();
+        const Vec3 centre = Vec3(it.model * Vec4(b.center, 1));
+        const float scale = std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])),
+                                      glm::length(Vec3(it.model[2]))});
+        const float radius = glm::length(b.extents) * scale;
+        const bool transparent = it.material->shader()->transparent();
+        const auto& lods = it.mesh->lods();
+        if (!transparent && Light::main() && Light::main()->shadows != LightShadows::None &&
+            glm::distance(centre, camPos) - radius < RenderSettings::shadowDistance * 1.5f) {
+            casters.push_back(it);
+            if (!lods.empty()) casters.back().mesh = lods.back();
+        }
+        if (!SphereVisible(planes, centre, radius)) continue;
+        it.distance = glm::dot(centre - camPos, camFwd);
+        if (!lods.empty()) {
+            // Size on screen in pixels: small things get a coarser mesh.
+            const float across = 2 * std::max({b.extents.x, b.extents.y, b.extents.z}) * scale;
+            const float pixels = across * static_cast<float>(vh) / (2 * std::max(it.distance, cam.nearClipPlane) * tanHalfFov);
+            if (pixels < Mesh::kLodPixels[1])
+                it.mesh = lods[std::min<std::size_t>(1, lods.size() - 1)];
+            else if (pixels < Mesh::kLodPixels[0])
+                it.mesh = lods[0];
+        }
+        (transparent ? d.transparent : d.items).push_back(std::move(it));
+    }
+
+    // Batches: opaque by (mesh, material, texture, mirrored); transparent in runs, far to near.
+    d.batches.clear();
+    d.batchIndex.clear();
+    auto mirrored = [](const Mat4& m) { return glm::determinant(glm::mat3(m)) < 0; };
+    auto add = [&d](const Item& it, bool mirror, bool merge) {
+        const BatchKey key{it.mesh.get(), it.material.get(), it.texture.get(), mirror};
+        std::size_t index;
+        if (merge) {
+            auto [pos, made] = d.batchIndex.try_emplace(key, d.batches.size());
+            index = pos->second;
+            if (made) d.batches.push_back({it.mesh, it.material, it.texture, mirror, {}, 0});
+        } else {
+            const bool same = !d.batches.empty() && d.batches.back().mesh == it.mesh &&
+                              d.batches.back().material == it.material && d.batches.back().texture == it.texture &&
+                              d.batches.back().mirrored == mirror;
+            if (!same) d.batches.push_back({it.mesh, it.material, it.texture, mirror, {}, 0});
+            index = d.batches.size() - 1;
+        }
+        Instance inst;
+        FillInstance(inst, it.model, it.color, it.uvRect);
+        d.batches[index].instances.push_back(inst);
+    };
+    std::stable_sort(d.items.begin(), d.items.end(), [](const Item& a, const Item& b) {
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        return a.material->shader()->kind() < b.material->shader()->kind();
+    });
+    for (const Item& it : d.items) add(it, mirrored(it.model), true);
+    const std::size_t opaqueBatches = d.batches.size();
+    std::stable_sort(d.transparent.begin(), d.transparent.end(), [](const Item& a, const Item& b) {
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        return a.distance > b.distance;
+    });
+    for (const Item& it : d.transparent) add(it, false, false);
+
+    // Shadow casters batch by mesh alone.
+    std::vector<Batch> shadowBatches;
+    {
+        std::unordered_map<const Mesh*, std::size_t> byMesh;
+        for (const Item& it : casters) {
+            auto [pos, made] = byMesh.try_emplace(it.mesh.get(), shadowBatches.size());
+            if (made) shadowBatches.push_back({it.mesh, nullptr, nullptr, false, {}, 0});
+            Instance inst;
+            FillInstance(inst, it.model, it.color, it.uvRect);
+            shadowBatches[pos->second].instances.push_back(inst);
+        }
+    }
+
+    // One upload of every instance of this camera.
+    d.upload.clear();
+    for (auto* list : {&d.batches, &shadowBatches})
+        for (Batch& b : *list) {
+            b.first = d.upload.size();
+            d.upload.insert(d.upload.end(), b.instances.begin(), b.instances.end());
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
+    const std::size_t bytes = std::max<std::size_t>(d.upload.size(), 1) * sizeof(Instance);
+    if (bytes > d.instanceCapacity) {
+        d.instanceCapacity = std::max(bytes, d.instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (!d.upload.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(d.upload.size() * sizeof(Instance)), d.upload.data());
+
+    // The light and its shadow map.
+    Light* light = Light::main();
+    Vec3 lightDir(0, -1, 0), lightColor(0);
+    float shadowStrength = 0;
+    Mat4 shadowViewProj(1);
+    if (light) {
+        lightDir = glm::normalize(light->transform()->forward());
+        lightColor = Vec3(light->color) * light->intensity;
+    }
+    if (light && light->shadows != LightShadows::None && !shadowBatches.empty()) {
+        const float radius = RenderSettings::shadowDistance * 0.5f;
+        Vec3 centre = camPos + camFwd * radius;
+        const Vec3 up = std::abs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        Mat4 lightView = glm::lookAtLH(Vec3(0), lightDir, up);
+        // Snap the centre to whole shadow-map texels so the shadows do not shimmer as the camera moves.
+        const float texel = 2 * radius / kShadowMapSize;
+        Vec3 lc = Vec3(lightView * Vec4(centre, 1));
+        lc.x = std::floor(lc.x / texel) * texel;
+        lc.y = std::floor(lc.y / texel) * texel;
+        const Mat4 proj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                          lc.z - radius * 4, lc.z + radius * 2);
+        shadowViewProj = proj * lightView;
+        shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        // Faces turned away from the light cast the same outline; skipping them halves the work.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glUseProgram(d.depthProgram.id);
+        glUniformMatrix4fv(d.depthProgram.viewProj, 1, GL_FALSE, &shadowViewProj[0][0]);
+        for (const Batch& b : shadowBatches) {
+            GpuMesh& gm = d.MeshFor(b.mesh);
+            glBindVertexArray(gm.vao);
+            d.BindInstances(b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            CountDraw(static_cast<long long>(gm.indexCount / 3) * static_cast<long long>(b.instances.size()));
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // Clear.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+    const Mat4 invViewProj = glm::inverse(viewProj);
+    switch (cam.clearFlags) {
+        case CameraClearFlags::SolidColor:
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Skybox: {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(d.sky.id);
+            glUniformMatrix4fv(d.sky.invViewProj, 1, GL_FALSE, &invViewProj[0][0]);
+            glUniform3fv(d.sky.top, 1, &RenderSettings::skyTopColor[0]);
+            glUniform3fv(d.sky.horizon, 1, &RenderSettings::skyHorizonColor[0]);
+            glUniform3fv(d.sky.ground, 1, &RenderSettings::skyGroundColor[0]);
+            glBindVertexArray(d.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            CountDraw(1);
+            break;
+        }
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+
+    // Per-camera uniforms of every scene program.
+    const Vec3 ambient = Vec3(RenderSettings::ambientLight);
+    const Vec3 fog(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
+    for (Program& p : d.scene) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniformMatrix4fv(p.shadowViewProj, 1, GL_FALSE, &shadowViewProj[0][0]);
+        glUniform3fv(p.cameraPos, 1, &camPos[0]);
+        glUniform3fv(p.lightDir, 1, &lightDir[0]);
+        glUniform3fv(p.lightColor, 1, &lightColor[0]);
+        glUniform3fv(p.ambient, 1, &ambient[0]);
+        glUniform1f(p.shadowStrength, shadowStrength);
+        glUniform3fv(p.fogColor, 1, &RenderSettings::fogColor[0]);
+        glUniform3fv(p.fog, 1, &fog[0]);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+
+    static const int fadeId = Shader::PropertyToID("_Fade");
+    static const int yOffsetId = Shader::PropertyToID("_YOffset");
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    int drawn = 0;
+    for (std::size_t i = 0; i < d.batches.size(); ++i) {
+        const Batch& b = d.batches[i];
+        const Material& m = *b.material;
+        const Shader::Kind kind = m.shader()->kind();
+        const bool transparent = i >= opaqueBatches;
+        Program& p = d.scene[static_cast<int>(kind)];
+        glUseProgram(p.id);
+        if (transparent) {
+            glEnable(GL_BLEND);
+            if (kind == Shader::Kind::LightShaft)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            // Outward triangles wind clockwise on screen in this left-handed view; a mirrored
+            // object turns them around.
+            glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        }
+        glUniform4fv(p.color, 1, &m.color()[0]);
+        const Vec4 st(m.mainTextureScale, m.mainTextureOffset);
+        glUniform4fv(p.mainTexST, 1, &st[0]);
+        glUniform1f(p.fade, m.GetFloat(fadeId));
+        glUniform1f(p.yOffset, kind == Shader::Kind::LightShaft ? m.GetFloat(yOffsetId) : 0.0f);
+        d.TextureFor(b.texture);
+        GpuMesh& gm = d.MeshFor(b.mesh);
+        glBindVertexArray(gm.vao);
+        d.BindInstances(b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instances.size()));
+        CountDraw(static_cast<long long>(gm.indexCount / 3) * static_cast<long long>(b.instances.size()));
+        drawn += static_cast<int>(b.instances.size());
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    if (fbo) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    current_.renderers += drawn;
+    current_.renderCpuMs += NowMs() - start;
+}
+
+bool Graphics::ReadPixels(const RenderTexture* source, RectInt rect, std::vector<std::uint8_t>& out) {
+    Impl& d = *impl_;
+    GLuint fbo = 0;
+    if (source) {
+        auto it = d.targets.find(source->id());
+        if (it == d.targets.end()) {
+            Log::Warning("ReadPixels: nothing was rendered into this render texture yet");
+            return false;
+        }
+        fbo = it->second.fbo;
+    } else if (d.presented && d.copyFbo) {
+        fbo = d.copyFbo;  // the back buffer is gone after the swap: read the kept copy
+    }
+    const int w = source ? source->width() : Screen::width(), h = source ? source->height() : Screen::height();
+    rect.width = std::min(rect.width, w - rect.x);
+    rect.height = std::min(rect.height, h - rect.y);
+    if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0) {
+        Log::Warning("ReadPixels: the rectangle lies outside the {}x{} source", w, h);
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(rect.width) * rect.height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    if (fbo == 0) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return true;
+}
+
+std::shared_ptr<Texture2D> Graphics::CaptureScreen() {
+    auto tex = Texture2D::Create(Screen::width(), Screen::height());
+    std::vector<std::uint8_t> buf;
+    if (!ReadPixels(nullptr, {0, 0, Screen::width(), Screen::height()}, buf)) return nullptr;
+    tex->SetPixels32(std::move(buf));
+    tex->SetName("Screen");
+    return tex;
+}
+
+void Graphics::FinishFrame(int screenWidth, int screenHeight) {
+    Impl& d = *impl_;
+    // Keep a copy of the finished picture: reads after the swap return it.
+    if (!d.copyFbo || d.copyW != screenWidth || d.copyH != screenHeight) {
+        if (!d.copyFbo) glGenFramebuffers(1, &d.copyFbo);
+        if (!d.copyColor) glGenRenderbuffers(1, &d.copyColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, d.copyColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, screenWidth, screenHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.copyFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.copyColor);
+        d.copyW = screenWidth;
+        d.copyH = screenHeight;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.copyFbo);
+    glBlitFramebuffer(0, 0, screenWidth, screenHeight, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.presented = true;
+
+    const double now = NowMs();
+    current_.frameTimeMs = lastPresent_ < 0 ? Time::unscaledDeltaTime() * 1000.0 : now - lastPresent_;
+    lastPresent_ = now;
+    last_ = current_;
+    current_ = {};
+}
+
+}  // namespace platform

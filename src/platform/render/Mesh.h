@@ -1,0 +1,86 @@
+#pragma once
+// Mesh: triangle geometry held on the CPU (positions, normals, texture coordinates, indices), so
+// game code can read its vertices back in every run, headless or not. The renderer uploads it to
+// the GPU when it is first drawn and again after it changed (version()).
+//
+// Triangles wind so that the cross product (b - a) x (c - a) points out of the surface.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace platform {
+
+enum class PrimitiveType { Sphere, Capsule, Cylinder, Cube, Plane, Quad };
+
+struct Bounds {
+    Vec3 center{0, 0, 0};
+    Vec3 extents{0, 0, 0};  // half the size
+    Vec3 min() const { return center - extents; }
+    Vec3 max() const { return center + extents; }
+    Vec3 size() const { return extents * 2.0f; }
+};
+
+class Mesh {
+public:
+    Mesh();
+    Mesh(const Mesh& other);  // an independent copy with its own identity
+    Mesh& operator=(const Mesh&) = delete;
+
+    static std::shared_ptr<Mesh> Create(std::string name = "Mesh");
+    // The built-in shapes, one shared instance each: a cube of side 1, a sphere of diameter 1, a
+    // cylinder and a capsule 2 high and 1 across (along y), a 10x10 plane on x-z facing +y, and a
+    // 1x1 quad on x-y facing -z (towards a camera looking along +z). All centred on the origin.
+    static const std::shared_ptr<Mesh>& Builtin(PrimitiveType type);
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    std::uint64_t id() const { return id_; }
+    // Counts every change of the geometry.
+    std::uint64_t version() const { return version_; }
+
+    const std::vector<Vec3>& vertices() const { return vertices_; }
+    const std::vector<Vec3>& normals() const { return normals_; }
+    const std::vector<Vec2>& uv() const { return uv_; }
+    const std::vector<std::uint32_t>& triangles() const { return triangles_; }
+    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    int triangleCount() const { return static_cast<int>(triangles_.size() / 3); }
+    const Bounds& bounds() const { return bounds_; }
+
+    // Setting the vertices recalculates the bounds; normals and uv shorter than the vertex list
+    // are padded (normals (0,1,0), uv (0,0)) when drawn. Triangle indices past the vertex list are
+    // dropped with a log line.
+    void SetVertices(std::vector<Vec3> v);
+    void SetNormals(std::vector<Vec3> n);
+    void SetUV(std::vector<Vec2> uv);
+    void SetTriangles(std::vector<std::uint32_t> indices);
+    void RecalculateNormals();
+    void RecalculateBounds();
+    void Clear();
+
+    // Coarser versions of this mesh, finest first, drawn when it covers few pixels on screen (the
+    // first below kLodPixels[0] pixels across, the second below kLodPixels[1]); the coarsest also
+    // casts the shadows. The built-in round shapes have them. Copies do not keep them.
+    static constexpr float kLodPixels[2] = {96.0f, 32.0f};
+    const std::vector<std::shared_ptr<Mesh>>& lods() const { return lods_; }
+    void SetLods(std::vector<std::shared_ptr<Mesh>> lods) { lods_ = std::move(lods); }
+
+private:
+    void Touch() { ++version_; }
+    std::string name_;
+    std::uint64_t id_;
+    std::uint64_t version_ = 1;
+    std::vector<Vec3> vertices_;
+    std::vector<Vec3> normals_;
+    std::vector<Vec2> uv_;
+    std::vector<std::uint32_t> triangles_;
+    Bounds bounds_;
+    std::vector<std::shared_ptr<Mesh>> lods_;
+};
+
+// A new mesh of the shape (not the shared built-in instance), for code that wants to edit it.
+std::shared_ptr<Mesh> CreatePrimitiveMesh(PrimitiveType type);
+
+}  // namespace platform

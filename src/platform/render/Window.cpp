@@ -1,0 +1,175 @@
+#define GL_GLEXT_PROTOTYPES
+#include "platform/render/Window.h"
+
+#include <SDL2/SDL.h>
+#include <GL/gl.h>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+Window::Window() = default;
+
+Window::~Window() {
+    if (!window_) return;
+    if (engine_) {
+        engine_->RemoveHook(inputHook_);
+        engine_->RemoveHook(presentHook_);
+    }
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Window* Window::Current() {
+    if (!Engine::Exists()) return nullptr;
+    Window* w = Engine::Current().FindService<Window>();
+    return w && w->isOpen() ? w : nullptr;
+}
+
+bool Window::Open(const WindowOptions& options) {
+    if (window_) return true;
+    engine_ = &Engine::Current();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error("no window: SDL video does not start ({})", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+    if (!window_) {
+        Log::Error("no window: {}", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        Log::Error("no OpenGL 3.3 core context: {}", SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GL_SetSwapInterval(0);  // the engine paces the frames
+    fullscreen_ = options.fullscreen;
+    UpdateDrawableSize();
+    Log::Info("window {}x{} ({} driver, {} / {})", drawableW_, drawableH_, SDL_GetCurrentVideoDriver(),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (Time::targetFrameRate() <= 0) Time::SetTargetFrameRate(60);
+
+    inputHook_ = engine_->AddHook(Phase::Input, [this] { PollEvents(); }, -1000);
+    presentHook_ = engine_->AddHook(Phase::Render, [this] { Present(); }, 1000);
+    engine_->Service<Graphics>(*engine_);
+    return true;
+}
+
+void Window::UpdateDrawableSize() {
+    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+    Screen::SetSize(drawableW_, drawableH_);
+}
+
+void Window::SetFullscreen(bool on) {
+    if (!window_ || on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning("fullscreen {} failed: {}", on ? "on" : "off", SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    UpdateDrawableSize();
+}
+
+void Window::PollEvents() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: engine_->RequestQuit(); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateDrawableSize();
+                        SDL_GetWindowSize(window_, &ww, &wh);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        if (focused_) {
+                            focused_ = false;
+                            input_.ReleaseAll();
+                            engine_->SendApplicationFocus(false);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (!focused_) {
+                            focused_ = true;
+                            engine_->SendApplicationFocus(true);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!minimised_) {
+                            minimised_ = true;
+                            engine_->SendApplicationPause(true);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        if (minimised_) {
+                            minimised_ = false;
+                            engine_->SendApplicationPause(false);
+                        }
+                        break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                                      (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                    ToggleFullscreen();
+                input_.Handle(e, ww, wh, drawableW_, drawableH_);
+                break;
+            default: input_.Handle(e, ww, wh, drawableW_, drawableH_); break;
+        }
+    }
+    if (!engine_->FindService<ScriptedInput>()) input_.Feed();
+}
+
+void Window::CaptureScreenshot(std::string path) { captures_.push_back(std::move(path)); }
+
+void Window::Present() {
+    Graphics* g = engine_->FindService<Graphics>();
+    if (g && !captures_.empty()) {
+        std::vector<std::string> paths;
+        paths.swap(captures_);
+        if (auto shot = g->CaptureScreen())
+            for (const auto& p : paths)
+                if (ImageConversion::WritePNG(p, *shot)) Log::Info("screen captured to {}", p);
+    }
+    if (g) g->FinishFrame(drawableW_, drawableH_);
+    SDL_GL_SwapWindow(window_);
+}
+
+namespace ScreenCapture {
+void CaptureScreenshot(const std::string& path) {
+    if (Window* w = Window::Current()) {
+        w->CaptureScreenshot(path);
+        return;
+    }
+    Log::Warning("no screen to capture to {} (no window)", path);
+}
+}  // namespace ScreenCapture
+
+}  // namespace platform

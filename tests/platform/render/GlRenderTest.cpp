@@ -1,0 +1,225 @@
+// Renders known scenes with a real GL context (SDL's offscreen driver, or X11 under xvfb-run) and
+// checks the pixels where the shapes stand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+using namespace platform;
+
+namespace {
+
+bool Near(Color a, Color b, float tol = 0.03f) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tol) return false;
+    return true;
+}
+std::string Show(Color c) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.3f %.3f %.3f)", c.r, c.g, c.b);
+    return buf;
+}
+
+class GlRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RenderSettings::Reset();
+        RenderSettings::fog = false;
+        WindowOptions wo;
+        wo.width = 160;
+        wo.height = 120;
+        wo.hidden = true;
+        ASSERT_TRUE(engine.Service<Window>().Open(wo)) << "no GL 3.3 context";
+        graphics = Graphics::Current();
+        ASSERT_NE(graphics, nullptr);
+        GameObject* go = GameObject::Create("Main Camera");
+        go->SetTag("MainCamera");
+        camera = go->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Colors::black;
+        go->transform()->SetPosition({0, 0, -10});
+    }
+
+    GameObject* Shape(PrimitiveType type, Vec3 at, std::shared_ptr<Material> m) {
+        GameObject* go = CreatePrimitive(type, std::move(m));
+        go->transform()->SetPosition(at);
+        return go;
+    }
+    Color At(const Texture2D& t, Vec3 world) {
+        const Vec3 p = camera->WorldToScreenPoint(world);
+        return t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+
+    Engine engine{EngineOptions{}};
+    Graphics* graphics = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(GlRenderTest, ShapesShowTheirColoursWhereTheyStandAndThePngMatches) {
+    EXPECT_EQ(Screen::width(), 160);
+    EXPECT_EQ(Screen::height(), 120);
+    Shape(PrimitiveType::Cube, {-2.5f, 0, 0}, Material::Create("Unlit", Colors::red));
+    Shape(PrimitiveType::Sphere, {2.5f, 0, 0}, Material::Create("Unlit", Colors::green));
+    Shape(PrimitiveType::Cylinder, {0, 2, 0}, Material::Create("Unlit", Colors::blue))
+        ->transform()
+        ->SetLocalScale({1, 0.3f, 1});
+
+    const std::string path = std::string(PUSHRUN_BINARY_DIR) + "/gl_render_test_shot.png";
+    std::filesystem::remove(path);
+    ScreenCapture::CaptureScreenshot(path);
+    engine.Step(1);
+
+    auto shot = graphics->CaptureScreen();
+    ASSERT_TRUE(shot);
+    const struct {
+        Vec3 world;
+        Color expected;
+    } probes[] = {
+        {{-2.5f, 0, 0}, Colors::red},  {{2.5f, 0, 0}, Colors::green}, {{0, 2, 0}, Colors::blue},
+        {{0, 0, 0}, Colors::black},    {{0, -3, 0}, Colors::black},
+    };
+    for (const auto& p : probes)
+        EXPECT_TRUE(Near(At(*shot, p.world), p.expected))
+            << "at " << p.world.x << "," << p.world.y << ": " << Show(At(*shot, p.world));
+    // Left of the screen is left in the world.
+    EXPECT_LT(camera->WorldToScreenPoint({-2.5f, 0, 0}).x, 80);
+
+    ASSERT_TRUE(std::filesystem::exists(path));
+    auto decoded = Texture2D::LoadFile(path);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width(), 160);
+    EXPECT_EQ(decoded->data(), shot->data()) << "the PNG holds the same picture";
+}
+
+TEST_F(GlRenderTest, CameraRendersIntoATextureWithDepth) {
+    // A red cube in front of a bigger green one: the depth buffer keeps the red one on top,
+    // whichever is drawn first.
+    Shape(PrimitiveType::Cube, {0, 0, 5}, Material::Create("Unlit", Colors::green))->transform()->SetLocalScale(Vec3(4));
+    Shape(PrimitiveType::Cube, {0, 0, 0}, Material::Create("Unlit", Colors::red));
+    auto rt = RenderTexture::Create(64, 48, 16);
+    camera->targetTexture = rt;
+    camera->gameObject()->SetActive(false);  // kept inactive between shots
+    camera->gameObject()->SetActive(true);
+    camera->Render();
+    camera->gameObject()->SetActive(false);
+
+    RenderTexture::SetActive(rt);
+    auto pic = Texture2D::Create(64, 48, Colors::white);
+    pic->ReadPixels({0, 0, 64, 48}, 0, 0);
+    RenderTexture::SetActive(nullptr);
+    EXPECT_TRUE(Near(pic->GetPixel(32, 24), Colors::red)) << Show(pic->GetPixel(32, 24));
+    const Vec3 edge = camera->WorldToScreenPoint({1.5f, 0, 5});
+    EXPECT_TRUE(Near(pic->GetPixel(static_cast<int>(edge.x), 24), Colors::green));
+    EXPECT_TRUE(Near(pic->GetPixel(1, 1), Colors::black));
+}
+
+TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
+    std::shared_ptr<Material> mats[5];
+    for (auto& m : mats) m = Material::Create("Lit");
+    for (int i = 0; i < 1000; ++i)
+        Shape(PrimitiveType::Sphere, {static_cast<float>(i % 40) * 0.2f - 4, static_cast<float>(i / 40) * 0.2f - 2.5f, 5},
+              mats[i % 5])
+            ->transform()
+            ->SetLocalScale(Vec3(0.15f));
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().drawCalls, 5);
+    EXPECT_EQ(graphics->stats().renderers, 1000);
+    // Spheres a few pixels across are drawn with the coarsest version of the mesh.
+    const auto& lods = Mesh::Builtin(PrimitiveType::Sphere)->lods();
+    ASSERT_EQ(lods.size(), 2u);
+    EXPECT_LT(lods[1]->triangleCount(), lods[0]->triangleCount());
+    EXPECT_LT(lods[0]->triangleCount(), Mesh::Builtin(PrimitiveType::Sphere)->triangleCount());
+    EXPECT_EQ(graphics->stats().triangles, 1000LL * lods[1]->triangleCount());
+    // A sphere that fills much of the view gets the full mesh (in a sixth batch).
+    GameObject* big = Shape(PrimitiveType::Sphere, {0, 0, 0}, mats[0]);
+    big->transform()->SetLocalScale(Vec3(10));
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().triangles,
+              1000LL * lods[1]->triangleCount() + Mesh::Builtin(PrimitiveType::Sphere)->triangleCount());
+    EXPECT_EQ(graphics->stats().drawCalls, 6);
+    DestroyImmediate(big);
+
+    // With a shadow-casting light the depth pass adds one draw for the one mesh.
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>();
+    sun->transform()->SetEulerAngles({50, 0, 0});
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().drawCalls, 6);
+    // Things outside the view are not drawn.
+    camera->transform()->SetEulerAngles({0, 180, 0});
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().renderers, 0);
+}
+
+TEST_F(GlRenderTest, SpritesAndLightShaftsBlendByTheirTextureAndFade) {
+    auto tex = Texture2D::Create(2, 1, Colors::red);
+    tex->SetPixel(1, 0, Colors::blue);
+    tex->filterMode = FilterMode::Point;
+    GameObject* s = GameObject::Create("Sprite");
+    s->AddComponent<SpriteRenderer>(Sprite::Create(tex, 1.0f / 3.0f));  // 6 x 3 units
+    s->transform()->SetPosition({0, 2, 0});
+
+    auto shaftMat = Material::Create("LightShaft", Colors::white);
+    GameObject* shaft = Shape(PrimitiveType::Quad, {0, -2, 0}, shaftMat);
+    shaft->transform()->SetLocalScale({2, 2, 1});
+
+    shaftMat->SetFloat("_Fade", 0.0f);
+    engine.Step(1);
+    auto shot = graphics->CaptureScreen();
+    EXPECT_TRUE(Near(At(*shot, {-1.5f, 2, 0}), Colors::red)) << Show(At(*shot, {-1.5f, 2, 0}));
+    EXPECT_TRUE(Near(At(*shot, {1.5f, 2, 0}), Colors::blue)) << Show(At(*shot, {1.5f, 2, 0}));
+    EXPECT_TRUE(Near(At(*shot, {0, -2, 0}), Colors::black)) << "a faded-out shaft shows nothing";
+
+    shaftMat->SetFloat("_Fade", 0.5f);
+    engine.Step(1);
+    shot = graphics->CaptureScreen();
+    EXPECT_TRUE(Near(At(*shot, {0, -2, 0}), Color(0.5f, 0.5f, 0.5f, 1), 0.04f)) << Show(At(*shot, {0, -2, 0}));
+}
+
+TEST_F(GlRenderTest, LightShadowsFogAndSky) {
+    // Light from straight above onto a white plane with a cube standing over it.
+    GameObject* sun = GameObject::Create("Sun");
+    auto* light = sun->AddComponent<Light>();
+    light->color = Colors::white;
+    light->shadowStrength = 1;
+    sun->transform()->SetEulerAngles({90, 0, 0});
+    RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    Shape(PrimitiveType::Plane, {0, -1, 0}, Material::Create("Lit"));
+    Shape(PrimitiveType::Cube, {0, 0.5f, 0}, Material::Create("Lit"));
+    camera->transform()->SetPosition({0, 6, -6});
+    camera->transform()->LookAt({0, -1, 0});
+    engine.Step(1);
+    auto shot = graphics->CaptureScreen();
+    const Color open = At(*shot, {3, -1, 0});
+    const Color shade = At(*shot, {0, -1, -0.45f});  // under the cube, in front of it
+    EXPECT_GT(open.r, 0.85f) << Show(open);
+    EXPECT_LT(shade.r, 0.4f) << Show(shade);
+
+    // Far things take the fog colour; the sky shows the horizon colour straight ahead.
+    RenderSettings::fog = true;
+    RenderSettings::fogStartDistance = 5;
+    RenderSettings::fogEndDistance = 20;
+    RenderSettings::fogColor = Colors::green;
+    camera->clearFlags = CameraClearFlags::Skybox;
+    camera->transform()->SetPosition({0, 0, -10});
+    camera->transform()->SetRotation(Quat(1, 0, 0, 0));
+    Shape(PrimitiveType::Cube, {6, 0, 40}, Material::Create("Unlit", Colors::red))->transform()->SetLocalScale(Vec3(10));
+    engine.Step(1);
+    shot = graphics->CaptureScreen();
+    EXPECT_TRUE(Near(At(*shot, {6, 0, 40}), Colors::green)) << Show(At(*shot, {6, 0, 40}));
+    EXPECT_TRUE(Near(shot->GetPixel(5, 60), RenderSettings::skyHorizonColor, 0.05f)) << Show(shot->GetPixel(5, 60));
+    EXPECT_TRUE(Near(shot->GetPixel(80, 119), RenderSettings::skyHorizonColor * 0.5f + RenderSettings::skyTopColor * 0.5f,
+                     0.2f));
+}
+
+}  // namespace
