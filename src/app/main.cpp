@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -19,6 +20,7 @@ struct AppOptions {
     std::string dataDir;
     std::string resources;
     std::string logFile;
+    bool mute = false;
 };
 
 std::string DefaultDataDir() {
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", opt.dataDir, "The persistent data folder (save file, settings)");
     app.add_option("--resources", opt.resources, "The folder of text resources");
     app.add_option("--log-file", opt.logFile, "Also write the debug log to this file");
+    app.add_flag("--mute", opt.mute, "Start with all sound silenced (master volume 0)");
     CLI11_PARSE(app, argc, argv);
 
     using namespace platform;
@@ -48,6 +51,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(opt.dataDir, ec);
     if (ec) Log::Error("cannot create the data folder {}: {}", opt.dataDir, ec.message());
     Random::Seed(opt.seed);
+
+    if (opt.mute) {
+        AudioSystem::SetStartMasterVolume(0.0f);
+        Log::Info("audio: muted from the command line");
+    }
 
     EngineOptions eo;
     eo.headless = opt.headless;

@@ -42,15 +42,7 @@ void AudioSource::Prune() {
     }
 }
 
-void AudioSource::SetClip(AudioClipPtr clip) {
-    if (clip == clip_) return;
-    if (voice_) {
-        if (AudioBackend* b = Backend(false)) b->Stop(voice_);
-        voice_ = 0;
-        paused_ = false;
-    }
-    clip_ = std::move(clip);
-}
+void AudioSource::SetClip(AudioClipPtr clip) { clip_ = std::move(clip); }
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);

@@ -17,7 +17,8 @@ public:
     AudioSource(const AudioSource& other);
 
     const AudioClipPtr& clip() const { return clip_; }
-    // A different clip stops the main clip (one-shots play on).
+    // The clip the next Play plays. What is playing now goes on until then (so a tune that is
+    // fading out keeps fading while the next one is set), or until Stop.
     void SetClip(AudioClipPtr clip);
     bool loop() const { return loop_; }
     // Takes effect with the next Play.
@@ -40,7 +41,7 @@ public:
     // The main clip is playing (not paused, not finished, not stopped).
     bool isPlaying() const;
     bool isPaused() const;
-    // Seconds into the main clip; 0 when it is not playing or paused.
+    // Seconds into the main sound; 0 when it is not playing or paused.
     double time() const;
     // One-shots of this source still sounding.
     int oneShotCount() const;

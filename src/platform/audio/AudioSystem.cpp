@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,10 +44,13 @@ AudioSystem::AudioSystem(AudioBackendKind kind) : engine_(&Engine::Current()) {
         backend_ = std::make_unique<NullAudioBackend>();
         Log::Info("audio: null back end (no sound device)");
     }
+    backend_->SetMasterVolume(startMasterVolume_);
     hook_ = engine_->AddHook(
         Phase::Input, [this] { backend_->Update(Time::unscaledDeltaTime()); }, -1000);
 }
 
 AudioSystem::~AudioSystem() { engine_->RemoveHook(hook_); }
+
+void AudioSystem::SetStartMasterVolume(float volume) { startMasterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 }  // namespace platform

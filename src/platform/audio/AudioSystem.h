@@ -29,14 +29,19 @@ public:
     AudioBackend& backend() { return *backend_; }
     const AudioBackend& backend() const { return *backend_; }
 
-    // 0 silences everything (the --mute switch); sources keep their own volumes.
+    // 0 silences everything; sources keep their own volumes and go on playing.
     void SetMasterVolume(float volume) { backend_->SetMasterVolume(volume); }
     float masterVolume() const { return backend_->masterVolume(); }
+    // The master volume every audio service of this process starts with (the --mute switch sets
+    // 0 before the game starts, so the device is opened only when the game first needs sound).
+    static void SetStartMasterVolume(float volume);
+    static float startMasterVolume() { return startMasterVolume_; }
 
 private:
     Engine* engine_ = nullptr;
     int hook_ = 0;
     std::unique_ptr<AudioBackend> backend_;
+    static inline float startMasterVolume_ = 1.0f;
 };
 
 }  // namespace platform

@@ -84,17 +84,24 @@ TEST_F(AudioSourceTest, LoopingClipWrapsAndLoopChangesApplyToTheNextPlay) {
     EXPECT_FALSE(source->isPlaying());
 }
 
-TEST_F(AudioSourceTest, ChangingTheClipStopsTheOldOneAndMissingClipsPlayNothing) {
+TEST_F(AudioSourceTest, ANewClipWaitsForTheNextPlayAndMissingClipsPlayNothing) {
     source->SetClip(second);
     source->Play();
-    source->SetClip(second);  // the same clip: nothing changes
-    EXPECT_TRUE(source->isPlaying());
-    source->SetClip(Silence("other", 2.0));
-    EXPECT_FALSE(source->isPlaying());
-    EXPECT_EQ(backend().activeVoiceCount(), 0);
+    engine.Step(2);
+    auto longer = Silence("longer", 2.0);
+    source->SetClip(longer);
+    EXPECT_EQ(source->clip(), longer);
+    engine.Step(3);
+    EXPECT_TRUE(source->isPlaying());  // the old sound goes on
+    EXPECT_NEAR(source->time(), 0.5, 1e-6);
+    engine.Step(5);
+    EXPECT_FALSE(source->isPlaying());  // and ends with its own length
+    source->Play();
+    engine.Step(15);
+    EXPECT_TRUE(source->isPlaying());  // now the longer clip
 
     source->SetClip(nullptr);
-    source->Play();
+    source->Play();  // stops what played, starts nothing
     source->PlayOneShot(nullptr);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(backend().activeVoiceCount(), 0);
@@ -193,6 +200,21 @@ TEST_F(AudioSourceTest, VoicesBeyondTheLimitAreRefusedWithALogLine) {
     engine.Step(11);
     source->PlayOneShot(second);  // the finished ones made room
     EXPECT_EQ(source->oneShotCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioSystemTest, StartMasterVolumeAppliesToEveryNewService) {
+    AudioSystem::SetStartMasterVolume(0.0f);  // what --mute does
+    {
+        Engine engine;
+        EXPECT_FLOAT_EQ(AudioSystem::Get().masterVolume(), 0.0f);
+    }
+    AudioSystem::SetStartMasterVolume(1.0f);
+    Engine engine;
+    EXPECT_FLOAT_EQ(AudioSystem::Get().masterVolume(), 1.0f);
 }
 
 }  // namespace
