@@ -342,11 +342,19 @@ void RenderSong(const Song& song, Track& mix) {
     LowPass(bass, 1000);
     Echo(sparkle, 3 * sixteenth, 0.35f, 0.5f);
 
-    mix.Mix(drums, 0.75f);
-    mix.Mix(bass, 0.38f);
-    mix.Mix(chords, 0.16f);
-    mix.Mix(lead, 0.32f);
-    mix.Mix(sparkle, 0.12f);
+    // Each part is set to its own loudness, so both tunes keep the same balance: the melody on
+    // top, the beat and the bass under it, the chords and the sparkle as colour.
+    auto add = [&mix](const Track& part, double rms) {
+        double sum = 0;
+        for (float x : part.data()) sum += static_cast<double>(x) * x;
+        const double now = std::sqrt(sum / static_cast<double>(part.size()));
+        if (now > 0) mix.Mix(part, static_cast<float>(rms / now));
+    };
+    add(drums, 0.12);
+    add(bass, 0.095);
+    add(chords, 0.04);
+    add(lead, 0.115);
+    add(sparkle, 0.025);
     Normalize(mix, 0.8f);
 }
 
