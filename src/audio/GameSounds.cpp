@@ -24,9 +24,13 @@ std::vector<std::int16_t> ToPcm(const Track& track) {
     return pcm;
 }
 
-float Hz(std::string_view note) { return MidiToHz(static_cast<float>(MidiOf(note))); }
+float Hz(std::string_view note) {
+    return MidiToHz(static_cast<float>(MidiOf(note)));
+}
 
-std::size_t Samples(double seconds) { return static_cast<std::size_t>(std::llround(seconds * kRate)); }
+std::size_t Samples(double seconds) {
+    return static_cast<std::size_t>(std::llround(seconds * kRate));
+}
 
 // A clip of `seconds` whose samples `render` makes on first use.
 template <class Render>
@@ -131,8 +135,10 @@ void RenderHitFace(Track& t) {
     }
     // A cartoon "wah-wah" falling away after the bonk.
     Track wah(t.size(), false);
-    Tone(wah, Note{0.14, 0.2, Hz("G4"), Hz("E4"), 0.45f, 0.02f, 7.0f}, Wave::Saw, Envelope{0.01f, 0.1f, 0.7f, 0.04f});
-    Tone(wah, Note{0.38, 0.3, Hz("Eb4"), Hz("A3"), 0.45f, 0.025f, 6.0f}, Wave::Saw, Envelope{0.01f, 0.15f, 0.7f, 0.08f});
+    Tone(wah, Note{0.14, 0.2, Hz("G4"), Hz("E4"), 0.45f, 0.02f, 7.0f}, Wave::Saw,
+         Envelope{0.01f, 0.1f, 0.7f, 0.04f});
+    Tone(wah, Note{0.38, 0.3, Hz("Eb4"), Hz("A3"), 0.45f, 0.025f, 6.0f}, Wave::Saw,
+         Envelope{0.01f, 0.15f, 0.7f, 0.08f});
     LowPass(wah, 1800);
     t.Mix(wah, 1.0f);
     Finish(t);
@@ -149,7 +155,8 @@ void RenderHandclap(Track& t) {
     for (const Clapper& p : kPeople) {
         for (double at = p.first; at < 1.05; at += p.period) {
             const double jitter = 0.012 * noise.Next();
-            const float loud = static_cast<float>((0.7 + 0.3 * noise.Unit()) * (at > 0.75 ? 1.0 - (at - 0.75) / 0.5 : 1.0));
+            const float loud =
+                static_cast<float>((0.7 + 0.3 * noise.Unit()) * (at > 0.75 ? 1.0 - (at - 0.75) / 0.5 : 1.0));
             Clap(t, std::max(0.0, at + jitter), loud, p.centre, noise);
         }
     }
@@ -169,7 +176,8 @@ void RenderFail(Track& t) {
 void RenderBird(Track& t) {
     const Envelope chirp{0.004f, 0.04f, 0.6f, 0.015f};
     for (double at : {0.0, 0.09, 0.18}) Tone(t, Note{at, 0.06, 2600.0f, 4300.0f, 0.7f}, Wave::Sine, chirp);
-    Tone(t, Note{0.3, 0.16, 3800.0f, 2900.0f, 0.6f, 0.06f, 28.0f}, Wave::Sine, Envelope{0.006f, 0.08f, 0.6f, 0.04f});
+    Tone(t, Note{0.3, 0.16, 3800.0f, 2900.0f, 0.6f, 0.06f, 28.0f}, Wave::Sine,
+         Envelope{0.006f, 0.08f, 0.6f, 0.04f});
     Finish(t, 0.6f);
 }
 
@@ -177,7 +185,8 @@ void RenderWin(Track& t) {
     const Envelope step{0.003f, 0.08f, 0.6f, 0.03f};
     const char* run[] = {"C5", "E5", "G5"};
     for (int i = 0; i < 3; ++i) Tone(t, Note{0.1 * i, 0.09, Hz(run[i]), 0, 0.5f}, Wave::Pulse25, step);
-    Tone(t, Note{0.3, 0.7, Hz("C6"), 0, 0.5f, 0.006f, 5.5f}, Wave::Square, Envelope{0.005f, 0.2f, 0.6f, 0.4f});
+    Tone(t, Note{0.3, 0.7, Hz("C6"), 0, 0.5f, 0.006f, 5.5f}, Wave::Square,
+         Envelope{0.005f, 0.2f, 0.6f, 0.4f});
     for (const char* n : {"C5", "E5", "G5"})
         Tone(t, Note{0.3, 0.7, Hz(n), 0, 0.3f}, Wave::Triangle, Envelope{0.01f, 0.3f, 0.5f, 0.4f});
     Kick(t, 0.3, 0.6f);
@@ -250,7 +259,9 @@ struct Song {
     std::uint32_t seed;
 };
 
-double SongSeconds(const Song& song) { return static_cast<double>(song.chords.size()) * 4 * 60.0 / song.bpm; }
+double SongSeconds(const Song& song) {
+    return static_cast<double>(song.chords.size()) * 4 * 60.0 / song.bpm;
+}
 
 void RenderSong(const Song& song, Track& mix) {
     const double beat = 60.0 / song.bpm;
@@ -258,7 +269,8 @@ void RenderSong(const Song& song, Track& mix) {
     const double sixteenth = beat / 4;
     const int bars = static_cast<int>(song.chords.size());
     const std::size_t length = mix.size();
-    Track drums(length, true), bass(length, true), chords(length, true), lead(length, true), sparkle(length, true);
+    Track drums(length, true), bass(length, true), chords(length, true), lead(length, true),
+        sparkle(length, true);
     Noise noise(song.seed);
 
     for (int bar = 0; bar < bars; ++bar) {
@@ -280,7 +292,8 @@ void RenderSong(const Song& song, Track& mix) {
         if (song.bright) {
             for (int s = 0; s < 16; ++s) {
                 const bool offbeat = s % 4 == 2;
-                HiHat(drums, t0 + s * sixteenth, offbeat ? 0.5f : (s % 2 ? 0.18f : 0.3f), offbeat ? 0.08f : 0.025f, noise);
+                HiHat(drums, t0 + s * sixteenth, offbeat ? 0.5f : (s % 2 ? 0.18f : 0.3f),
+                      offbeat ? 0.08f : 0.025f, noise);
             }
         } else {
             for (int e = 0; e < 8; ++e) HiHat(drums, t0 + e * eighth, e % 2 ? 0.45f : 0.25f, 0.03f, noise);
@@ -314,8 +327,8 @@ void RenderSong(const Song& song, Track& mix) {
             const int steps[] = {0, third, 7, 12};
             for (int s = 0; s < 16; ++s) {
                 const int m = chord.root + 84 + steps[s % 4];
-                Tone(sparkle, Note{t0 + s * sixteenth, 0.06, MidiToHz(static_cast<float>(m)), 0, 0.25f}, Wave::Sine,
-                     Envelope{0.002f, 0.05f, 0.0f, 0.02f});
+                Tone(sparkle, Note{t0 + s * sixteenth, 0.06, MidiToHz(static_cast<float>(m)), 0, 0.25f},
+                     Wave::Sine, Envelope{0.002f, 0.05f, 0.0f, 0.02f});
             }
         }
     }
@@ -324,7 +337,8 @@ void RenderSong(const Song& song, Track& mix) {
     int total = 0;
     const std::vector<MelodyNote> melody = ParseMelody(song.melody, &total);
     if (total != bars * 8)
-        platform::Log::Error("music '{}': the melody lasts {} eighths, the loop {}", song.name, total, bars * 8);
+        platform::Log::Error("music '{}': the melody lasts {} eighths, the loop {}", song.name, total,
+                             bars * 8);
     for (const MelodyNote& m : melody) {
         const float f = MidiToHz(static_cast<float>(m.midi));
         Note n{m.eighth * eighth, m.length * eighth * 0.85, f, 0, 0.5f};
@@ -358,33 +372,31 @@ void RenderSong(const Song& song, Track& mix) {
     Normalize(mix, 0.8f);
 }
 
-const Song kNormal{
-        "BGMNormal",
-        120.0,
-        {"C", "G", "Am", "F", "C", "G", "F", "G"},
-        "E5:1 G5:1 C6:2 B5:1 A5:1 G5:2 | D5:1 G5:1 B5:2 A5:1 G5:1 D5:2 |"
-        "C5:1 E5:1 A5:2 G5:1 E5:1 C5:1 E5:1 | F5:2 A5:1 G5:1 F5:1 E5:1 D5:2 |"
-        "E5:1 G5:1 C6:1 D6:1 E6:2 D6:1 C6:1 | B5:2 G5:1 A5:1 B5:1 D6:1 B5:2 |"
-        "A5:1 C6:1 A5:1 F5:1 G5:1 A5:1 G5:1 F5:1 | E5:1 F5:1 G5:2 D5:2 -:2",
-        {0, -1, 12, 0, -1, 0, 12, 7},
-        Wave::Square,
-        false,
-        0x12345u};
+const Song kNormal{"BGMNormal",
+                   120.0,
+                   {"C", "G", "Am", "F", "C", "G", "F", "G"},
+                   "E5:1 G5:1 C6:2 B5:1 A5:1 G5:2 | D5:1 G5:1 B5:2 A5:1 G5:1 D5:2 |"
+                   "C5:1 E5:1 A5:2 G5:1 E5:1 C5:1 E5:1 | F5:2 A5:1 G5:1 F5:1 E5:1 D5:2 |"
+                   "E5:1 G5:1 C6:1 D6:1 E6:2 D6:1 C6:1 | B5:2 G5:1 A5:1 B5:1 D6:1 B5:2 |"
+                   "A5:1 C6:1 A5:1 F5:1 G5:1 A5:1 G5:1 F5:1 | E5:1 F5:1 G5:2 D5:2 -:2",
+                   {0, -1, 12, 0, -1, 0, 12, 7},
+                   Wave::Square,
+                   false,
+                   0x12345u};
 
-const Song kReward{
-        "BGMReward",
-        150.0,
-        {"F", "C", "Dm", "Bb", "F", "C", "Bb", "C", "Dm", "Bb", "F", "C"},
-        "A5:1 C6:1 F6:2 E6:1 C6:1 A5:2 | G5:1 C6:1 E6:2 D6:1 C6:1 G5:2 |"
-        "F5:1 A5:1 D6:2 C6:1 A5:1 F5:1 A5:1 | Bb5:2 D6:1 C6:1 Bb5:1 A5:1 G5:2 |"
-        "A5:1 C6:1 F6:1 E6:1 F6:2 C6:1 A5:1 | G5:1 A5:1 Bb5:1 C6:1 E6:2 D6:1 C6:1 |"
-        "D6:1 C6:1 Bb5:1 A5:1 G5:1 A5:1 Bb5:1 D6:1 | C6:2 G5:1 E5:1 C6:2 -:2 |"
-        "D6:1 -:1 D6:1 E6:1 F6:2 E6:1 D6:1 | D6:1 C6:1 Bb5:1 C6:1 D6:2 F5:2 |"
-        "A5:1 C6:1 F6:2 C6:1 A5:1 F5:1 A5:1 | G5:1 A5:1 Bb5:1 C6:1 D6:1 E6:1 -:2",
-        {0, 12, 0, 12, 0, 12, 7, 12},
-        Wave::Pulse25,
-        true,
-        0x6789au};
+const Song kReward{"BGMReward",
+                   150.0,
+                   {"F", "C", "Dm", "Bb", "F", "C", "Bb", "C", "Dm", "Bb", "F", "C"},
+                   "A5:1 C6:1 F6:2 E6:1 C6:1 A5:2 | G5:1 C6:1 E6:2 D6:1 C6:1 G5:2 |"
+                   "F5:1 A5:1 D6:2 C6:1 A5:1 F5:1 A5:1 | Bb5:2 D6:1 C6:1 Bb5:1 A5:1 G5:2 |"
+                   "A5:1 C6:1 F6:1 E6:1 F6:2 C6:1 A5:1 | G5:1 A5:1 Bb5:1 C6:1 E6:2 D6:1 C6:1 |"
+                   "D6:1 C6:1 Bb5:1 A5:1 G5:1 A5:1 Bb5:1 D6:1 | C6:2 G5:1 E5:1 C6:2 -:2 |"
+                   "D6:1 -:1 D6:1 E6:1 F6:2 E6:1 D6:1 | D6:1 C6:1 Bb5:1 C6:1 D6:2 F5:2 |"
+                   "A5:1 C6:1 F6:2 C6:1 A5:1 F5:1 A5:1 | G5:1 A5:1 Bb5:1 C6:1 D6:1 E6:1 -:2",
+                   {0, 12, 0, 12, 0, 12, 7, 12},
+                   Wave::Pulse25,
+                   true,
+                   0x6789au};
 
 }  // namespace
 
@@ -410,10 +422,10 @@ const GameSounds& GameSounds::Get() {
 }
 
 std::vector<std::pair<std::string, AudioClipPtr>> GameSounds::All() const {
-    return {{"coinsClip", coinsClip}, {"boxMoveClip", boxMoveClip}, {"yeahClip", yeahClip},
+    return {{"coinsClip", coinsClip},     {"boxMoveClip", boxMoveClip},   {"yeahClip", yeahClip},
             {"hitFaceClip", hitFaceClip}, {"handclapClip", handclapClip}, {"failClip", failClip},
-            {"birdClip", birdClip}, {"winClip", winClip}, {"passStage", passStage},
-            {"BGMReward", BGMReward}, {"BGMNormal", BGMNormal}};
+            {"birdClip", birdClip},       {"winClip", winClip},           {"passStage", passStage},
+            {"BGMReward", BGMReward},     {"BGMNormal", BGMNormal}};
 }
 
 void AssignGameSounds(SoundManager& m) {

@@ -33,7 +33,9 @@ void SoundManager::Awake() {
     if (platform::Transform* t = transform(); t && !t->children().empty())
         bgmAud = t->children().front()->gameObject()->GetComponent<AudioSource>();
     if (!aud) Log::Warning("SoundManager on '{}' has no audio source for effects", gameObject()->name());
-    if (!bgmAud) Log::Warning("SoundManager on '{}' has no audio source for music on its first child", gameObject()->name());
+    if (!bgmAud)
+        Log::Warning("SoundManager on '{}' has no audio source for music on its first child",
+                     gameObject()->name());
     instance = this;
     if (bgmAud) {
         bgmAud->SetClip(BGMNormal);

@@ -14,7 +14,7 @@
 #include "platform/engine/Routine.h"
 
 class SoundManager : public platform::ComponentT<SoundManager> {
-public:
+  public:
     using AudioClipPtr = platform::AudioClipPtr;
 
     SoundManager() = default;
@@ -35,12 +35,12 @@ public:
     AudioClipPtr BGMNormal;
     AudioClipPtr currentBGM;
 
-private:
+  private:
     platform::Ref<platform::AudioSource> aud;
     platform::Ref<platform::AudioSource> bgmAud;
     bool canPlayBgm = true;
 
-public:
+  public:
     bool currentSoundOpen = true;
 
     // Plays `ac` once on the effects channel; effects overlap. A missing clip plays nothing.
@@ -65,7 +65,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     // A fade still running when the music is paused at once or played again would pull the volume
     // down afterwards; those calls end it first.
     void StopFade();

@@ -44,7 +44,9 @@ inline float Oscillator(Wave wave, double phase, double dt) {
     return 0.0f;
 }
 
-inline long long ToSample(double seconds) { return std::llround(seconds * kRate); }
+inline long long ToSample(double seconds) {
+    return std::llround(seconds * kRate);
+}
 
 // Gain that falls linearly to zero over the last `fade` seconds of a sound `length` long.
 inline float TailFade(double t, double length, double fade) {
@@ -95,7 +97,9 @@ int MidiOf(std::string_view name) {
     return 12 * (octave + 1) + pc;
 }
 
-float MidiToHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+float MidiToHz(float midi) {
+    return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f);
+}
 
 void Tone(Track& track, const Note& note, Wave wave, const Envelope& env) {
     const long long first = ToSample(note.start);
@@ -123,7 +127,8 @@ void Tone(Track& track, const Note& note, Wave wave, const Envelope& env) {
             }
             e = held;
         } else {
-            e = held * (1.0f - static_cast<float>(i - gateEnd) / static_cast<float>(std::max<long long>(1, release)));
+            e = held * (1.0f - static_cast<float>(i - gateEnd) /
+                                   static_cast<float>(std::max<long long>(1, release)));
         }
         double fi = f;
         if (note.vibratoDepth > 0) {
@@ -193,7 +198,8 @@ void HiHat(Track& track, double start, float amp, float decay, Noise& noise) {
         const float hp1 = n - low1;
         low2 += a * (hp1 - low2);
         const float hp = hp1 - low2;
-        const float e = static_cast<float>(std::min(1.0, t / 0.0005)) * level * TailFade(t, length, length * 0.3);
+        const float e =
+            static_cast<float>(std::min(1.0, t / 0.0005)) * level * TailFade(t, length, length * 0.3);
         level *= decayStep;
         track.Add(first + i, amp * e * hp);
     }
@@ -277,7 +283,8 @@ void Echo(Track& track, double delaySeconds, float feedback, float mix) {
         const float older = from >= -warm ? wet[static_cast<std::size_t>(from + warm)] : 0.0f;
         wet[static_cast<std::size_t>(j + warm)] = source(from) + feedback * older;
     }
-    for (long long i = 0; i < n; ++i) dry[static_cast<std::size_t>(i)] += mix * wet[static_cast<std::size_t>(i + warm)];
+    for (long long i = 0; i < n; ++i)
+        dry[static_cast<std::size_t>(i)] += mix * wet[static_cast<std::size_t>(i + warm)];
 }
 
 void Normalize(Track& track, float peak) {

@@ -41,7 +41,8 @@ TEST(GameSoundsTest, MusicLoopsAreWholeBarsAndJoinTheirStartWithoutAJump) {
         AudioClipPtr clip;
         double seconds;  // bars x beats x 60 / BPM
     };
-    for (const Case& c : {Case{Sounds().BGMNormal, 8 * 4 * 60.0 / 120}, Case{Sounds().BGMReward, 12 * 4 * 60.0 / 150}}) {
+    for (const Case& c :
+         {Case{Sounds().BGMNormal, 8 * 4 * 60.0 / 120}, Case{Sounds().BGMReward, 12 * 4 * 60.0 / 150}}) {
         SCOPED_TRACE(c.clip->name());
         const AudioClip& clip = *c.clip;
         EXPECT_EQ(clip.frequency(), 44100);

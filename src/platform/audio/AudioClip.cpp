@@ -25,7 +25,8 @@ AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int ch
     frames_ = data_.size() / channels_;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, std::size_t frames, int channels, int frequency,
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, std::size_t frames, int channels,
+                                               int frequency,
                                                std::function<std::vector<std::int16_t>()> make) {
     if (channels < 1 || channels > 8 || frequency <= 0 || !make)
         return std::make_shared<AudioClip>(std::move(name), std::vector<std::int16_t>{}, channels, frequency);
@@ -45,8 +46,8 @@ const std::vector<std::int16_t>& AudioClip::data() const {
         std::vector<std::int16_t> made = make_();
         const std::size_t want = frames_ * static_cast<std::size_t>(channels_);
         if (made.size() != want) {
-            Log::Error("audio clip '{}': made {} samples where {} were announced; the rest is {}", name_, made.size(),
-                       want, made.size() < want ? "silence" : "cut");
+            Log::Error("audio clip '{}': made {} samples where {} were announced; the rest is {}", name_,
+                       made.size(), want, made.size() < want ? "silence" : "cut");
             made.resize(want, 0);
         }
         data_ = std::move(made);
@@ -56,8 +57,8 @@ const std::vector<std::int16_t>& AudioClip::data() const {
     return data_;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, std::span<const float> samples, int channels,
-                                                int frequency) {
+std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, std::span<const float> samples,
+                                                int channels, int frequency) {
     std::vector<std::int16_t> pcm(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const float s = std::clamp(samples[i], -1.0f, 1.0f);
@@ -75,8 +76,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    const int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
-                                       spec.freq);
+    const int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                       spec.channels, spec.freq);
     if (need < 0) {
         Log::Error("audio: the WAV file '{}' has a sample format that cannot be converted: {}", path,
                    SDL_GetError());
@@ -125,7 +126,7 @@ bool AudioClip::WriteWAV(const std::string& path) const {
     PutLE(out, static_cast<std::uint32_t>(channels_), 2);
     PutLE(out, static_cast<std::uint32_t>(frequency_), 4);
     PutLE(out, static_cast<std::uint32_t>(frequency_ * channels_ * 2), 4);  // bytes per second
-    PutLE(out, static_cast<std::uint32_t>(channels_ * 2), 2);             // bytes per frame
+    PutLE(out, static_cast<std::uint32_t>(channels_ * 2), 2);               // bytes per frame
     PutLE(out, 16, 2);                                                      // bits per sample
     out += "data";
     PutLE(out, dataBytes, 4);

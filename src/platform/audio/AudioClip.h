@@ -18,7 +18,7 @@
 namespace platform {
 
 class AudioClip {
-public:
+  public:
     // `samples` is interleaved: frame 0 channel 0, frame 0 channel 1, ... A trailing partial
     // frame is dropped; channels outside 1..8 or a frequency <= 0 make an empty clip (logged).
     AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int frequency);
@@ -27,7 +27,8 @@ public:
 
     // A clip of `frames` frames whose samples `make` returns on first use (interleaved 16-bit).
     // Samples of another count are cut or padded with silence to `frames` (logged).
-    static std::shared_ptr<AudioClip> Deferred(std::string name, std::size_t frames, int channels, int frequency,
+    static std::shared_ptr<AudioClip> Deferred(std::string name, std::size_t frames, int channels,
+                                               int frequency,
                                                std::function<std::vector<std::int16_t>()> make);
 
     // Float samples in [-1, 1] (values beyond are clipped).
@@ -54,7 +55,7 @@ public:
         return data()[frame * channels_ + channel] / 32768.0f;
     }
 
-private:
+  private:
     AudioClip() = default;
 
     std::string name_;

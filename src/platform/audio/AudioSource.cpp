@@ -42,7 +42,9 @@ void AudioSource::Prune() {
     }
 }
 
-void AudioSource::SetClip(AudioClipPtr clip) { clip_ = std::move(clip); }
+void AudioSource::SetClip(AudioClipPtr clip) {
+    clip_ = std::move(clip);
+}
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
@@ -131,6 +133,8 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace platform

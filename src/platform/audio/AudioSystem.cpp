@@ -30,14 +30,16 @@ std::unique_ptr<AudioBackend> OpenMixer() {
                   b->deviceFrequency(), b->deviceChannels());
         return b;
     }
-    Log::Warning("audio: SDL's dummy driver did not open either ({}); sound runs on the null back end", error);
+    Log::Warning("audio: SDL's dummy driver did not open either ({}); sound runs on the null back end",
+                 error);
     return std::make_unique<NullAudioBackend>();
 }
 
 }  // namespace
 
 AudioSystem::AudioSystem(AudioBackendKind kind) : engine_(&Engine::Current()) {
-    if (kind == AudioBackendKind::Auto) kind = engine_->headless() ? AudioBackendKind::Null : AudioBackendKind::Mixer;
+    if (kind == AudioBackendKind::Auto)
+        kind = engine_->headless() ? AudioBackendKind::Null : AudioBackendKind::Mixer;
     if (kind == AudioBackendKind::Mixer) {
         backend_ = OpenMixer();
     } else {
@@ -49,8 +51,12 @@ AudioSystem::AudioSystem(AudioBackendKind kind) : engine_(&Engine::Current()) {
         Phase::Input, [this] { backend_->Update(Time::unscaledDeltaTime()); }, -1000);
 }
 
-AudioSystem::~AudioSystem() { engine_->RemoveHook(hook_); }
+AudioSystem::~AudioSystem() {
+    engine_->RemoveHook(hook_);
+}
 
-void AudioSystem::SetStartMasterVolume(float volume) { startMasterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
+void AudioSystem::SetStartMasterVolume(float volume) {
+    startMasterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
 
 }  // namespace platform

@@ -11,20 +11,22 @@
 namespace platform {
 
 enum class AudioBackendKind {
-    Auto,   // null when headless, else SDL_mixer (with its fallbacks)
+    Auto,  // null when headless, else SDL_mixer (with its fallbacks)
     Null,
     Mixer,  // SDL_mixer even in a headless engine (with its fallbacks)
 };
 
 class AudioSystem final : public EngineService {
-public:
+  public:
     explicit AudioSystem(AudioBackendKind kind = AudioBackendKind::Auto);
     ~AudioSystem() override;
 
     // The service of the current engine, made on first use.
     static AudioSystem& Get() { return Engine::Current().Service<AudioSystem>(); }
     // The service of the current engine if it was made (nullptr otherwise, or without an engine).
-    static AudioSystem* Find() { return Engine::Exists() ? Engine::Current().FindService<AudioSystem>() : nullptr; }
+    static AudioSystem* Find() {
+        return Engine::Exists() ? Engine::Current().FindService<AudioSystem>() : nullptr;
+    }
 
     AudioBackend& backend() { return *backend_; }
     const AudioBackend& backend() const { return *backend_; }
@@ -37,7 +39,7 @@ public:
     static void SetStartMasterVolume(float volume);
     static float startMasterVolume() { return startMasterVolume_; }
 
-private:
+  private:
     Engine* engine_ = nullptr;
     int hook_ = 0;
     std::unique_ptr<AudioBackend> backend_;

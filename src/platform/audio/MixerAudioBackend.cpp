@@ -71,8 +71,9 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClipPtr& clip) {
         converted_.erase(it);
     }
     SDL_AudioCVT cvt;
-    const int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->frequency(),
-                                       format_, static_cast<Uint8>(outChannels_), frequency_);
+    const int need =
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->frequency(),
+                          format_, static_cast<Uint8>(outChannels_), frequency_);
     if (need < 0) {
         Log::Error("audio: clip '{}' cannot be converted for the device: {}", clip->name(), SDL_GetError());
         return nullptr;
@@ -179,9 +180,9 @@ double MixerAudioBackend::Position(VoiceId voice) const {
     const int ch = ChannelOf(voice);
     if (ch < 0 || !Mix_Playing(ch)) return 0.0;
     const Channel& c = channels_[ch];
-    const double seconds =
-        static_cast<double>(c.mixedBytes.load(std::memory_order_relaxed) / static_cast<std::uint64_t>(bytesPerFrame_)) /
-        frequency_;
+    const double seconds = static_cast<double>(c.mixedBytes.load(std::memory_order_relaxed) /
+                                               static_cast<std::uint64_t>(bytesPerFrame_)) /
+                           frequency_;
     const double length = c.clip->length();
     if (length <= 0) return 0.0;
     return c.loop ? std::fmod(seconds, length) : std::min(seconds, length);

@@ -23,7 +23,8 @@ void NullAudioBackend::SetPaused(VoiceId voice, bool paused) {
 }
 
 void NullAudioBackend::SetVolume(VoiceId voice, float volume) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = std::clamp(volume, 0.0f, 1.0f);
+    if (auto it = voices_.find(voice); it != voices_.end())
+        it->second.volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 double NullAudioBackend::Position(VoiceId voice) const {
@@ -31,7 +32,9 @@ double NullAudioBackend::Position(VoiceId voice) const {
     return it == voices_.end() ? 0.0 : it->second.position;
 }
 
-void NullAudioBackend::SetMasterVolume(float volume) { master_ = std::clamp(volume, 0.0f, 1.0f); }
+void NullAudioBackend::SetMasterVolume(float volume) {
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+}
 
 float NullAudioBackend::EffectiveVolume(VoiceId voice) const {
     auto it = voices_.find(voice);
