@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/GameScene.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -28,6 +29,7 @@ struct AppOptions {
     bool portrait = false;
     std::string screenshot;
     bool stats = false;
+    bool mute = false;
 };
 
 std::string DefaultDataDir() {
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
     app.add_flag("--portrait", opt.portrait, "Open a 720x1280 window, as a phone held upright");
     app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE when the run ends");
     app.add_flag("--stats", opt.stats, "Print frame statistics (draw calls, triangles, frame time)");
+    app.add_flag("--mute", opt.mute, "Start with all sound silenced (master volume 0)");
     CLI11_PARSE(app, argc, argv);
 
     using namespace platform;
@@ -60,6 +63,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(opt.dataDir, ec);
     if (ec) Log::Error("cannot create the data folder {}: {}", opt.dataDir, ec.message());
     Random::Seed(opt.seed);
+
+    if (opt.mute) {
+        AudioSystem::SetStartMasterVolume(0.0f);
+        Log::Info("audio: muted from the command line");
+    }
 
     EngineOptions eo;
     eo.headless = opt.headless;

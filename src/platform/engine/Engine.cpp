@@ -487,7 +487,9 @@ void Engine::TickRoutines(bool endOfFrame) {
         bool ready = false;
         switch (w.kind) {
             case RoutineWait::Kind::EndOfFrame: ready = endOfFrame; break;
-            case RoutineWait::Kind::Frame: ready = !endOfFrame; break;
+            case RoutineWait::Kind::Frame:
+                ready = !endOfFrame && static_cast<double>(Time::frameCount_) > w.until;
+                break;
             case RoutineWait::Kind::Seconds: ready = !endOfFrame && Time::time_ >= w.until; break;
             case RoutineWait::Kind::SecondsRealtime: ready = !endOfFrame && Time::unscaledTime_ >= w.until; break;
             case RoutineWait::Kind::Until: ready = !endOfFrame && (!w.predicate || w.predicate()); break;

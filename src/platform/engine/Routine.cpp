@@ -17,7 +17,9 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-WaitAwaiter NextFrame() { return WaitAwaiter{RoutineWait{RoutineWait::Kind::Frame, 0, {}}}; }
+WaitAwaiter NextFrame() {
+    return WaitAwaiter{RoutineWait{RoutineWait::Kind::Frame, static_cast<double>(Time::frameCount()), {}}};
+}
 
 WaitAwaiter WaitForSeconds(float seconds) {
     return WaitAwaiter{RoutineWait{RoutineWait::Kind::Seconds, Time::time() + seconds, {}}};

@@ -23,7 +23,9 @@ class Object;
 struct RoutineWait {
     enum class Kind { Frame, Seconds, SecondsRealtime, EndOfFrame, Until, Child };
     Kind kind = Kind::Frame;
-    double until = 0;              // for Seconds / SecondsRealtime: the clock value to reach
+    // Seconds / SecondsRealtime: the clock value to reach; Frame: the frame the wait was asked in,
+    // so that a wait begun before the routine tick of a frame still lasts until the next frame.
+    double until = 0;
     std::function<bool()> predicate;  // for Until
 };
 

@@ -108,4 +108,42 @@ TEST(RoutineTest, StopsWithItsComponentObjectOrByHandle) {
     EXPECT_EQ(c, 3);
 }
 
+// A routine started during a frame (from Update or a fixed step) that waits for the next frame must
+// not be resumed by the routine tick of the frame it was started in.
+class StartsInPhase : public ComponentT<StartsInPhase> {
+public:
+    bool inFixed = false;
+    std::vector<long long>* frames = nullptr;
+    bool started = false;
+    void FixedUpdate() override {
+        if (inFixed) Begin();
+    }
+    void Update() override {
+        if (!inFixed) Begin();
+    }
+    void Begin() {
+        if (started) return;
+        started = true;
+        StartRoutine(Record(frames));
+    }
+    static Routine Record(std::vector<long long>* frames) {
+        frames->push_back(Time::frameCount());
+        co_await NextFrame();
+        frames->push_back(Time::frameCount());
+    }
+};
+
+TEST(RoutineTest, NextFrameStartedInsideAFrameWaitsForTheFollowingFrame) {
+    for (bool inFixed : {false, true}) {
+        Engine engine;
+        engine.SetFrameTime(0.02);
+        std::vector<long long> frames;
+        auto* c = GameObject::Create("h")->AddComponent<StartsInPhase>();
+        c->inFixed = inFixed;
+        c->frames = &frames;
+        engine.Step(3);
+        EXPECT_EQ(frames, (std::vector<long long>{1, 2})) << (inFixed ? "fixed step" : "update");
+    }
+}
+
 }  // namespace

@@ -1,0 +1,218 @@
+#include "platform/audio/MixerAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/Log.h"
+
+namespace platform {
+namespace {
+
+// Runs on the audio thread for every piece of a channel that is mixed.
+void SDLCALL CountMixedBytes(int /*channel*/, void* /*stream*/, int len, void* counter) {
+    static_cast<std::atomic<std::uint64_t>*>(counter)->fetch_add(static_cast<std::uint64_t>(len),
+                                                                 std::memory_order_relaxed);
+}
+
+int ToMixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(const char* driver, std::string* error) {
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!initialised) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (error) *error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend());
+    const char* current = SDL_GetCurrentAudioDriver();
+    b->driver_ = current ? current : "?";
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    b->frequency_ = frequency;
+    b->outChannels_ = channels;
+    b->format_ = format;
+    b->bytesPerFrame_ = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8 * channels);
+    Mix_AllocateChannels(kMaxVoices);
+    Mix_MasterVolume(MIX_MAX_VOLUME);
+    return b;
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+    Mix_HaltChannel(-1);
+    for (int i = 0; i < kMaxVoices; ++i) Release(i);
+    Mix_CloseAudio();
+    for (auto& [key, c] : converted_)
+        if (c.chunk) Mix_FreeChunk(c.chunk);
+    converted_.clear();
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClipPtr& clip) {
+    auto it = converted_.find(clip.get());
+    if (it != converted_.end()) {
+        if (it->second.clip.lock() == clip) return it->second.chunk;
+        // A clip that died left its entry; a new clip now lives at the same address.
+        if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+        converted_.erase(it);
+    }
+    SDL_AudioCVT cvt;
+    const int need =
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->frequency(),
+                          format_, static_cast<Uint8>(outChannels_), frequency_);
+    if (need < 0) {
+        Log::Error("audio: clip '{}' cannot be converted for the device: {}", clip->name(), SDL_GetError());
+        return nullptr;
+    }
+    Converted c;
+    c.clip = clip;
+    const std::size_t srcBytes = clip->data().size() * sizeof(std::int16_t);
+    c.bytes.resize(srcBytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(c.bytes.data(), clip->data().data(), srcBytes);
+    std::size_t length = srcBytes;
+    if (need > 0) {
+        cvt.buf = c.bytes.data();
+        cvt.len = static_cast<int>(srcBytes);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            Log::Error("audio: converting clip '{}' failed: {}", clip->name(), SDL_GetError());
+            return nullptr;
+        }
+        length = static_cast<std::size_t>(cvt.len_cvt);
+    }
+    length -= length % static_cast<std::size_t>(bytesPerFrame_);
+    c.bytes.resize(length);
+    c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(length));
+    if (!c.chunk) {
+        Log::Error("audio: the mixer refused clip '{}': {}", clip->name(), Mix_GetError());
+        return nullptr;
+    }
+    Mix_Chunk* chunk = c.chunk;
+    converted_.emplace(clip.get(), std::move(c));
+    return chunk;
+}
+
+int MixerAudioBackend::ChannelOf(VoiceId voice) const {
+    if (voice == 0) return -1;
+    for (int i = 0; i < kMaxVoices; ++i)
+        if (channels_[i].voice == voice) return i;
+    return -1;
+}
+
+void MixerAudioBackend::Release(int channel) {
+    Channel& c = channels_[channel];
+    c.voice = 0;
+    c.clip.reset();
+    c.loop = false;
+}
+
+VoiceId MixerAudioBackend::Start(const AudioClipPtr& clip, bool loop, float volume) {
+    if (!clip || clip->samples() == 0) return 0;
+    int free = -1;
+    for (int i = 0; i < kMaxVoices && free < 0; ++i) {
+        if (channels_[i].voice != 0 && Mix_Playing(i)) continue;
+        Release(i);
+        free = i;
+    }
+    if (free < 0) {
+        Log::Warning("audio: all {} voices are busy; '{}' is not played", kMaxVoices, clip->name());
+        return 0;
+    }
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) return 0;
+    Channel& c = channels_[free];
+    Mix_UnregisterAllEffects(free);
+    c.mixedBytes.store(0, std::memory_order_relaxed);
+    Mix_RegisterEffect(free, CountMixedBytes, nullptr, &c.mixedBytes);
+    Mix_Volume(free, ToMixVolume(volume));
+    if (Mix_PlayChannel(free, chunk, loop ? -1 : 0) < 0) {
+        Log::Warning("audio: the mixer could not play '{}': {}", clip->name(), Mix_GetError());
+        Mix_UnregisterAllEffects(free);
+        return 0;
+    }
+    c.voice = next_++;
+    c.clip = clip;
+    c.loop = loop;
+    return c.voice;
+}
+
+void MixerAudioBackend::Stop(VoiceId voice) {
+    const int ch = ChannelOf(voice);
+    if (ch < 0) return;
+    Mix_HaltChannel(ch);
+    Release(ch);
+}
+
+void MixerAudioBackend::SetPaused(VoiceId voice, bool paused) {
+    const int ch = ChannelOf(voice);
+    if (ch < 0) return;
+    if (paused) {
+        Mix_Pause(ch);
+    } else {
+        Mix_Resume(ch);
+    }
+}
+
+void MixerAudioBackend::SetVolume(VoiceId voice, float volume) {
+    const int ch = ChannelOf(voice);
+    if (ch >= 0) Mix_Volume(ch, ToMixVolume(volume));
+}
+
+bool MixerAudioBackend::IsActive(VoiceId voice) const {
+    const int ch = ChannelOf(voice);
+    return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+double MixerAudioBackend::Position(VoiceId voice) const {
+    const int ch = ChannelOf(voice);
+    if (ch < 0 || !Mix_Playing(ch)) return 0.0;
+    const Channel& c = channels_[ch];
+    const double seconds = static_cast<double>(c.mixedBytes.load(std::memory_order_relaxed) /
+                                               static_cast<std::uint64_t>(bytesPerFrame_)) /
+                           frequency_;
+    const double length = c.clip->length();
+    if (length <= 0) return 0.0;
+    return c.loop ? std::fmod(seconds, length) : std::min(seconds, length);
+}
+
+int MixerAudioBackend::activeVoiceCount() const {
+    int n = 0;
+    for (int i = 0; i < kMaxVoices; ++i)
+        if (channels_[i].voice != 0 && Mix_Playing(i)) ++n;
+    return n;
+}
+
+void MixerAudioBackend::SetMasterVolume(float volume) {
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+    Mix_MasterVolume(ToMixVolume(master_));
+}
+
+void MixerAudioBackend::Update(double /*deltaSeconds*/) {
+    for (int i = 0; i < kMaxVoices; ++i)
+        if (channels_[i].voice != 0 && !Mix_Playing(i)) Release(i);
+    // Converted copies of clips that no longer exist are dropped (no channel plays them: a
+    // playing channel holds its clip).
+    for (auto it = converted_.begin(); it != converted_.end();) {
+        if (it->second.clip.expired()) {
+            if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+            it = converted_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform
