@@ -32,6 +32,10 @@ struct TweenState {
 
 namespace {
 
+// Frame times are sums of float steps (0.02 s is a hair under 0.02 in float), so a tween of n whole
+// frames ends on its n-th frame rather than one later.
+constexpr float kTimeEpsilon = 1e-5f;
+
 Tween::RigidBodyRotator& Rotator() {
     static Tween::RigidBodyRotator rotator;
     return rotator;
@@ -66,13 +70,14 @@ public:
     static void Advance(TweenState& s, float dt) {
         if (!s.started) {
             s.delayElapsed += dt;
-            if (s.delayElapsed < s.delay) return;
-            dt = s.delayElapsed - s.delay;  // the part of the frame after the delay
+            if (s.delayElapsed + kTimeEpsilon < s.delay) return;
+            dt = std::max(0.0f, s.delayElapsed - s.delay);  // the part of the frame after the delay
             s.started = true;
             s.begin(s);
             if (!s.Active()) return;
         }
-        s.elapsed = std::min(s.elapsed + dt, s.duration);
+        s.elapsed += dt;
+        if (s.elapsed + kTimeEpsilon >= s.duration) s.elapsed = s.duration;
         const float progress = s.duration > 0 ? s.elapsed / s.duration : 1.0f;
         s.apply(s, EaseValue(s.ease, progress));
         if (progress >= 1.0f && s.Active()) Complete(s);

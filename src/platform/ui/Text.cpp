@@ -147,6 +147,7 @@ Text::Layout Text::LayoutAtSize(const std::u32string& chars, int size, const Rec
     };
 
     Line current;
+    bool brokeWord = false;
     std::size_t breakAt = 0;  // items before this index may end a line
     auto newLine = [&] {
         lines.push_back(std::move(current));
@@ -169,9 +170,12 @@ Text::Layout Text::LayoutAtSize(const std::u32string& chars, int size, const Rec
         measure(current);
         if (current.width <= maxWidthPx || current.items.size() == 1) continue;
         // Too wide: break at the last opportunity, or before this character.
-        const std::size_t cut = breakAt > 0 && breakAt < current.items.size() ? breakAt : current.items.size() - 1;
+        const bool atOpportunity = breakAt > 0 && breakAt < current.items.size();
+        if (!atOpportunity) brokeWord = true;
+        const std::size_t cut = atOpportunity ? breakAt : current.items.size() - 1;
         std::vector<Item> rest(current.items.begin() + static_cast<std::ptrdiff_t>(cut), current.items.end());
         current.items.resize(cut);
+        while (!current.items.empty() && IsSpace(current.items.back().c)) current.items.pop_back();
         measure(current);
         newLine();
         while (!rest.empty() && IsSpace(rest.front().c)) rest.erase(rest.begin());
@@ -184,7 +188,8 @@ Text::Layout Text::LayoutAtSize(const std::u32string& chars, int size, const Rec
     const float lineHeight = m.lineSkip * lineSpacing;
     const float blockPx = (lines.size() - 1) * lineHeight + static_cast<float>(m.ascent + m.descent);
     const float blockH = blockPx * upp;
-    out.fits = blockH <= rect.height + kFitEpsilon;
+    // A word split across lines does not count as fitting, so best fit shrinks it instead.
+    out.fits = blockH <= rect.height + kFitEpsilon && !brokeWord;
     for (const Line& l : lines)
         if (l.width > maxWidthPx) out.fits = false;
 

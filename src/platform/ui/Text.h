@@ -37,7 +37,7 @@ public:
         std::vector<std::string> lines;  // as laid out
         std::vector<float> lineWidths;
         std::vector<PlacedGlyph> glyphs;
-        bool fits = true;           // everything fits the rectangle
+        bool fits = true;           // everything fits the rectangle, no word split over lines
     };
 
     const std::string& text() const { return text_; }
