@@ -32,6 +32,7 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::ApplyTint() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();  // a graphic added after the control
     Graphic* g = targetGraphic.get();
     if (!g) return;
     g->SetTint(!interactable_ ? disabledColor : pressed_ ? pressedColor : normalColor);

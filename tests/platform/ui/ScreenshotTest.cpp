@@ -182,3 +182,53 @@ TEST_F(ScreenshotTest, StartScreenWithButtonLabelsAndBar) {
     EXPECT_EQ(px.Ink(X(-500), Y(400), X(500), Y(520)), 0) << "gap between the title and the Chinese label";
     EXPECT_EQ(px.Ink(X(-500), Y(-460), X(500), Y(-300)), 0) << "gap between the button and the bar";
 }
+
+TEST_F(ScreenshotTest, WorldCanvasDrawsInTheSceneBehindWhatIsNearer) {
+    Engine engine{EngineOptions{false}};
+    float sceneDepth = 1;  // depth the stand-in scene leaves: 1 is far, 0 covers everything
+    engine.AddHook(Phase::Render, [&] {
+        glClearColor(0, 0, 0, 1);
+        glClearDepth(sceneDepth);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1);
+    });
+    // A camera at the origin looking along +z, +x to the right.
+    UiSystem::Get().SetViewProjectionProvider([] {
+        return glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(kWidth) / kHeight, 0.1f, 100.0f) *
+               glm::lookAtLH(Vec3(0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+    });
+
+    GameObject* world = GameObject::Create("WorldCanvas");
+    world->AddComponent<Canvas>(RenderMode::WorldSpace);
+    world->GetComponent<RectTransform>()->SetSizeDelta({400, 200});
+    world->transform()->SetPosition({0, 0, 10});
+    world->transform()->SetLocalScale(Vec3(0.01f));
+    const Vec4 blue(0.1f, 0.3f, 0.9f, 1), red(0.9f, 0.1f, 0.1f, 1);
+    GameObject* panel = Ui("Panel", world->transform(), {0, 0}, {400, 200});
+    panel->AddComponent<Image>()->SetColor(blue);
+    GameObject* left = Ui("Left", world->transform(), {-150, 0}, {100, 200});  // the canvas's left end
+    left->AddComponent<Image>()->SetColor(red);
+
+    GameObject* hud = GameObject::Create("Canvas");
+    hud->AddComponent<Canvas>();
+    Ui("Corner", hud->transform(), {60, 60}, {100, 100}, {0, 0})->AddComponent<Image>()->SetColor({1, 1, 1, 1});
+
+    engine.RunFrame();
+    Pixels px = Read();
+    WritePng(px, std::string(PUSHRUN_BINARY_DIR) + "/ui_world_canvas.png");
+    const auto centre = UiSystem::Get().WorldToScreen(world->GetComponent<Canvas>(), {0, 0, 10});
+    const auto leftEnd = UiSystem::Get().WorldToScreen(world->GetComponent<Canvas>(), {-1.5f, 0, 10});
+    ASSERT_TRUE(centre && leftEnd);
+    EXPECT_NEAR(centre->x, kWidth / 2.0f, 0.5f);
+    EXPECT_LT(leftEnd->x, centre->x);
+    ExpectColour(px.At(static_cast<int>(centre->x), static_cast<int>(centre->y)), blue, "world panel");
+    ExpectColour(px.At(static_cast<int>(leftEnd->x), static_cast<int>(leftEnd->y)), red, "its left end");
+    ExpectColour(px.At(30, 30), {1, 1, 1, 1}, "screen canvas corner");
+
+    // Something nearer than the canvas everywhere: the world canvas is hidden, the screen one is not.
+    sceneDepth = 0;
+    engine.RunFrame();
+    px = Read();
+    ExpectColour(px.At(static_cast<int>(centre->x), static_cast<int>(centre->y)), {0, 0, 0, 1}, "hidden world panel");
+    ExpectColour(px.At(30, 30), {1, 1, 1, 1}, "screen canvas corner over the scene");
+}
