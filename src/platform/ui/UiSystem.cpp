@@ -1,0 +1,172 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRenderer.h"
+
+namespace platform {
+namespace {
+
+constexpr int kEventOrder = 100;
+constexpr int kRenderOrder = 500;
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// Inside a convex quad given in order (either winding); degenerate quads hold nothing.
+bool InsideQuad(const Vec2 q[4], Vec2 p) {
+    const float area = Cross(q[2] - q[0], q[3] - q[1]);
+    if (std::fabs(area) < 1e-6f) return false;
+    const float sign = area > 0 ? 1.0f : -1.0f;
+    for (int i = 0; i < 4; ++i)
+        if (Cross(q[(i + 1) % 4] - q[i], p - q[i]) * sign < 0) return false;
+    return true;
+}
+
+}  // namespace
+
+UiSystem::UiSystem() : events_(*this) {
+    Engine& e = Engine::Current();
+    inputHook_ = e.AddHook(Phase::Input, [this] { events_.Process(); }, kEventOrder);
+    renderHook_ = e.AddHook(
+        Phase::Render,
+        [this] {
+            if (!Engine::Current().headless() && UiRenderer::ContextCurrent()) Render();
+        },
+        kRenderOrder);
+}
+
+UiSystem::~UiSystem() {
+    if (Engine::Exists()) {
+        Engine::Current().RemoveHook(inputHook_);
+        Engine::Current().RemoveHook(renderHook_);
+    }
+}
+
+UiSystem& UiSystem::Get() { return Engine::Current().Service<UiSystem>(); }
+
+void UiSystem::Register(Canvas* canvas) {
+    for (const auto& c : canvases_)
+        if (c.get() == canvas) return;
+    canvases_.emplace_back(canvas);
+}
+
+std::vector<Canvas*> UiSystem::Canvases() {
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    std::vector<Canvas*> out;
+    for (const auto& c : canvases_)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c.get());
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->isScreenSpace() != b->isScreenSpace()) return !a->isScreenSpace();
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return out;
+}
+
+void UiSystem::UpdateLayout() {
+    for (Canvas* c : Canvases()) c->UpdateLayout();
+}
+
+std::vector<Graphic*> UiSystem::GraphicsOf(Canvas* canvas) {
+    std::vector<Graphic*> out;
+    if (!canvas || !canvas->gameObject()->activeInHierarchy()) return out;
+    std::vector<Transform*> stack{canvas->transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        GameObject* go = t->gameObject();
+        if (!go->activeInHierarchy()) continue;
+        for (Graphic* g : go->GetComponents<Graphic>())
+            if (g->enabled()) out.push_back(g);
+        stack.insert(stack.end(), t->children().rbegin(), t->children().rend());
+    }
+    return out;
+}
+
+std::optional<Mat4> UiSystem::ViewProjection() const {
+    if (!viewProjection_) return std::nullopt;
+    return viewProjection_();
+}
+
+std::optional<Vec2> UiSystem::WorldToScreen(const Canvas* canvas, const Vec3& world) const {
+    if (!canvas || canvas->isScreenSpace()) return Vec2(world.x, world.y);
+    const auto vp = ViewProjection();
+    if (!vp) return std::nullopt;
+    const Vec4 clip = *vp * Vec4(world, 1);
+    if (clip.w <= 1e-6f) return std::nullopt;
+    const Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+    return Vec2((ndc.x * 0.5f + 0.5f) * Screen::width(), (ndc.y * 0.5f + 0.5f) * Screen::height());
+}
+
+std::vector<Graphic*> UiSystem::RaycastAll(Vec2 point) {
+    UpdateLayout();
+    std::vector<Graphic*> hits;
+    const std::vector<Canvas*> canvases = Canvases();
+    for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
+        const std::vector<Graphic*> graphics = GraphicsOf(*ci);
+        for (auto gi = graphics.rbegin(); gi != graphics.rend(); ++gi) {
+            Graphic* g = *gi;
+            const RectTransform* rt = g->rectTransform();
+            if (!g->raycastTarget || !rt) continue;
+            Vec3 corners[4];
+            rt->GetWorldCorners(corners);
+            Vec2 q[4];
+            bool visible = true;
+            for (int i = 0; i < 4 && visible; ++i) {
+                const auto s = WorldToScreen(*ci, corners[i]);
+                if (s) {
+                    q[i] = *s;
+                } else {
+                    visible = false;
+                }
+            }
+            if (visible && InsideQuad(q, point)) hits.push_back(g);
+        }
+    }
+    return hits;
+}
+
+Graphic* UiSystem::Raycast(Vec2 point) {
+    const auto hits = RaycastAll(point);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+std::vector<UiDrawList> UiSystem::BuildDrawLists() {
+    UpdateLayout();
+    std::vector<UiDrawList> lists;
+    const auto vp = ViewProjection();
+    for (Canvas* c : Canvases()) {
+        UiDrawList list;
+        if (c->isScreenSpace()) {
+            list.viewProjection = glm::ortho(0.0f, static_cast<float>(Screen::width()), 0.0f,
+                                             static_cast<float>(Screen::height()), -100000.0f, 100000.0f);
+            list.depthTest = false;
+        } else {
+            if (!vp) continue;
+            list.viewProjection = *vp;
+            list.depthTest = true;
+        }
+        UiMeshBuilder builder(list);
+        UiDrawContext context;
+        context.rasterScale = c->rasterScale();
+        context.pixelsPerUnit = c->referencePixelsPerUnit;
+        for (Graphic* g : GraphicsOf(c)) {
+            builder.SetMatrix(g->transform()->localToWorldMatrix());
+            g->PopulateMesh(builder, context);
+        }
+        lists.push_back(std::move(list));
+    }
+    return lists;
+}
+
+void UiSystem::Render() {
+    if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
+    renderer_->Draw(BuildDrawLists(), Screen::width(), Screen::height());
+}
+
+}  // namespace platform
