@@ -19,7 +19,7 @@ struct Collision {
     Rigidbody* rigidbody = nullptr;    // the other collider's rigid body (nullptr: static geometry)
     Vec3 point{0.0f};                  // the deepest contact point, world space
     Vec3 normal{0.0f};                 // contact normal, pointing from the other collider toward ours
-    Vec3 relativeVelocity{0.0f};       // the other body's velocity minus ours, after the step
+    Vec3 relativeVelocity{0.0f};       // the other body's velocity minus ours, as they met
     int contactCount = 0;              // contact points between the two colliders (1 to 4)
 };
 

@@ -55,9 +55,12 @@ ColliderProxy* PhysicsWorld::ProxyOf(const ObjectInfo* info, int index) {
     return parts[k]->proxy_.get();
 }
 
+// The velocity a contact met: a dynamic body's from before the step (after it, the contact has
+// already stopped it), a kinematic body's motion of this step.
 Vec3 PhysicsWorld::VelocityOf(const ColliderProxy* p) {
     const Rigidbody* rb = p->collider ? p->collider->attached_ : nullptr;
-    return rb ? rb->velocity() : Vec3(0.0f);
+    if (!rb) return Vec3(0.0f);
+    return rb->isKinematic_ ? rb->velocity() : rb->velocityBeforeStep_;
 }
 
 template <class T>
@@ -313,6 +316,7 @@ void PhysicsWorld::PushChanges() {
         if (layer != b->info_.layer) {
             b->info_.layer = layer;
             if (b->inWorld_) world_->refreshBroadphaseProxy(b->body_.get());
+            if (!b->isKinematic_) b->body_->activate(true);
         }
         if (!t->hasChanged) continue;
         t->hasChanged = false;
@@ -525,6 +529,7 @@ void PhysicsWorld::ApplyMoves() {
         } else {
             b->movedThisStep_ = !b->isKinematic_ && body->isActive();
         }
+        if (!b->isKinematic_) b->velocityBeforeStep_ = FromBt(body->getLinearVelocity());
         for (Collider* c : b->triggers_) PlaceOwnObject(c);
     }
 }

@@ -138,6 +138,7 @@ private:
     std::vector<std::shared_ptr<btCollisionShape>> partShapes_;  // keeps the parts' shapes alive
     std::vector<Collider*> triggers_;                      // trigger colliders riding on the body
     Vec3 builtScale_{1.0f};
+    Vec3 velocityBeforeStep_{0.0f};  // for the impact velocity of contacts
     Vec3 movePosition_{0.0f};
     Quat moveRotation_{1, 0, 0, 0};
     bool hasMovePosition_ = false;
