@@ -23,6 +23,14 @@ int LayerOf(const GameObject* go) {
     return layer >= 0 && layer < Physics::kLayerCount ? layer : 0;
 }
 
+// Said once when an object joins the simulation; the hot paths use LayerOf quietly.
+void WarnOfBadLayer(const GameObject* go) {
+    const int layer = go->layer();
+    if (layer < 0 || layer >= Physics::kLayerCount)
+        Log::Warning("physics: layer {} of '{}' is outside 0..{}; it collides as layer 0", layer, go->name(),
+                     Physics::kLayerCount - 1);
+}
+
 const ObjectInfo* InfoOf(const btCollisionObject* o) { return static_cast<const ObjectInfo*>(o->getUserPointer()); }
 
 }  // namespace
@@ -182,6 +190,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     btRigidBody* body = b->body_.get();
     b->info_.isBody = true;
     b->info_.body = b;
+    WarnOfBadLayer(b->gameObject());
     b->info_.layer = LayerOf(b->gameObject());
     body->setUserPointer(&b->info_);
     const Transform* t = b->transform();
@@ -240,6 +249,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     c->proxy_ = std::make_unique<ColliderProxy>();
     c->proxy_->collider = c;
     c->proxy_->seq = ++nextSeq_;
+    if (!c->gameObject()->GetComponent<Rigidbody>()) WarnOfBadLayer(c->gameObject());
     c->attached_ = nullptr;
     c->shapeDirty_ = true;
     MarkColliderDirty(c);

@@ -68,6 +68,39 @@ TEST_F(RigidbodyTest, ForceModesChangeVelocityAsTheirNamesSay) {
     }
 }
 
+TEST_F(RigidbodyTest, KinematicRotationSweepsBallsAside) {
+    MakeGround();
+    GameObject* paddle = MakeBox("Paddle", Vec3(0, 0.5f, 0), Vec3(6, 1, 0.3f));
+    auto* rb = paddle->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    GameObject* ball = MakeBall("Ball", Vec3(2, 0.5f, 1.5f));
+    engine.Step(5);
+    // A quarter turn about y over half a second; the arm reaching x = 2 meets the ball.
+    for (int i = 1; i <= 25; ++i) {
+        rb->MoveRotation(QuatFromEuler(Vec3(0, -90.0f * i / 25.0f, 0)));
+        engine.Step(1);
+    }
+    EXPECT_NEAR(paddle->transform()->eulerAngles().y, 270.0f, 0.01f);
+    EXPECT_EQ(paddle->transform()->position(), Vec3(0, 0.5f, 0));
+    const Vec3 p = ball->transform()->position();
+    EXPECT_GT(glm::length(Vec3(p.x, 0, p.z) - Vec3(2, 0, 1.5f)), 0.5f) << "the ball was swept along";
+}
+
+TEST_F(RigidbodyTest, ConstraintsFreezeAxes) {
+    GameObject* ball = MakeBall("Ball", Vec3(0, 5, 0));
+    auto* rb = ball->GetComponent<Rigidbody>();
+    rb->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ |
+                       RigidbodyConstraints::FreezeRotation);
+    rb->AddForce(Vec3(3, 0, 3), ForceMode::VelocityChange);
+    rb->AddTorque(Vec3(1, 1, 1), ForceMode::VelocityChange);
+    engine.Step(10);
+    const Vec3 p = ball->transform()->position();
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_LT(p.y, 5.0f) << "gravity still acts along the free axis";
+    EXPECT_EQ(rb->angularVelocity(), Vec3(0.0f));
+}
+
 TEST_F(RigidbodyTest, GravitySwitchFloatsAndDropsEvenAfterSleeping) {
     GameObject* ball = MakeBall("Ball", Vec3(0, 5, 0));
     auto* rb = ball->GetComponent<Rigidbody>();
@@ -292,6 +325,11 @@ TEST_F(RigidbodyTest, BadSettingsLogAndFallBack) {
     empty->AddComponent<MeshCollider>();
     engine.Step(1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "MeshCollider on 'Empty mesh' has no vertices"), 1);
+
+    GameObject* odd = MakeBall("Odd layer", Vec3(5, 5, 0));
+    odd->SetLayer(77);
+    Instantiate(odd);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "layer 77 of 'Odd layer(Clone)' is outside 0..31"), 1);
 
     Physics::IgnoreLayerCollision(40, 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "IgnoreLayerCollision: layers 40 and 1"), 1);
