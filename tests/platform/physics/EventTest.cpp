@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "PhysicsTestSupport.h"
+
+using namespace platform;
+using namespace physics_test;
+
+namespace {
+
+struct EventTest : ::testing::Test {
+    Engine engine;
+    void SetUp() override { engine.SetFrameTime(0.02); }  // one fixed step per frame
+};
+
+GameObject* Drifter(const std::string& name, const Vec3& pos, const Vec3& velocity) {
+    GameObject* ball = MakeBall(name, pos);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetVelocity(velocity);
+    return ball;
+}
+
+TEST_F(EventTest, ABallThroughATriggerEntersOnceStaysAndExitsOnce) {
+    GameObject* trigger = MakeBox("Trigger", Vec3(0, 0, 5), Vec3(2, 2, 2), true);
+    auto* triggerLog = trigger->AddComponent<EventLog>();
+    GameObject* ball = Drifter("Ball", Vec3(0, 0, 0), Vec3(0, 0, 5));
+    auto* ballLog = ball->AddComponent<EventLog>();
+    engine.Step(80);
+
+    // Inside from z = 3.5 to 6.5: three units at five units a second, about 30 steps.
+    for (auto [log, other] : {std::pair{triggerLog, "Ball"}, std::pair{ballLog, "Trigger"}}) {
+        const auto& e = log->events;
+        ASSERT_GE(e.size(), 3u);
+        EXPECT_EQ(e.front(), std::string("enter ") + other);
+        EXPECT_EQ(e.back(), std::string("exit ") + other);
+        EXPECT_EQ(log->Count("enter"), 1);
+        EXPECT_EQ(log->Count("exit"), 1);
+        EXPECT_EQ(log->Count("stay " + std::string(other)), static_cast<int>(e.size()) - 2);
+        EXPECT_NEAR(log->Count("stay"), 29, 2);
+    }
+    EXPECT_FLOAT_EQ(ball->GetComponent<Rigidbody>()->velocity().z, 5.0f) << "a trigger stops nothing";
+}
+
+TEST_F(EventTest, TriggersFireOnlyWithARigidBodyOnOneSide) {
+    struct Case {
+        const char* name;
+        std::function<GameObject*(const Vec3& start)> make;  // something that crosses a trigger
+        int enters;
+    };
+    auto moving = [](GameObject* g) { g->AddComponent<Mover>()->velocity = Vec3(0, 0, 5); return g; };
+    const Case cases[] = {
+        {"dynamic ball", [](const Vec3& p) { return Drifter("Dynamic", p, Vec3(0, 0, 5)); }, 1},
+        {"kinematic box",
+         [&](const Vec3& p) {
+             GameObject* g = MakeBox("Kinematic", p, Vec3(1));
+             g->AddComponent<Rigidbody>()->SetIsKinematic(true);
+             return moving(g);
+         },
+         1},
+        {"static box moved by its transform", [&](const Vec3& p) { return moving(MakeBox("Static", p, Vec3(1))); }, 0},
+    };
+    float x = 0;
+    std::vector<EventLog*> logs;
+    for (const Case& c : cases) {
+        GameObject* trigger = MakeBox(std::string("Trigger for ") + c.name, Vec3(x, 0, 5), Vec3(2), true);
+        logs.push_back(trigger->AddComponent<EventLog>());
+        c.make(Vec3(x, 0, 0));
+        x += 10;
+    }
+    engine.Step(80);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(logs[i]->Count("enter"), cases[i].enters) << cases[i].name;
+        EXPECT_EQ(logs[i]->Count("exit"), cases[i].enters) << cases[i].name;
+    }
+}
+
+TEST_F(EventTest, ATriggerRidingOnABodyReportsToBothObjectsButNotItsOwnBody) {
+    GameObject* carrier = MakeBox("Carrier", Vec3(0, 0, 0), Vec3(1));
+    carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    carrier->AddComponent<Mover>()->velocity = Vec3(0, 0, 5);
+    auto* carrierLog = carrier->AddComponent<EventLog>();
+    GameObject* field = GameObject::Create("Field", carrier->transform());
+    auto* fieldCollider = field->AddComponent<SphereCollider>();
+    fieldCollider->SetRadius(2);
+    fieldCollider->SetIsTrigger(true);
+    auto* fieldLog = field->AddComponent<EventLog>();
+    GameObject* post = GameObject::Create("Post");  // static, no body
+    post->transform()->SetPosition(Vec3(2, 0, 6));
+    post->AddComponent<SphereCollider>();
+    auto* postLog = post->AddComponent<EventLog>();
+    engine.Step(100);
+
+    EXPECT_EQ(fieldLog->Count("enter Post"), 1);
+    EXPECT_EQ(fieldLog->Count("exit Post"), 1);
+    EXPECT_EQ(carrierLog->Count("enter Post"), 1) << "the body's object hears its trigger";
+    EXPECT_EQ(postLog->Count("enter Field"), 1);
+    EXPECT_EQ(fieldLog->Count("Carrier"), 0) << "a trigger does not see its own body";
+    EXPECT_EQ(carrierLog->Count("hit"), 0) << "kinematic against static makes no contact";
+}
+
+TEST_F(EventTest, AFlippedTriggerStopsFiringAndStartsColliding) {
+    MakeGround(-10);
+    GameObject* plate = MakeBox("Plate", Vec3(0, 0, 0), Vec3(4, 0.2f, 4), true);
+    auto* plateLog = plate->AddComponent<EventLog>();
+    GameObject* first = MakeBall("First", Vec3(0, 2, 0));
+    engine.Step(60);
+    EXPECT_LT(first->transform()->position().y, -1.0f) << "fell through the trigger";
+    EXPECT_EQ(plateLog->Count("enter First"), 1);
+    EXPECT_EQ(plateLog->Count("exit First"), 1);
+
+    plate->GetComponent<BoxCollider>()->SetIsTrigger(false);
+    plateLog->events.clear();
+    GameObject* second = MakeBall("Second", Vec3(0, 2, 0));
+    auto* secondLog = second->AddComponent<EventLog>();
+    engine.Step(60);
+    EXPECT_NEAR(second->transform()->position().y, 0.6f, 0.02f) << "rests on the plate";
+    EXPECT_EQ(plateLog->events, (std::vector<std::string>{"hit Second"}));
+    EXPECT_EQ(secondLog->events, (std::vector<std::string>{"hit Plate"}));
+
+    // And back: the resting ball drops through, with a fresh enter.
+    plate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    second->GetComponent<Rigidbody>()->WakeUp();
+    engine.Step(60);
+    EXPECT_LT(second->transform()->position().y, -1.0f);
+    EXPECT_EQ(secondLog->Count("enter Plate"), 1);
+}
+
+TEST_F(EventTest, CollisionEnterComesOnceWithTheContact) {
+    GameObject* ground = MakeGround();
+    auto* groundLog = ground->AddComponent<EventLog>();
+    GameObject* ball = MakeBall("Ball", Vec3(0, 3, 0));
+    auto* ballLog = ball->AddComponent<EventLog>();
+    engine.Step(150);  // falls, lands, rests, sleeps
+
+    ASSERT_EQ(ballLog->events, (std::vector<std::string>{"hit Ground"}));
+    ASSERT_EQ(groundLog->events, (std::vector<std::string>{"hit Ball"}));
+    const Collision& onBall = ballLog->hits[0];
+    EXPECT_EQ(onBall.collider, ground->GetComponent<Collider>());
+    EXPECT_EQ(onBall.rigidbody, nullptr);
+    EXPECT_NEAR(onBall.point.y, 0.0f, 0.1f);  // the ball sank in a little during the step
+    EXPECT_NEAR(onBall.normal.y, 1.0f, 1e-3f);
+    EXPECT_GE(onBall.contactCount, 1);
+    // Falling 2.5 units: about 7 units a second at the impact, the ground seen rising toward it.
+    EXPECT_NEAR(onBall.relativeVelocity.y, 7.0f, 0.5f);
+    const Collision& onGround = groundLog->hits[0];
+    EXPECT_EQ(onGround.gameObject, ball);
+    EXPECT_EQ(onGround.rigidbody, ball->GetComponent<Rigidbody>());
+    EXPECT_NEAR(onGround.normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(onGround.relativeVelocity.y, -7.0f, 0.5f);
+}
+
+// Destroys whatever enters its trigger at once, from inside the event.
+class Eater : public ComponentT<Eater> {
+public:
+    void OnTriggerEnter(Collider* other) override { DestroyImmediate(other->gameObject()); }
+};
+
+TEST_F(EventTest, ObjectsLeavingDuringOrBetweenEventsAreSafe) {
+    GameObject* trigger = MakeBox("Trigger", Vec3(0, 0, 0), Vec3(4), true);
+    auto* log = trigger->AddComponent<EventLog>();
+
+    // Registered B first, then A: events of one step come in registration order.
+    Drifter("B", Vec3(1, 0, 0), Vec3(0));
+    GameObject* a = Drifter("A", Vec3(-1, 0, 0), Vec3(0));
+    engine.Step(3);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter B", "enter A", "stay B", "stay A", "stay B", "stay A"}));
+
+    // Leaving the simulation ends the pair without an exit; coming back enters again.
+    log->events.clear();
+    a->SetActive(false);
+    engine.Step(1);
+    a->SetActive(true);
+    engine.Step(1);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"stay B", "stay B", "enter A"}));
+
+    // A handler that destroys objects while the step's events are being sent.
+    trigger->AddComponent<Eater>();
+    log->events.clear();
+    for (int i = 0; i < 4; ++i) Drifter("Late" + std::to_string(i), Vec3(0.3f * i, 0, 0), Vec3(0));
+    engine.Step(2);
+    EXPECT_EQ(GameObject::Find("Late0"), nullptr);
+    EXPECT_EQ(GameObject::Find("Late3"), nullptr);
+    EXPECT_NE(GameObject::Find("A"), nullptr) << "only entering objects are eaten";
+
+    DestroyImmediate(trigger);
+    engine.Step(2);
+    EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 2u);  // A and B
+}
+
+}  // namespace
