@@ -1,9 +1,16 @@
 #include "content/GameScene.h"
 
+#include "audio/GameSounds.h"
+#include "content/PlatformWiring.h"
 #include "core/Bootstrap.h"
 #include "platform/engine/GameObject.h"
 
 void BuildGameScene() {
+    WirePlatformLayers();
+
+    // The sound manager exists before the game starts so that the first map can set its music.
+    CreateSoundManager();
+
     platform::GameObject* entry = platform::GameObject::Create("Bootstrap");
     auto* bootstrap = entry->AddComponent<Bootstrap>();
     bootstrap->isTest = false;

@@ -22,9 +22,6 @@ enum class WrapMode { Repeat, Clamp };
 struct RectInt {
     int x = 0, y = 0, width = 0, height = 0;
 };
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-};
 
 class Texture2D {
 public:

@@ -17,16 +17,6 @@ namespace platform {
 
 class GameObject;
 
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;  // x, y: the lower-left corner
-    Vec2 min() const { return {x, y}; }
-    Vec2 max() const { return {x + width, y + height}; }
-    Vec2 size() const { return {width, height}; }
-    Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
 class RectTransform final : public ComponentT<RectTransform> {
 public:
     enum class Axis { Horizontal, Vertical };
