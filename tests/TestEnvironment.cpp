@@ -1,8 +1,9 @@
 // Linked into every test program: no display and no sound device are needed, and AddressSanitizer's
 // leak check is off (graphics and audio drivers keep allocations until the process exits).
 //
-// CTest's ENVIRONMENT list for discovered tests keeps only its first entry, so the values are set
-// here as well; a value already in the environment (xvfb-run's SDL_VIDEODRIVER=x11) is kept.
+// CTest passes the same values (tests/CMakeLists.txt); they are set here as well so that a test
+// program run by hand behaves the same. A value already in the environment (xvfb-run's
+// SDL_VIDEODRIVER=x11) is kept.
 #include <cstdlib>
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
