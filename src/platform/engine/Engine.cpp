@@ -47,7 +47,7 @@ Engine::~Engine() {
     components_.clear();
     objects_.clear();
     assets_.clear();
-    hooks_.clear();
+    for (auto& slot : hooks_) slot.reset();
     services_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     g_current = previous_;
@@ -127,24 +127,34 @@ long long Engine::Run(long long maxFrames) {
 
 int Engine::AddHook(Phase phase, std::function<void()> fn, int order) {
     const int id = nextHookId_++;
-    Hook h{phase, order, id, std::move(fn)};
-    auto pos = std::upper_bound(hooks_.begin(), hooks_.end(), h, [](const Hook& a, const Hook& b) {
-        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
-    });
-    hooks_.insert(pos, std::move(h));
+    auto h = std::make_shared<Hook>(Hook{phase, order, id, std::move(fn)});
+    auto& slot = hooks_[static_cast<int>(phase)];
+    auto next = std::make_shared<HookList>(slot ? *slot : HookList{});
+    auto pos = std::upper_bound(next->begin(), next->end(), order,
+                                [](int o, const std::shared_ptr<Hook>& x) { return o < x->order; });
+    next->insert(pos, std::move(h));
+    slot = std::move(next);
     return id;
 }
 
 void Engine::RemoveHook(int id) {
-    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    for (auto& slot : hooks_) {
+        if (!slot) continue;
+        auto it = std::find_if(slot->begin(), slot->end(), [id](const auto& h) { return h->id == id; });
+        if (it == slot->end()) continue;
+        (*it)->removed = true;
+        auto next = std::make_shared<HookList>(*slot);
+        next->erase(next->begin() + (it - slot->begin()));
+        slot = std::move(next);
+        return;
+    }
 }
 
 void Engine::RunHooks(Phase phase) {
-    // Copy the matching functions: a hook may add or remove hooks.
-    std::vector<std::function<void()>> run;
-    for (const Hook& h : hooks_)
-        if (h.phase == phase) run.push_back(h.fn);
-    for (auto& fn : run) fn();
+    const std::shared_ptr<const HookList> list = hooks_[static_cast<int>(phase)];
+    if (!list) return;
+    for (const auto& h : *list)
+        if (!h->removed) h->fn();
 }
 
 void Engine::SendApplicationPause(bool paused) {

@@ -125,7 +125,10 @@ private:
         int order;
         int id;
         std::function<void()> fn;
+        bool removed = false;
     };
+    using HookList = std::vector<std::shared_ptr<Hook>>;
+    static constexpr int kPhaseCount = static_cast<int>(Phase::EndOfFrame) + 1;
 
     GameObject* NewObject(std::string name, bool inScene);
     void Register(const std::shared_ptr<Component>& c);
@@ -161,7 +164,9 @@ private:
     bool needsCompact_ = false;
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
-    std::vector<Hook> hooks_;
+    // Per phase, sorted by order. A list is replaced on every change, so a run works on the list as
+    // it was when it began; a hook removed meanwhile is skipped.
+    std::shared_ptr<const HookList> hooks_[kPhaseCount];
     int nextHookId_ = 1;
 
     std::map<std::string, Ref<GameObject>> templates_;

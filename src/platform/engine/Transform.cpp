@@ -15,13 +15,12 @@ Transform::Transform(const Transform& other)
 void Transform::Changed() {
     ++version_;
     // Mark the whole subtree: their world values moved too.
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->hasChanged = true;
-        stack.insert(stack.end(), t->children_.begin(), t->children_.end());
-    }
+    MarkSubtree();
+}
+
+void Transform::MarkSubtree() {
+    hasChanged = true;
+    for (Transform* c : children_) c->MarkSubtree();
 }
 
 void Transform::DetachFromParent() {

@@ -76,6 +76,7 @@ private:
     friend class GameObject;
     friend class Engine;
     void Changed();
+    void MarkSubtree();
     void DetachFromParent();
 
     Vec3 localPosition_{0, 0, 0};
