@@ -7,10 +7,12 @@
 
 void Bootstrap::Start() {
     platform::Time::SetTargetFrameRate(kTargetFrameRate);
-    MainController::EaseLevel = easeLevel;
-    MainController::NormalLevel = noramlLevel;
-    MainController::levelType = levelType;
-    MainController::isTest = isTest;
-    MainController::Instance()->BeginWork();
+    // The first access makes the controller (its Constructor runs now), then it gets the settings.
+    MainController* main = MainController::Instance();
+    main->EaseLevel = easeLevel;
+    main->NormalLevel = noramlLevel;
+    main->levelType = levelType;
+    main->isTest = isTest;
+    main->BeginWork();
     OptimizeUpdate::Instance()->RegisterUpdate(&PickerVibrate::CountLimit);
 }

@@ -15,11 +15,12 @@
 
 class MainController : public MonoSington<MainController> {
 public:
-    // Test settings copied from Bootstrap; with isTest false the other three have no effect.
-    static inline int EaseLevel = 0;
-    static inline int NormalLevel = 0;
-    static inline int levelType = 0;
-    static inline bool isTest = false;
+    // Test settings copied from Bootstrap; with isTest false the other three have no effect. A
+    // controller made afresh (after Dispose) starts without them.
+    int EaseLevel = 0;
+    int NormalLevel = 0;
+    int levelType = 0;
+    bool isTest = false;
 
     // The game-state machine; empty until BeginWork.
     EventRegister::Machine* ModeSystem() const { return _modeSystem.get(); }

@@ -82,11 +82,21 @@ TEST_F(StartUpTest, TheEditorValuesReachTheControllerAndTheSavedLevelIsLogged) {
     b->levelType = 2;
     b->noramlLevel = 4;
     engine.RunFrame();
-    EXPECT_TRUE(MainController::isTest);
-    EXPECT_EQ(MainController::EaseLevel, 3);
-    EXPECT_EQ(MainController::levelType, 2);
-    EXPECT_EQ(MainController::NormalLevel, 4);
+    MainController* main = MainController::Instance();
+    EXPECT_TRUE(main->isTest);
+    EXPECT_EQ(main->EaseLevel, 3);
+    EXPECT_EQ(main->levelType, 2);
+    EXPECT_EQ(main->NormalLevel, 4);
     EXPECT_EQ(log.Count("current level: 7"), 1);
+
+    // The settings belong to that controller: one made afresh starts without them.
+    main->Dispose(true);
+    MainController* fresh = MainController::Instance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->isTest);
+    EXPECT_EQ(fresh->EaseLevel, 0);
+    EXPECT_EQ(fresh->levelType, 0);
+    EXPECT_EQ(fresh->NormalLevel, 0);
 }
 
 TEST_F(StartUpTest, TheVibrationLimiterCountsFrameTimeFromThePerFrameList) {
