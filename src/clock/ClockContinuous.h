@@ -11,6 +11,9 @@
 namespace Tarvel2::Clock {
 
 class ClockContinuous : public ClockBase {
+private:
+    const std::function<void(float)> _function;  // called every tick with the elapsed time
+
 public:
     std::function<void()> OnComplete;  // callers set it right after Create
 
@@ -20,9 +23,6 @@ public:
                                                    ClockMode mode = ClockMode::Update);
 
     void OperationManner(float deltaTime) override;
-
-private:
-    const std::function<void(float)> _function;
 };
 
 }  // namespace Tarvel2::Clock

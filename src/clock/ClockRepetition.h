@@ -15,9 +15,14 @@ namespace Tarvel2::Clock {
 
 class ClockRepetition : public ClockBase {
 public:
-    int CurrentCount = 0;
-    int TargetCount = 0;
-    std::function<void()> OnComplete;
+    int CurrentCount = 0;  // repetitions done so far
+    int TargetCount = 0;   // repetitions wanted
+
+private:
+    const std::function<void(int)> _function;  // called with CurrentCount at each repetition
+
+public:
+    std::function<void()> OnComplete;  // called once after the last repetition
 
     ClockRepetition(float spacingTime, int repeatCount, std::function<void(int)> function);
 
@@ -31,8 +36,6 @@ public:
 
 private:
     void Repeat();
-
-    const std::function<void(int)> _function;
 };
 
 }  // namespace Tarvel2::Clock

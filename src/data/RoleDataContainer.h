@@ -4,7 +4,12 @@
 
 class RoleDataContainer {
 public:
-    int Gold = 0;         // gold total
+    int Gold = 0;  // gold total
+
+private:
+    int currentLevel = 1;  // number of the map being played, counted from 1
+
+public:
     int CurrentSkin = 0;  // id of the skin applied to the board
     bool Vibrate = true;  // vibration enabled
     // Skin[i]: skin i is owned; Item[i]: power-up kind i is unlocked. Both grow on demand through
@@ -12,10 +17,6 @@ public:
     std::vector<bool> Skin{true};
     std::vector<bool> Item{true};
 
-    // Number of the map being played, counted from 1.
     int CurrentLevel() const { return currentLevel; }
     void SetCurrentLevel(int level) { currentLevel = level; }
-
-private:
-    int currentLevel = 1;
 };
