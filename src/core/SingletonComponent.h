@@ -19,7 +19,8 @@ public:
     static T* Instance() { return CreateInstance(); }
 
     static T* CreateInstance() {
-        if (!instance && platform::Engine::Exists()) instance = platform::FindObjectOfType<T>();
+        if (T* live = instance.get()) return live;  // the common case: no scene search, no name
+        if (platform::Engine::Exists()) instance = platform::FindObjectOfType<T>();
         const std::string name = ShortTypeName<T>();
         if (!instance && platform::Engine::Exists()) {
             platform::Log::Info("Create singleton object: {0}", name);
