@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -178,6 +179,24 @@ TEST_F(ClockManagerTest, TimersRunInCreationOrderAndOnesMadeDuringATickWaitForTh
     ClockTrigger::Create(0, [&] { trace.push_back(fmt::format("t{} C", tick)); });
     for (tick = 1; tick <= 3; ++tick) engine.RunFrame();
     EXPECT_EQ(trace, (Trace{"t1 A", "t1 C", "t2 B, made by A"}));
+}
+
+TEST_F(ClockManagerTest, AContinuousRunRewoundByItsOwnCallbackGoesOn) {
+    // The end is judged on the elapsed time as the callback left it.
+    engine.SetFrameTime(0.25);
+    std::weak_ptr<ClockContinuous> self;
+    bool rewound = false;
+    auto run = ClockContinuous::Create(0.5f, [&](float t) {
+        trace.push_back(fmt::format("{:.2f}", t));
+        if (t >= 0.5f && !rewound) {
+            rewound = true;
+            self.lock()->currentTime = 0;
+        }
+    });
+    self = run;
+    run->OnComplete = [&] { trace.push_back("complete"); };
+    engine.Step(6);
+    EXPECT_EQ(trace, (Trace{"0.25", "0.50", "0.25", "0.50", "complete"}));
 }
 
 TEST_F(ClockManagerTest, TimersCanBeDroppedRestartedOrGoWithTheManager) {
