@@ -265,7 +265,8 @@ struct DevServer::Impl {
     void Event(const httplib::Request& req, httplib::Response& res) {
         if (!RequireToken(req, res)) return;
         const JsonValue answers = Answers();
-        if (!RequireFields(req, res, {"uid", "pid", "type", "pos", "action", "tm", "hash", "channel", "os", "muid"}))
+        if (!RequireFields(req, res,
+                           {"uid", "pid", "type", "pos", "action", "tm", "hash", "channel", "os", "muid"}))
             return;
         const std::string action = req.get_param_value("action");
         if (action != "S" && action != "F") return Refuse(res, 400, "action must be S or F");

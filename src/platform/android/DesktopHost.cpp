@@ -130,7 +130,7 @@ class AnalyticsPlugin final : public JavaClassHost {
 
 // The activity's methods: its content resolver, through which the secure settings are read.
 class ActivityMethods final : public JavaInstanceHost {
-  public:
+public:
     std::optional<JavaValue> Call(const std::string& method, const std::vector<JavaValue>& args) override {
         if (method != "getContentResolver" || !args.empty()) return std::nullopt;
         return JavaValue(std::make_shared<AndroidJavaObject>(kContentResolver));
@@ -141,7 +141,7 @@ class ActivityMethods final : public JavaInstanceHost {
 // hex digits, made once and kept in "android-id.txt" in the data folder, or the value of
 // PUSHRUN_ANDROID_ID (set but empty: a device without an id, which answers null).
 class SecureSettings final : public JavaClassHost {
-  public:
+public:
     explicit SecureSettings(JavaRuntime& runtime) : runtime_(runtime) {}
 
     std::optional<JavaValue> CallStatic(const std::string& method,
@@ -154,7 +154,7 @@ class SecureSettings final : public JavaClassHost {
         return id.empty() ? JavaValue{} : JavaValue(id);
     }
 
-  private:
+private:
     std::string AndroidId() {
         if (const char* set = std::getenv("PUSHRUN_ANDROID_ID")) return set;
         if (!id_.empty()) return id_;

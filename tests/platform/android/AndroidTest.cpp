@@ -195,7 +195,8 @@ TEST_F(AndroidHost, ProxyWithoutTheMethodAnswersNullAndLogs) {
 TEST_F(AndroidHost, TheDeviceIdIsReadThroughTheActivitysContentResolver) {
     auto readId = [] {
         JavaValue resolver = CurrentActivity().AsObject()->Call("getContentResolver");
-        return AndroidJavaClass("android.provider.Settings$Secure").CallStatic("getString", resolver, "android_id");
+        return AndroidJavaClass("android.provider.Settings$Secure")
+            .CallStatic("getString", resolver, "android_id");
     };
     unsetenv("PUSHRUN_ANDROID_ID");
     const JavaValue id = readId();

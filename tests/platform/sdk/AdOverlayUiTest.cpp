@@ -26,9 +26,9 @@ struct AdOverlayUiTest : ::testing::Test {
 
     void SetUp() override {
         // One folder per test: CTest runs the tests of this file side by side.
-        const auto dir = std::filesystem::path(PUSHRUN_BINARY_DIR) / "test-data" /
-                         (std::string("AdOverlayUi_") +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const auto dir =
+            std::filesystem::path(PUSHRUN_BINARY_DIR) / "test-data" /
+            (std::string("AdOverlayUi_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::ofstream(dir / MediationAgent::kSettingsFile) << R"({"loadDelay": 0, "rewardedSeconds": 2})";

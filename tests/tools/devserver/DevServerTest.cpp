@@ -176,10 +176,10 @@ TEST(DevServerTest, GameCentreRequestsNeedTheirHeadersAndEveryField) {
     ASSERT_GT(port, 0);
     httplib::Client client("127.0.0.1", port);
     const std::string sysConfig = "/api/v1/gamecenter/sys_config", report = "/api/v1/king/rest/game_report2";
-    const Url::Fields sysFields = {{"uid", "1"}, {"channel", "chan"}, {"os", "ios"},
-                                   {"pos", "pos2"}, {"muid", "m"},     {"vanto_position", "JumpLevel"}};
-    const Url::Fields reportFields = {{"uid", "1"}, {"param", R"({"type":"PPL", "mode":"upgrade", "result":true})"},
-                                      {"level", "3"}};
+    const Url::Fields sysFields = {{"uid", "1"},    {"channel", "chan"}, {"os", "ios"},
+                                   {"pos", "pos2"}, {"muid", "m"},       {"vanto_position", "JumpLevel"}};
+    const Url::Fields reportFields = {
+        {"uid", "1"}, {"param", R"({"type":"PPL", "mode":"upgrade", "result":true})"}, {"level", "3"}};
     for (const auto& [path, fields] : {std::pair{sysConfig, sysFields}, std::pair{report, reportFields}}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(PostForm(client, path, fields)->status, 200);
@@ -212,7 +212,11 @@ TEST(DevServerTest, AnswersComeFromTheAnswersFileAndFollowItsChanges) {
     ASSERT_TRUE(sys);
     EXPECT_EQ(nlohmann::json::parse(sys->body)["result"]["position"]["pos2"]["adconfig"][0]["sub_type"], "FULLSCREEN");
     sys = PostForm(client, "/api/v1/gamecenter/sys_config",
-                   {{"uid", "1"}, {"channel", "chan"}, {"os", "ios"}, {"pos", "pos3_full"}, {"muid", ""},
+                   {{"uid", "1"},
+                    {"channel", "chan"},
+                    {"os", "ios"},
+                    {"pos", "pos3_full"},
+                    {"muid", ""},
                     {"vanto_position", "Revive"}});
     ASSERT_TRUE(sys);
     EXPECT_EQ(nlohmann::json::parse(sys->body)["result"]["position"]["pos3_full"]["adconfig"][0]["sub_type"],
