@@ -57,11 +57,11 @@ void SoundManager::ChangeBGM(const AudioClipPtr& bgm) {
 }
 
 void SoundManager::BGMPause(bool isHitFace) {
-    StopFade();
     if (isHitFace) {
         if (bgmAud) bgmAud->Pause();
     } else {
-        fade_ = StartRoutine(FadeClose());
+        std::erase_if(fades_, [](const platform::RoutineHandle& h) { return !h.IsRunning(); });
+        fades_.push_back(StartRoutine(FadeClose()));
     }
     canPlayBgm = false;
 }
@@ -83,13 +83,14 @@ platform::Routine SoundManager::FadeClose() {
     }
 }
 
-void SoundManager::StopFade() {
-    if (fade_.IsRunning()) StopRoutine(fade_);
-    fade_ = {};
+void SoundManager::StopFades() {
+    for (platform::RoutineHandle& h : fades_)
+        if (h.IsRunning()) StopRoutine(h);
+    fades_.clear();
 }
 
 void SoundManager::BGMPlay() {
-    StopFade();
+    StopFades();
     if (bgmAud) {
         // Full volume, unless the player has switched the sound off: the switch holds until the
         // player turns it back on.

@@ -7,6 +7,8 @@
 //
 // The clips are assigned before the object becomes active: its Awake picks up the two sources and
 // puts the normal tune on the music channel (without starting it).
+#include <vector>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
@@ -66,8 +68,9 @@ class SoundManager : public platform::ComponentT<SoundManager> {
     void Awake() override;
 
   private:
-    // A fade still running when the music is paused at once or played again would pull the volume
-    // down afterwards; those calls end it first.
-    void StopFade();
-    platform::RoutineHandle fade_;
+    // A fade still running when the music is played again would pull the volume down and pause
+    // the music afterwards; BGMPlay ends every fade first. Each BGMPause(false) starts a fade of
+    // its own, and a cut at once leaves a running fade to finish on the paused channel.
+    void StopFades();
+    std::vector<platform::RoutineHandle> fades_;
 };

@@ -133,17 +133,43 @@ TEST_F(SoundManagerTest, FadeFromFourPercentEndsOnTheFrameAfterTheRequest) {
 }
 
 TEST_F(SoundManagerTest, ImmediatePauseKeepsTheVolumeAndBGMPlayRestoresFullVolume) {
-    sm->BGMPause(false);
-    engine.Step(30);
-    const float faded = music->volume();
-    ASSERT_LT(faded, 0.7f);
-    sm->BGMPause(true);  // cut at once: the volume stays where it was, the fade ends
-    EXPECT_FALSE(music->isPlaying());
+    music->SetVolume(0.6f);
+    sm->BGMPause(true);  // cut at once: the volume stays where it was
+    EXPECT_TRUE(music->isPaused());
+    EXPECT_FALSE(sm->canPlayMusic());
     engine.Step(300);
-    EXPECT_FLOAT_EQ(music->volume(), faded);
+    EXPECT_FLOAT_EQ(music->volume(), 0.6f);
     sm->BGMPlay();
     EXPECT_FLOAT_EQ(music->volume(), 1.0f);
     EXPECT_TRUE(music->isPlaying());
+}
+
+TEST_F(SoundManagerTest, FadesRunToTheirEndUnlessTheMusicPlaysAgain) {
+    // A cut at once during a fade leaves the fade to finish on the paused channel.
+    sm->BGMPause(false);
+    engine.Step(30);
+    const float faded = music->volume();
+    sm->BGMPause(true);
+    EXPECT_TRUE(music->isPaused());
+    engine.RunFrame();
+    EXPECT_LT(music->volume(), faded);
+    engine.Step(300);
+    EXPECT_FLOAT_EQ(music->volume(), 0.0f);
+    EXPECT_TRUE(music->isPaused());
+
+    // Each fade request steps the volume: two of them lower it twice a frame.
+    sm->BGMPlay();
+    sm->BGMPause(false);
+    sm->BGMPause(false);
+    engine.RunFrame();
+    const float once = 1.0f - 1.0f / 60.0f;
+    EXPECT_NEAR(music->volume(), once * once, 1e-5);
+
+    // Playing again ends both, and the music then holds its full volume.
+    sm->BGMPlay();
+    engine.Step(300);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FLOAT_EQ(music->volume(), 1.0f);
 }
 
 TEST_F(SoundManagerTest, BGMPlayDuringAFadeEndsTheFade) {

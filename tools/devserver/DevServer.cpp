@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -219,14 +220,32 @@ struct DevServer::Impl {
         res.set_content(*text, "application/json; charset=utf-8");
     }
 
+    // Every game-centre request carries the player's token and the channel as headers.
     bool RequireToken(const httplib::Request& req, httplib::Response& res) {
-        if (!req.get_header_value("A-Token-Header").empty()) return true;
-        Refuse(res, 401, "missing A-Token-Header");
-        return false;
+        if (req.get_header_value("A-Token-Header").empty()) {
+            Refuse(res, 401, "missing A-Token-Header");
+            return false;
+        }
+        if (req.get_header_value("channel").empty()) {
+            Refuse(res, 400, "missing channel header");
+            return false;
+        }
+        return true;
+    }
+
+    static bool RequireFields(const httplib::Request& req, httplib::Response& res,
+                              std::initializer_list<const char*> fields) {
+        for (const char* field : fields)
+            if (!req.has_param(field)) {
+                Refuse(res, 400, std::string("missing field ") + field);
+                return false;
+            }
+        return true;
     }
 
     void SysConfig(const httplib::Request& req, httplib::Response& res) {
         if (!RequireToken(req, res)) return;
+        if (!RequireFields(req, res, {"uid", "channel", "os", "pos", "muid", "vanto_position"})) return;
         const JsonValue section = Section(Answers(), "sysConfig");
         if (const int status = StatusOf(section); status != 200) return Refuse(res, status, "refused by the answers file");
         const std::string pos = req.get_param_value("pos");
@@ -246,8 +265,9 @@ struct DevServer::Impl {
     void Event(const httplib::Request& req, httplib::Response& res) {
         if (!RequireToken(req, res)) return;
         const JsonValue answers = Answers();
-        for (const char* field : {"uid", "pid", "type", "pos", "action", "tm", "hash", "channel", "os", "muid"})
-            if (!req.has_param(field)) return Refuse(res, 400, std::string("missing field ") + field);
+        if (!RequireFields(req, res,
+                           {"uid", "pid", "type", "pos", "action", "tm", "hash", "channel", "os", "muid"}))
+            return;
         const std::string action = req.get_param_value("action");
         if (action != "S" && action != "F") return Refuse(res, 400, "action must be S or F");
         const std::string channel = req.get_param_value("channel");
@@ -267,8 +287,7 @@ struct DevServer::Impl {
 
     void GameReport(const httplib::Request& req, httplib::Response& res) {
         if (!RequireToken(req, res)) return;
-        for (const char* field : {"uid", "param", "level"})
-            if (!req.has_param(field)) return Refuse(res, 400, std::string("missing field ") + field);
+        if (!RequireFields(req, res, {"uid", "param", "level"})) return;
         const std::string level = req.get_param_value("level");
         if (level.empty() || level.find_first_not_of("-0123456789") != std::string::npos)
             return Refuse(res, 400, "level must be a decimal number");

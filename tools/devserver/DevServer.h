@@ -8,7 +8,8 @@
 //   POST /api/v1/gamecenter/sys_config     position configuration for "pos"
 //   POST /api/v1/gamecenter/event          ad event; its "hash" must be the MD5 signature
 //   POST /api/v1/king/rest/game_report2    level report
-// The game-centre routes need a non-empty "A-Token-Header" (its value is never logged). Signing
+// The game-centre routes need non-empty "A-Token-Header" (its value is never logged) and "channel"
+// headers, and every body field of their request (a missing one answers 400). Signing
 // keys per channel come from the "veskConfig" entries of the documents in resources/Remote and
 // from the answers file; they are never logged either.
 //

@@ -1,8 +1,11 @@
 // The Android application's classes as the desktop provides them (see JavaRuntime.h).
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "platform/android/JavaRuntime.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/Files.h"
+#include "platform/text/Guid.h"
 
 namespace platform::android {
 namespace {
@@ -11,6 +14,8 @@ constexpr const char* kMyApplication = "cn.vanto.game.android.MyApplication";
 constexpr const char* kStateListener = "cn.vanto.game.android.ApplicationStateListener";
 constexpr const char* kRewardLib = "cn.vanto.game.android.RewardLibPlugin";
 constexpr const char* kAnalytics = "cn.vanto.plugin.AnalyticsPlugin";
+constexpr const char* kSecureSettings = "android.provider.Settings$Secure";
+constexpr const char* kContentResolver = "android.content.ContentResolver";
 
 // Java's String parameters take a string or null.
 bool IsJavaString(const JavaValue& v) {
@@ -123,9 +128,62 @@ class AnalyticsPlugin final : public JavaClassHost {
     bool initialised_ = false;
 };
 
+// The activity's methods: its content resolver, through which the secure settings are read.
+class ActivityMethods final : public JavaInstanceHost {
+public:
+    std::optional<JavaValue> Call(const std::string& method, const std::vector<JavaValue>& args) override {
+        if (method != "getContentResolver" || !args.empty()) return std::nullopt;
+        return JavaValue(std::make_shared<AndroidJavaObject>(kContentResolver));
+    }
+};
+
+// The device's secure settings; only "android_id" has a value. The desktop's id is 16 lower-case
+// hex digits, made once and kept in "android-id.txt" in the data folder, or the value of
+// PUSHRUN_ANDROID_ID (set but empty: a device without an id, which answers null).
+class SecureSettings final : public JavaClassHost {
+public:
+    explicit SecureSettings(JavaRuntime& runtime) : runtime_(runtime) {}
+
+    std::optional<JavaValue> CallStatic(const std::string& method,
+                                        const std::vector<JavaValue>& args) override {
+        if (method != "getString" || args.size() != 2 || !IsJavaString(args[1])) return std::nullopt;
+        if (!(args[0].isObject() && args[0].AsObject()->className() == kContentResolver)) return std::nullopt;
+        runtime_.Record(kSecureSettings, method, args);
+        if (args[1].AsString() != "android_id") return JavaValue{};
+        const std::string id = AndroidId();
+        return id.empty() ? JavaValue{} : JavaValue(id);
+    }
+
+private:
+    std::string AndroidId() {
+        if (const char* set = std::getenv("PUSHRUN_ANDROID_ID")) return set;
+        if (!id_.empty()) return id_;
+        const std::string path = Files::DataPath("android-id.txt");
+        if (auto text = Files::ReadAllText(path)) {
+            std::string kept = *text;
+            while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r' || kept.back() == ' '))
+                kept.pop_back();
+            if (kept.size() == 16 && kept.find_first_not_of("0123456789abcdef") == std::string::npos)
+                return id_ = kept;
+            Log::Warning("{}: not a device id; a new one is made", path);
+        }
+        id_ = Guid::NewHex().substr(0, 16);
+        Files::WriteAllText(path, id_ + "\n");
+        return id_;
+    }
+
+    JavaRuntime& runtime_;
+    std::string id_;
+};
+
 }  // namespace
 
+std::shared_ptr<JavaInstanceHost> DesktopActivityMethods() {
+    return std::make_shared<ActivityMethods>();
+}
+
 void InstallDesktopHost(JavaRuntime& runtime) {
+    runtime.RegisterClass(kSecureSettings, std::make_shared<SecureSettings>(runtime));
     runtime.RegisterClass(kMyApplication, std::make_shared<MyApplication>(runtime));
     runtime.RegisterClass(kStateListener, std::make_shared<StateListenerInterface>());
     runtime.RegisterClass(kRewardLib, std::make_shared<RewardLibPlugin>(runtime));

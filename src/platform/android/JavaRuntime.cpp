@@ -10,7 +10,7 @@ namespace platform::android {
 
 JavaRuntime::JavaRuntime(Engine& engine)
     : engine_(engine),
-      activity_(std::make_shared<AndroidJavaObject>("android.app.Activity")),
+      activity_(std::make_shared<AndroidJavaObject>("android.app.Activity", DesktopActivityMethods())),
       record_(DataPath("android-calls.jsonl")) {}
 
 JavaRuntime::~JavaRuntime() {

@@ -15,7 +15,10 @@
 //   "cn.vanto.game.android.RewardLibPlugin"          static init(), static eventReward()
 //   "cn.vanto.plugin.AnalyticsPlugin"                static init(Activity),
 //        static logEvent(String, String), static setUserProperty(String, String)
-// Any other class is absent.
+//   "android.provider.Settings$Secure"               static getString(ContentResolver, String):
+//        "android_id" is the device's id (see DesktopHost.cpp), any other name null
+// and the current activity, "android.app.Activity", with getContentResolver(). Any other class
+// is absent.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -94,5 +97,7 @@ class JavaRuntime final : public EngineService {
 
 // Installs the desktop host's classes into `runtime` (done by the runtime itself).
 void InstallDesktopHost(JavaRuntime& runtime);
+// The desktop activity's instance methods.
+std::shared_ptr<JavaInstanceHost> DesktopActivityMethods();
 
 }  // namespace platform::android

@@ -396,6 +396,8 @@ void MediationAgent::FinishOverlay(bool byUser) {
                  [](MediationEvents& e) { e.onBannerAdScreenDismissedEvent(); });
             break;
     }
+    // A video that finished loading while this ad was on screen was not announced then.
+    if (rewardedLoaded_) ReportAvailability(true);
 }
 
 void MediationAgent::UpdateLayout() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -144,7 +145,7 @@ TEST_F(AndroidHost, AbsentClassIsNotFoundAndCallsOnItDoNothing) {
     EXPECT_EQ(log.Count("class cn.vanto.game.android.NotShipped is absent"), 1);
     // Class names are exact.
     EXPECT_FALSE(AndroidJavaClass("cn.vanto.plugin.analyticsplugin"));
-    EXPECT_FALSE(AndroidJavaClass("android.provider.Settings$Secure"));
+    EXPECT_FALSE(AndroidJavaClass("android.provider.Settings$System"));
     EXPECT_TRUE(Records().empty());
 }
 
@@ -184,9 +185,41 @@ TEST_F(AndroidHost, ProxyWithoutTheMethodAnswersNullAndLogs) {
     AndroidJavaProxy proxy(kStateListener);
     EXPECT_TRUE(proxy.Invoke("onBackground", {3}).isNull());
     EXPECT_EQ(log.Count(LogLevel::Error, "does not implement onBackground(int)"), 1);
-    // The activity has no methods on the desktop.
+    // The activity has only the methods the desktop provides.
     auto activity = CurrentActivity().AsObject();
     ASSERT_TRUE(activity);
-    EXPECT_TRUE(activity->Call("getContentResolver").isNull());
-    EXPECT_EQ(log.Count(LogLevel::Error, "android.app.Activity has no method getContentResolver()"), 1);
+    EXPECT_TRUE(activity->Call("finish").isNull());
+    EXPECT_EQ(log.Count(LogLevel::Error, "android.app.Activity has no method finish()"), 1);
+}
+
+TEST_F(AndroidHost, TheDeviceIdIsReadThroughTheActivitysContentResolver) {
+    auto readId = [] {
+        JavaValue resolver = CurrentActivity().AsObject()->Call("getContentResolver");
+        return AndroidJavaClass("android.provider.Settings$Secure")
+            .CallStatic("getString", resolver, "android_id");
+    };
+    unsetenv("PUSHRUN_ANDROID_ID");
+    const JavaValue id = readId();
+    ASSERT_TRUE(id.isString());
+    EXPECT_EQ(id.AsString().size(), 16u);
+    EXPECT_EQ(id.AsString().find_first_not_of("0123456789abcdef"), std::string::npos) << id.AsString();
+    EXPECT_EQ(readId().AsString(), id.AsString());
+    {
+        // The same device on the next start: the id is kept in the data folder.
+        Engine next{EngineOptions{true, 1.0 / 60, engine.dataDir()}};
+        EXPECT_EQ(readId().AsString(), id.AsString());
+    }
+
+    setenv("PUSHRUN_ANDROID_ID", "", 1);  // a device without an id
+    EXPECT_TRUE(readId().isNull());
+    setenv("PUSHRUN_ANDROID_ID", "0123456789abcdef", 1);
+    EXPECT_EQ(readId().AsString(), "0123456789abcdef");
+    unsetenv("PUSHRUN_ANDROID_ID");
+
+    AndroidJavaClass secure("android.provider.Settings$Secure");
+    JavaValue resolver = CurrentActivity().AsObject()->Call("getContentResolver");
+    EXPECT_TRUE(secure.CallStatic("getString", resolver, "bluetooth_name").isNull());
+    LogCapture log;
+    EXPECT_TRUE(secure.CallStatic("getString", "not a resolver", "android_id").isNull());
+    EXPECT_EQ(log.Count(LogLevel::Error, "has no static method getString(String, String)"), 1);
 }

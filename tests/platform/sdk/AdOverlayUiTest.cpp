@@ -25,7 +25,10 @@ struct AdOverlayUiTest : ::testing::Test {
     Graphic* gameButton = nullptr;
 
     void SetUp() override {
-        const auto dir = std::filesystem::path(PUSHRUN_BINARY_DIR) / "test-data" / "AdOverlayUi";
+        // One folder per test: CTest runs the tests of this file side by side.
+        const auto dir =
+            std::filesystem::path(PUSHRUN_BINARY_DIR) / "test-data" /
+            (std::string("AdOverlayUi_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::ofstream(dir / MediationAgent::kSettingsFile) << R"({"loadDelay": 0, "rewardedSeconds": 2})";

@@ -252,6 +252,25 @@ TEST_F(Mediation, InterstitialClosesAtOnceAndReportsClicks) {
     EXPECT_EQ(Heard(), Events{});
 }
 
+TEST_F(Mediation, AVideoLoadedBehindAnotherAdIsAnnouncedWhenThatAdCloses) {
+    Start({{"loadDelay", 0.5}});
+    agent().LoadInterstitial();
+    Seconds(0.5);
+    EXPECT_EQ(Heard(), (Events{"available:true", "interstitialReady"}));
+    agent().ShowRewardedVideo("Revive");
+    agent().CloseAd();  // closed at once: the next video starts loading
+    agent().ShowInterstitial("PassLevel");
+    Frame();
+    EXPECT_EQ(Heard(), (Events{"rewardedOpened", "available:false", "rewardedStarted", "rewardedClosed",
+                               "interstitialOpened", "interstitialShowSucceeded"}));
+    Seconds(1);  // the video loads while the interstitial is on screen
+    EXPECT_EQ(Heard(), Events{});
+    agent().CloseAd();
+    Frame();
+    EXPECT_EQ(Heard(), (Events{"interstitialClosed", "available:true"}));
+    EXPECT_TRUE(agent().IsRewardedVideoAvailable());
+}
+
 TEST_F(Mediation, NoFillLeavesNothingToShow) {
     Start({{"fillRate", 0}, {"loadDelay", 0.5}, {"retryDelay", 1}});
     agent().LoadInterstitial();

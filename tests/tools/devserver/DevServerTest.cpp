@@ -59,8 +59,9 @@ private:
 constexpr const char* kToken = "dG9rZW4tZm9yLXRoZS1kZXYtc3J2";
 
 httplib::Result PostForm(httplib::Client& client, const std::string& path, const Url::Fields& fields,
-                         bool withToken = true) {
-    httplib::Headers headers = {{"channel", "chan"}};
+                         bool withToken = true, bool withChannel = true) {
+    httplib::Headers headers;
+    if (withChannel) headers.emplace("channel", "chan");
     if (withToken) headers.emplace("A-Token-Header", kToken);
     return client.Post(path.c_str(), headers, Url::FormEncode(fields), "application/x-www-form-urlencoded");
 }
@@ -168,6 +169,32 @@ TEST(DevServerTest, EventsNeedTheirSignature) {
     EXPECT_EQ(log.Count(kToken), 0);
 }
 
+TEST(DevServerTest, GameCentreRequestsNeedTheirHeadersAndEveryField) {
+    Resources res;
+    devserver::DevServer server({res.root(), {}});
+    const int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    const std::string sysConfig = "/api/v1/gamecenter/sys_config", report = "/api/v1/king/rest/game_report2";
+    const Url::Fields sysFields = {{"uid", "1"},    {"channel", "chan"}, {"os", "ios"},
+                                   {"pos", "pos2"}, {"muid", "m"},       {"vanto_position", "JumpLevel"}};
+    const Url::Fields reportFields = {
+        {"uid", "1"}, {"param", R"({"type":"PPL", "mode":"upgrade", "result":true})"}, {"level", "3"}};
+    for (const auto& [path, fields] : {std::pair{sysConfig, sysFields}, std::pair{report, reportFields}}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(PostForm(client, path, fields)->status, 200);
+        EXPECT_EQ(PostForm(client, path, fields, false)->status, 401);
+        EXPECT_EQ(PostForm(client, path, fields, true, false)->status, 400);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            Url::Fields partial = fields;
+            partial.erase(partial.begin() + static_cast<long>(i));
+            const auto r = PostForm(client, path, partial);
+            EXPECT_EQ(r->status, 400) << fields[i].first;
+            EXPECT_NE(r->body.find("missing field " + fields[i].first), std::string::npos) << r->body;
+        }
+    }
+}
+
 TEST(DevServerTest, AnswersComeFromTheAnswersFileAndFollowItsChanges) {
     Resources res;
     const fs::path answers = res.root() / "answers.json";
@@ -184,7 +211,13 @@ TEST(DevServerTest, AnswersComeFromTheAnswersFileAndFollowItsChanges) {
                          {"vanto_position", "JumpLevel"}});
     ASSERT_TRUE(sys);
     EXPECT_EQ(nlohmann::json::parse(sys->body)["result"]["position"]["pos2"]["adconfig"][0]["sub_type"], "FULLSCREEN");
-    sys = PostForm(client, "/api/v1/gamecenter/sys_config", {{"pos", "pos3_full"}});
+    sys = PostForm(client, "/api/v1/gamecenter/sys_config",
+                   {{"uid", "1"},
+                    {"channel", "chan"},
+                    {"os", "ios"},
+                    {"pos", "pos3_full"},
+                    {"muid", ""},
+                    {"vanto_position", "Revive"}});
     ASSERT_TRUE(sys);
     EXPECT_EQ(nlohmann::json::parse(sys->body)["result"]["position"]["pos3_full"]["adconfig"][0]["sub_type"],
               "C_FULLSCREEN");
