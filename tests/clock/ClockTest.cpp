@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 #include <cctype>
 #include <memory>
 #include <ostream>
@@ -38,20 +40,6 @@ struct TimingCase {
 
 void PrintTo(const TimingCase& c, std::ostream* os) {
     *os << c.rule;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<TimingCase>& info) {
-    std::string name;
-    bool up = true;
-    for (const char* p = info.param.rule; *p; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p))) {
-            name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
-            up = false;
-        } else {
-            up = true;
-        }
-    }
-    return name;
 }
 
 class Timings : public ::testing::TestWithParam<TimingCase> {};
@@ -137,7 +125,7 @@ const TimingCase kTimingCases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Clock, Timings, ::testing::ValuesIn(kTimingCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Clock, Timings, ::testing::ValuesIn(kTimingCases), CaseName<TimingCase>);
 
 struct ClockManagerTest : ::testing::Test {
     Engine engine;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 #include <cctype>
 #include <functional>
 #include <ostream>
@@ -38,21 +40,6 @@ struct SwitchCase {
 
 void PrintTo(const SwitchCase& c, std::ostream* os) {
     *os << c.rule;
-}
-
-// "a key with no handlers" -> "AKeyWithNoHandlers".
-std::string CaseName(const ::testing::TestParamInfo<SwitchCase>& info) {
-    std::string name;
-    bool up = true;
-    for (const char* p = info.param.rule; *p; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p))) {
-            name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
-            up = false;
-        } else {
-            up = true;
-        }
-    }
-    return name;
 }
 
 class SwitchRules : public ::testing::TestWithParam<SwitchCase> {};
@@ -156,7 +143,7 @@ const SwitchCase kSwitchCases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(ModeSystem, SwitchRules, ::testing::ValuesIn(kSwitchCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(ModeSystem, SwitchRules, ::testing::ValuesIn(kSwitchCases), CaseName<SwitchCase>);
 
 TEST(ModeSystemTest, GetStateKeepsOneStatePerKey) {
     Machine m;

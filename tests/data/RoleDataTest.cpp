@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "CaseName.h"
 #include <sys/resource.h>
 
 #include <cctype>
@@ -114,20 +116,6 @@ void PrintTo(const LoadCase& c, std::ostream* os) {
     *os << c.rule;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<LoadCase>& info) {
-    std::string name;
-    bool up = true;
-    for (const char* p = info.param.rule; *p; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p))) {
-            name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
-            up = false;
-        } else {
-            up = true;
-        }
-    }
-    return name;
-}
-
 class Loading : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(Loading, Holds) {
@@ -186,7 +174,7 @@ const LoadCase kLoadCases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(RoleData, Loading, ::testing::ValuesIn(kLoadCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(RoleData, Loading, ::testing::ValuesIn(kLoadCases), CaseName<LoadCase>);
 
 TEST_F(RoleDataTest, AFailedWriteIsLoggedKeepsTheRecordAndLeavesTheOldFileWhole) {
     RoleData& data = RoleData::Instance();
