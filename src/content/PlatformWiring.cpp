@@ -24,9 +24,10 @@ void WirePlatformLayers() {
         }
     });
 
-    UiSystem::Get().SetViewProjectionProvider([] {
+    UiSystem::Get().SetViewProjectionProvider([]() -> std::optional<Mat4> {
         Camera* cam = Camera::main();
-        return cam ? cam->projectionMatrix() * cam->worldToCameraMatrix() : Mat4(1.0f);
+        if (!cam) return std::nullopt;  // nothing looks at the world: its canvases are not shown
+        return cam->projectionMatrix() * cam->worldToCameraMatrix();
     });
 
     Engine& engine = Engine::Current();

@@ -1,5 +1,7 @@
 // The platform layers as the game wires them: tween rotations through the physics, and the UI
-// drawn with the 3D scene in a real window (SDL's offscreen driver).
+// drawn with the 3D scene in a real window (SDL's offscreen driver), and the pointer from either
+// input source reaching the UI.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,6 +15,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/physics/ColliderShapes.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -20,6 +24,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -92,6 +97,34 @@ TEST(PlatformWiringTest, RigidRotateTurnsTheBodyThroughThePhysicsAndSweepsBalls)
         const Vec3 p = ball->transform()->position();
         EXPECT_GT(glm::length(Vec3(p.x, 0, p.z) - Vec3(2, 0, 1.5f)), 0.5f) << "the ball was swept along";
     }
+}
+
+TEST(PlatformWiringTest, WorldCanvasesNeedAMainCamera) {
+    TempDir dir;
+    Engine engine{EngineOptions{true, 1.0 / 60, dir.path}};
+    WirePlatformLayers();
+    // A canvas at the origin, two units wide: with no camera it must not stand in for the screen.
+    GameObject* world = GameObject::Create("WorldCanvas");
+    world->AddComponent<Canvas>(RenderMode::WorldSpace);
+    world->GetComponent<RectTransform>()->SetSizeDelta({200, 200});
+    world->transform()->SetLocalScale(Vec3(0.01f));
+    UiBox("Panel", world->transform(), {0, 0}, {200, 200})->AddComponent<Image>();
+    const Vec2 centre(Screen::width() / 2.0f, Screen::height() / 2.0f);
+    auto worldLists = [] {
+        int n = 0;
+        for (const UiDrawList& list : UiSystem::Get().BuildDrawLists()) n += list.depthTest ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(worldLists(), 0);
+    EXPECT_EQ(UiSystem::Get().Raycast(centre), nullptr);
+
+    // A camera two units behind it, looking at it: now it shows and is hit.
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    cam->transform()->SetPosition({0, 0, -2});
+    EXPECT_EQ(worldLists(), 1);
+    EXPECT_NE(UiSystem::Get().Raycast(centre), nullptr);
 }
 
 // A camera at the origin looking along +z; a world canvas 10 units ahead holds a picture (a
@@ -203,4 +236,63 @@ TEST(PlatformWiringTest, WorldAndScreenCanvasesDrawWithTheSceneInTheWindow) {
     EXPECT_TRUE(Near(shot->GetPixel(ux + 15, uy - 15), {1, 1, 1, 1})) << show(shot->GetPixel(ux + 15, uy - 15));
     EXPECT_TRUE(Near(shot->GetPixel(ux + 40, uy), green)) << "the cube around the square: "
                                                           << show(shot->GetPixel(ux + 40, uy));
+}
+
+// The pointer fed in the input phase (by the window from SDL's events, or by a scripted source
+// that overrides it) is what the UI's event system sees in the same frame.
+TEST(PlatformWiringTest, ThePointerReachesTheUiInTheFrameItArrives) {
+    for (const bool scripted : {false, true}) {
+        SCOPED_TRACE(scripted ? "scripted input" : "window events");
+        Input::Reset();
+        TempDir dir;
+        Engine engine{EngineOptions{false, 1.0 / 60, dir.path}};
+        WirePlatformLayers();
+        WindowOptions wo;
+        wo.width = 400;
+        wo.height = 600;
+        wo.hidden = true;
+        ASSERT_TRUE(engine.Service<Window>().Open(wo)) << "no GL 3.3 context";
+        ScriptedInput* in = scripted ? &engine.Service<ScriptedInput>() : nullptr;
+
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* play = UiBox("Play", canvas->transform(), {0, 0}, {400, 400});
+        play->AddComponent<Image>();
+        int clicks = 0;
+        play->AddComponent<Button>()->onClick += {play, [&clicks] { ++clicks; }};
+        engine.RunFrame();
+
+        // The screen centre: window (200, 300) from the top-left is pixel (200, 299) from the bottom.
+        auto button = [](Uint32 type) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = 200;
+            e.button.y = 300;
+            SDL_PushEvent(&e);
+        };
+        if (scripted) {
+            in->Queue({true, {200, 299}, {}});
+            button(SDL_MOUSEBUTTONDOWN);  // ignored while the scripted source drives the pointer
+        } else {
+            button(SDL_MOUSEBUTTONDOWN);
+        }
+        engine.RunFrame();
+        EXPECT_TRUE(Input::GetMouseButtonDown());
+        EXPECT_EQ(Input::mousePosition(), Vec2(200, 299));
+        EXPECT_TRUE(UiSystem::Get().eventSystem().IsPressing(play)) << "the press reached the UI this frame";
+
+        if (scripted) {
+            in->Queue({false, {200, 299}, {}});
+        } else {
+            button(SDL_MOUSEBUTTONUP);
+        }
+        engine.RunFrame();
+        EXPECT_TRUE(Input::GetMouseButtonUp());
+        EXPECT_EQ(clicks, 1) << "the click came in the frame of the release";
+        engine.RunFrame();
+        EXPECT_EQ(clicks, 1);
+    }
+    Input::Reset();
 }
