@@ -48,7 +48,8 @@ struct TempDir {
     }
 };
 
-GameObject* UiBox(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, Vec2 anchor = {0.5f, 0.5f}) {
+GameObject* UiBox(const std::string& name, Transform* parent, Vec2 pos, Vec2 size,
+                  Vec2 anchor = {0.5f, 0.5f}) {
     GameObject* go = GameObject::Create(name, parent);
     RectTransform* rt = RectTransform::Of(go);
     rt->SetAnchors(anchor, anchor);
@@ -149,7 +150,8 @@ TEST(PlatformWiringTest, WorldAndScreenCanvasesDrawWithTheSceneInTheWindow) {
     camera->backgroundColor = Colors::black;
 
     // The picture's texture: top row red | blue, bottom row green | yellow (rows stored bottom-up).
-    const Color red(1, 0, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1), yellow(1, 1, 0, 1), grey(0.5f, 0.5f, 0.5f, 1);
+    const Color red(1, 0, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1), yellow(1, 1, 0, 1),
+        grey(0.5f, 0.5f, 0.5f, 1);
     auto texture = Texture2D::Create(2, 2);
     texture->SetPixel(0, 1, red);
     texture->SetPixel(1, 1, blue);
@@ -164,7 +166,8 @@ TEST(PlatformWiringTest, WorldAndScreenCanvasesDrawWithTheSceneInTheWindow) {
     world->transform()->SetPosition({0, 0, 10});
     world->transform()->SetLocalScale(Vec3(0.01f));
     // Picture over x -3..0, label over x 0..3 (world units), both y -1.5..1.5.
-    UiBox("Picture", world->transform(), {-150, 0}, {300, 300})->AddComponent<Image>(UiSprite::FromSprite(sprite));
+    UiBox("Picture", world->transform(), {-150, 0}, {300, 300})
+        ->AddComponent<Image>(UiSprite::FromSprite(sprite));
     auto* label = UiBox("Label", world->transform(), {150, 0}, {300, 300})->AddComponent<Text>("L");
     label->fontSize = 220;
     label->alignment = TextAnchor::MiddleCenter;
@@ -202,11 +205,12 @@ TEST(PlatformWiringTest, WorldAndScreenCanvasesDrawWithTheSceneInTheWindow) {
     EXPECT_TRUE(Near(at({-2.25f, 0.75f, 10}), red)) << show(at({-2.25f, 0.75f, 10}));
     EXPECT_TRUE(Near(at({-0.75f, 0.75f, 10}), blue)) << show(at({-0.75f, 0.75f, 10}));
     EXPECT_TRUE(Near(at({-0.75f, -0.75f, 10}), yellow)) << show(at({-0.75f, -0.75f, 10}));
-    EXPECT_TRUE(Near(at({-2.25f, -0.75f, 10}), grey)) << "the nearer cube covers the canvas: "
-                                                       << show(at({-2.25f, -0.75f, 10}));
+    EXPECT_TRUE(Near(at({-2.25f, -0.75f, 10}), grey))
+        << "the nearer cube covers the canvas: " << show(at({-2.25f, -0.75f, 10}));
 
     // The letter L reads as L: ink down its left side and along its bottom, none at its top right.
-    const Vec3 lo = camera->WorldToScreenPoint({0, -1.5f, 10}), hi = camera->WorldToScreenPoint({3, 1.5f, 10});
+    const Vec3 lo = camera->WorldToScreenPoint({0, -1.5f, 10}),
+               hi = camera->WorldToScreenPoint({3, 1.5f, 10});
     int x0 = shot->width(), y0 = shot->height(), x1 = -1, y1 = -1;
     auto ink = [&](int x, int y) {
         const Color c = shot->GetPixel(x, y);
@@ -223,19 +227,22 @@ TEST(PlatformWiringTest, WorldAndScreenCanvasesDrawWithTheSceneInTheWindow) {
     auto count = [&](float fx0, float fy0, float fx1, float fy1) {  // fractions of the ink's box, y up
         int n = 0;
         for (int y = y0 + static_cast<int>(fy0 * (y1 - y0)); y <= y0 + static_cast<int>(fy1 * (y1 - y0)); ++y)
-            for (int x = x0 + static_cast<int>(fx0 * (x1 - x0)); x <= x0 + static_cast<int>(fx1 * (x1 - x0)); ++x)
+            for (int x = x0 + static_cast<int>(fx0 * (x1 - x0)); x <= x0 + static_cast<int>(fx1 * (x1 - x0));
+                 ++x)
                 n += ink(x, y) ? 1 : 0;
         return n;
     };
     EXPECT_GT(count(0.0f, 0.6f, 0.3f, 1.0f), 0) << "the upright stroke is on the left";
     EXPECT_GT(count(0.6f, 0.0f, 1.0f, 0.15f), 0) << "the foot points right";
-    EXPECT_EQ(count(0.5f, 0.4f, 1.0f, 1.0f), 0) << "nothing at the top right: the letter is mirrored or upside down";
+    EXPECT_EQ(count(0.5f, 0.4f, 1.0f, 1.0f), 0)
+        << "nothing at the top right: the letter is mirrored or upside down";
 
     // The screen canvas draws over the scene (the 40-pixel square is centred on the cube).
     const int ux = static_cast<int>(underOnScreen.x), uy = static_cast<int>(underOnScreen.y);
-    EXPECT_TRUE(Near(shot->GetPixel(ux + 15, uy - 15), {1, 1, 1, 1})) << show(shot->GetPixel(ux + 15, uy - 15));
-    EXPECT_TRUE(Near(shot->GetPixel(ux + 40, uy), green)) << "the cube around the square: "
-                                                          << show(shot->GetPixel(ux + 40, uy));
+    EXPECT_TRUE(Near(shot->GetPixel(ux + 15, uy - 15), {1, 1, 1, 1}))
+        << show(shot->GetPixel(ux + 15, uy - 15));
+    EXPECT_TRUE(Near(shot->GetPixel(ux + 40, uy), green))
+        << "the cube around the square: " << show(shot->GetPixel(ux + 40, uy));
 }
 
 // The pointer fed in the input phase (by the window from SDL's events, or by a scripted source
