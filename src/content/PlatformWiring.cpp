@@ -1,6 +1,7 @@
 #include "content/PlatformWiring.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/AdOverlayUi.h"
@@ -11,17 +12,22 @@
 using namespace platform;
 
 void WirePlatformLayers() {
-    Tween::SetRigidBodyRotator([](Component& body, const Quat& rotation) {
-        if (auto* rb = dynamic_cast<Rigidbody*>(&body)) {
+    // The tween's target may be the body itself or any component of its object (its transform).
+    // A body outside the simulation (inactive object) is turned by its transform.
+    Tween::SetRigidBodyRotator([](Component& target, const Quat& rotation) {
+        auto* rb = dynamic_cast<Rigidbody*>(&target);
+        if (!rb && target.gameObject()) rb = target.gameObject()->GetComponent<Rigidbody>();
+        if (rb && rb->hasBody()) {
             rb->MoveRotation(rotation);
-        } else if (Transform* t = body.transform()) {
+        } else if (Transform* t = target.transform()) {
             t->SetRotation(rotation);
         }
     });
 
-    UiSystem::Get().SetViewProjectionProvider([] {
+    UiSystem::Get().SetViewProjectionProvider([]() -> std::optional<Mat4> {
         Camera* cam = Camera::main();
-        return cam ? cam->projectionMatrix() * cam->worldToCameraMatrix() : Mat4(1.0f);
+        if (!cam) return std::nullopt;  // nothing looks at the world: its canvases are not shown
+        return cam->projectionMatrix() * cam->worldToCameraMatrix();
     });
 
     Engine& engine = Engine::Current();

@@ -43,10 +43,13 @@ GameObject* BuildDemoScene() {
     auto ground = Material::Create("Lit");
     ground->SetName("Ground");
     ground->SetMainTexture(Checker(Color32(120, 200, 110), Color32(100, 180, 95)));
-    ground->mainTextureScale = Vec2(4, 4);
+    // 40 wide and 160 long, from behind the camera to past the fog's end, so the row of spheres
+    // below stands on ground all the way into the distance.
+    ground->mainTextureScale = Vec2(4, 16);
     GameObject* plane = CreatePrimitive(PrimitiveType::Plane, ground);
     plane->transform()->SetParent(root->transform(), false);
-    plane->transform()->SetLocalScale(Vec3(4, 1, 4));
+    plane->transform()->SetLocalPosition(Vec3(0, 0, 60));
+    plane->transform()->SetLocalScale(Vec3(4, 1, 16));
 
     struct Shape {
         PrimitiveType type;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Graphic.h"
@@ -141,11 +142,19 @@ Tweener Start(std::shared_ptr<TweenState> s) {
     return Tweener(std::move(s));
 }
 
+// A tween of an object that is not there: nothing to animate, so it never runs nor calls back,
+// as a tween whose target goes away.
+Tweener MissingTarget(const char* kind) {
+    Log::Warning("{} tween without a target ignored", kind);
+    return Tweener();
+}
+
 Transform* TransformOf(TweenState& s) { return static_cast<Transform*>(s.target.get()); }
 
 // A Vec3 property of a transform, from its value at the start to `to` (or start + `to`).
 Tweener VectorTween(Transform* target, const Vec3& to, float duration, Vec3 (*get)(const Transform&),
                     void (*set)(Transform&, const Vec3&)) {
+    if (!target) return MissingTarget("move or scale");
     auto s = NewTween(target, duration);
     auto range = std::make_shared<std::pair<Vec3, Vec3>>();
     s->begin = [range, to, get](TweenState& st) {
@@ -173,6 +182,7 @@ using QuatGet = Quat (*)(Component&);
 using QuatSet = void (*)(Component&, const Quat&);
 
 Tweener RotationTween(Component* target, const Vec3& eulerTo, float duration, QuatGet get, QuatSet set) {
+    if (!target) return MissingTarget("rotation");
     auto s = NewTween(target, duration);
     struct Range {
         Quat from, to;
@@ -275,6 +285,7 @@ Tweener RigidRotate(Component* body, const Vec3& eulerTo, float duration) {
 }
 
 Tweener Fade(Graphic* target, float alpha, float duration) {
+    if (!target) return MissingTarget("fade");
     auto s = NewTween(target, duration);
     auto range = std::make_shared<std::pair<float, float>>();
     s->begin = [range, alpha](TweenState& st) {

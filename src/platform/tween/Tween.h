@@ -12,6 +12,7 @@
 // - The default ease is OutQuad. A tween of duration 0 jumps to its end at its first update.
 // - The completion callback runs once, after the end value is set. A tween whose target is
 //   destroyed ends quietly, without it; so does a killed tween, unless killed with complete=true.
+//   A tween made for a null target logs a warning and does nothing (an empty handle).
 // - Rotations to Euler angles take the short way (never more than half a turn); relative
 //   rotations add the angles, so they can turn further.
 #include <functional>

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/render/Graphics.h"
 #include "platform/ui/UiSprite.h"
 
 namespace platform {
@@ -120,6 +121,10 @@ bool UiRenderer::Init() {
 unsigned UiRenderer::TextureFor(const std::shared_ptr<UiTexture>& texture) {
     if (!texture) return white_;
     if (texture->externalHandle()) return texture->externalHandle();
+    const std::shared_ptr<Texture2D>& shared = texture->shared();
+    // A render texture: the renderer's own GL texture when it runs, so both layers hold one copy.
+    if (shared)
+        if (Graphics* g = Graphics::Current()) return g->TextureHandle(shared);
     GpuTexture& t = textures_[texture->id()];
     if (!t.name) {
         glGenTextures(1, &t.name);
@@ -134,7 +139,7 @@ unsigned UiRenderer::TextureFor(const std::shared_ptr<UiTexture>& texture) {
         glBindTexture(GL_TEXTURE_2D, t.name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture->pixels().data());
+                     shared ? shared->data().data() : texture->pixels().data());
         t.version = texture->version();
     }
     return t.name;

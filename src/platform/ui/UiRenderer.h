@@ -1,6 +1,7 @@
 #pragma once
 // UiRenderer: draws UI geometry with OpenGL 3.3 core into the current context. One shader, one
-// dynamic vertex buffer, textures uploaded from UiTexture pixels when their version changes.
+// dynamic vertex buffer, textures uploaded from UiTexture pixels when their version changes (a
+// shared render texture uses the render layer's GL texture when that layer is drawing).
 // Screen canvases draw with no depth test over everything; world canvases test against the
 // depth the 3D scene left, without writing it.
 #include <cstdint>

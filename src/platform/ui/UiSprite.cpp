@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <unordered_map>
+
+#include "platform/render/Texture.h"
 
 namespace platform {
 namespace {
@@ -27,7 +30,35 @@ std::shared_ptr<UiTexture> UiTexture::Solid(int width, int height, Vec4 color, s
     return t;
 }
 
+std::shared_ptr<UiTexture> UiTexture::Share(const std::shared_ptr<Texture2D>& texture) {
+    if (!texture) return nullptr;
+    // Render texture id -> its view; views go when the last image lets go of them.
+    static std::unordered_map<std::uint64_t, std::weak_ptr<UiTexture>> views;
+    if (auto found = views.find(texture->id()); found != views.end())
+        if (auto view = found->second.lock()) return view;
+    std::erase_if(views, [](const auto& entry) { return entry.second.expired(); });
+    auto view = std::make_shared<UiTexture>(1, 1, texture->name());
+    view->pixels_.clear();
+    view->shared_ = texture;
+    views[texture->id()] = view;
+    return view;
+}
+
+int UiTexture::width() const { return shared_ ? shared_->width() : width_; }
+int UiTexture::height() const { return shared_ ? shared_->height() : height_; }
+
+void UiTexture::Apply() {
+    if (shared_) {
+        shared_->Apply();
+    } else {
+        ++version_;
+    }
+}
+
+std::uint64_t UiTexture::version() const { return shared_ ? shared_->version() : version_; }
+
 Vec4 UiTexture::GetPixel(int x, int y) const {
+    if (shared_) return shared_->GetPixel(x, shared_->height() - 1 - std::clamp(y, 0, shared_->height() - 1));
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -35,6 +66,10 @@ Vec4 UiTexture::GetPixel(int x, int y) const {
 }
 
 void UiTexture::SetPixel(int x, int y, Vec4 color) {
+    if (shared_) {
+        shared_->SetPixel(x, shared_->height() - 1 - y, color);
+        return;
+    }
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     for (int i = 0; i < 4; ++i) p[i] = ToByte(color[i]);
@@ -57,14 +92,26 @@ std::shared_ptr<UiSprite> UiSprite::Create(std::shared_ptr<UiTexture> texture, R
     return s;
 }
 
+std::shared_ptr<UiSprite> UiSprite::FromSprite(const std::shared_ptr<Sprite>& sprite) {
+    if (!sprite) return nullptr;
+    const Rect& r = sprite->rect();  // counted from the texture's bottom-left corner
+    const float height = static_cast<float>(sprite->texture()->height());
+    return Create(UiTexture::Share(sprite->texture()), Rect{r.x, height - r.y - r.height, r.width, r.height},
+                  sprite->pivot(), sprite->pixelsPerUnit(), sprite->name);
+}
+
 Vec2 UiSprite::uvMin() const {
     if (!texture) return {0, 0};
-    return {rect.x / texture->width(), rect.y / texture->height()};
+    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    const float v = rect.y / h;
+    return {rect.x / w, texture->shared() ? 1 - v : v};
 }
 
 Vec2 UiSprite::uvMax() const {
     if (!texture) return {1, 1};
-    return {(rect.x + rect.width) / texture->width(), (rect.y + rect.height) / texture->height()};
+    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    const float v = (rect.y + rect.height) / h;
+    return {(rect.x + rect.width) / w, texture->shared() ? 1 - v : v};
 }
 
 }  // namespace platform

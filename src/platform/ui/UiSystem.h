@@ -41,8 +41,10 @@ public:
     Graphic* Raycast(Vec2 screenPoint);
 
     // The scene camera's view-projection, for world canvases (set by the render layer). Without a
-    // provider world canvases are neither drawn nor hit.
-    void SetViewProjectionProvider(std::function<Mat4()> provider) { viewProjection_ = std::move(provider); }
+    // provider, or while it has none to give (no camera), world canvases are neither drawn nor hit.
+    void SetViewProjectionProvider(std::function<std::optional<Mat4>()> provider) {
+        viewProjection_ = std::move(provider);
+    }
     std::optional<Mat4> ViewProjection() const;
     // Where a point of a canvas's world space shows on the screen, if it is in front of the camera.
     std::optional<Vec2> WorldToScreen(const Canvas* canvas, const Vec3& world) const;
@@ -56,7 +58,7 @@ public:
 
 private:
     std::vector<Ref<Canvas>> canvases_;
-    std::function<Mat4()> viewProjection_;
+    std::function<std::optional<Mat4>()> viewProjection_;
     EventSystem events_;
     std::unique_ptr<UiRenderer> renderer_;
     int inputHook_ = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
@@ -91,6 +92,21 @@ TEST_F(TweenTest, DestroyedTargetEndsWithoutCallingBack) {
     engine.Step(100);
     EXPECT_EQ(completed, 0);
     EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, NullTargetIsIgnoredWithAWarning) {
+    LogCapture log;
+    int completed = 0;
+    auto done = [&] { ++completed; };
+    const Tweener made[] = {Tween::Move(nullptr, {1, 0, 0}, 0.1f).OnComplete(done),
+                            Tween::Scale(nullptr, 2.0f, 0.1f).OnComplete(done),
+                            Tween::Rotate(nullptr, {0, 90, 0}, 0.1f).OnComplete(done),
+                            Tween::RigidRotate(nullptr, {0, 90, 0}, 0.1f).OnComplete(done),
+                            Tween::Fade(nullptr, 0, 0.1f).OnComplete(done)};
+    for (const Tweener& tw : made) EXPECT_FALSE(tw.IsActive());
+    engine.Step(20);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "without a target"), 5);
 }
 
 TEST_F(TweenTest, KillStopsQuietlyOrFinishesWithItsCallback) {

@@ -2,6 +2,7 @@
 
 #include "UiTestScene.h"
 
+#include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
 
 using namespace platform;
@@ -131,6 +132,44 @@ TEST_F(ImageTest, SpritesGiveTextureCoordinatesAndNativeSize) {
     // The lower-left corner samples the bottom row of the picture (v runs down the rows).
     const UiVertex& first = list.vertices[0];
     EXPECT_EQ(first.uv, Vec2(0.5f, 1));
+}
+
+TEST_F(ImageTest, RenderSpritesShowThroughASharedView) {
+    // A 4x2 render texture, rows stored bottom-up: the bottom row red, the top row blue; the
+    // sprite is its right half.
+    auto tex = Texture2D::Create(4, 2, Colors::red);
+    for (int x = 0; x < 4; ++x) tex->SetPixel(x, 1, Colors::blue);
+    auto sprite = Sprite::Create(tex, Rect{2, 0, 2, 2}, {0.5f, 0.5f}, 50);
+    auto ui = UiSprite::FromSprite(sprite);
+    ASSERT_TRUE(ui && ui->texture);
+    EXPECT_EQ(ui->texture->shared(), tex);
+    EXPECT_EQ(ui->texture, UiTexture::Share(tex)) << "one view per render texture, so images batch";
+    EXPECT_EQ(UiSprite::FromSprite(sprite)->texture, ui->texture);
+    EXPECT_EQ(ui->texture->GetPixel(0, 0), Colors::blue) << "the UI counts rows from the top";
+    EXPECT_EQ(ui->texture->GetPixel(0, 1), Colors::red);
+    EXPECT_EQ(ui->pixelsPerUnit, 50);
+
+    Image* img = MakeImage({0, 0}, {10, 10});
+    img->SetSprite(ui);
+    img->SetNativeSize();
+    EXPECT_EQ(img->rectTransform()->rect().size(), Vec2(4, 4));
+
+    // The GL texture holds the rows bottom-up: the image's bottom edge samples v = 0.
+    const UiDrawList& list = Geometry();
+    ASSERT_EQ(list.batches.size(), 1u);
+    EXPECT_EQ(list.batches[0].texture, ui->texture);
+    const UiVertex& lowerLeft = list.vertices[0];
+    EXPECT_EQ(lowerLeft.uv, Vec2(0.5f, 0));
+    Vec2 uvMax(0);
+    for (const UiVertex& v : list.vertices) uvMax = glm::max(uvMax, v.uv);
+    EXPECT_EQ(uvMax, Vec2(1, 1));
+
+    // Changes to the render texture are the view's changes.
+    const auto version = ui->texture->version();
+    tex->Apply();
+    EXPECT_NE(ui->texture->version(), version);
+    tex->Resize(8, 8);
+    EXPECT_EQ(ui->texture->width(), 8);
 }
 
 TEST_F(ImageTest, GeometryIsInDrawOrderAndBatchedByTexture) {
