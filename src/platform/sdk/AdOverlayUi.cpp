@@ -6,6 +6,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
+#include "platform/sdk/Mediation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -70,6 +71,12 @@ AdOverlayUi::AdOverlayUi() {
 
     panel->SetActive(false);
     banner->SetActive(false);
+}
+
+AdOverlayUi::~AdOverlayUi() {
+    if (!Engine::Exists()) return;
+    if (auto* agent = Engine::Current().FindService<MediationAgent>(); agent && agent->view() == this)
+        agent->SetView(nullptr);
 }
 
 void AdOverlayUi::Draw(const AdScreen& screen) {

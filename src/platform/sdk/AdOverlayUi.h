@@ -16,6 +16,8 @@ public:
     // Makes the (hidden) overlay objects in the current scene; they persist across scene loads.
     // Usually made as an engine service and handed to MediationAgent::SetView.
     AdOverlayUi();
+    // Takes itself out of the ad SDK, which may outlive it.
+    ~AdOverlayUi() override;
     void Draw(const AdScreen& screen) override;
 
     // For tests: the texts as shown this frame.

@@ -97,6 +97,7 @@ class MediationAgent final : public EngineService {
     // ---- the overlay
     // The view that draws the ads; pass nullptr before the view goes away.
     void SetView(IAdOverlayView* view) { view_ = view; }
+    IAdOverlayView* view() const { return view_; }
     const AdScreen& screen() const { return screen_; }
     bool fullScreenAdShowing() const { return overlay_.has_value(); }
     // Closes the full-screen ad as the back button does.
