@@ -6,7 +6,9 @@
 // SDL_VIDEODRIVER=x11) is kept.
 #include <cstdlib>
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 
 namespace {
 const bool g_environmentSet = [] {

@@ -23,9 +23,9 @@ namespace {
 
 constexpr float kStep = 0.02f;
 constexpr float kBoardSpeed = 5.0f;
-constexpr int kSteps = 150;       // timed steps per run: the board ploughs 15 units into the balls
+constexpr int kSteps = 150;  // timed steps per run: the board ploughs 15 units into the balls
 constexpr int kRepetitions = 7;
-constexpr int kAcross = 20;       // balls per row
+constexpr int kAcross = 20;  // balls per row
 constexpr float kSpacing = 1.05f;
 
 // Where ball i starts: rows of kAcross, resting on the ground ahead of the board.
@@ -111,7 +111,8 @@ void BM_BareBulletStep(benchmark::State& state) {
     btCollisionObject trigger;
     trigger.setCollisionShape(&triggerShape);
     trigger.setWorldTransform(btTransform(btQuaternion::getIdentity(), kTriggerCentre));
-    trigger.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    trigger.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
     trigger.forceActivationState(ISLAND_SLEEPING);
     world.addCollisionObject(&trigger, staticGroup, staticMask);
 
@@ -154,7 +155,8 @@ void BM_BareBulletStep(benchmark::State& state) {
 // Both variants for each size, alternating, so that drifts of the machine hit both alike.
 void Register() {
     for (int n : {100, 300, 1000}) {
-        for (auto [name, fn] : {std::pair{"pushrun", &BM_PushrunStep}, std::pair{"bare", &BM_BareBulletStep}}) {
+        for (auto [name, fn] :
+             {std::pair{"pushrun", &BM_PushrunStep}, std::pair{"bare", &BM_BareBulletStep}}) {
             benchmark::RegisterBenchmark((std::string("physics_step/") + name).c_str(), fn)
                 ->Arg(n)
                 ->Iterations(kSteps)
@@ -195,7 +197,8 @@ int main(int argc, char** argv) {
         if (ours == reporter.medians.end() || bare == reporter.medians.end() || bare->second <= 0) continue;
         const double r = ours->second / bare->second;
         if (n == 300) r300 = r;
-        std::printf("physics-overhead-ratio N=%d: %.3f (%.1f us against %.1f us)\n", n, r, ours->second, bare->second);
+        std::printf("physics-overhead-ratio N=%d: %.3f (%.1f us against %.1f us)\n", n, r, ours->second,
+                    bare->second);
     }
     std::printf("physics-overhead-ratio N=300: %.3f\n", r300);
     return 0;

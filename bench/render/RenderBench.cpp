@@ -33,7 +33,8 @@ void BuildScene(int count) {
     GameObject* sun = GameObject::Create("Sun");
     sun->AddComponent<Light>();
     sun->transform()->SetEulerAngles({50, -30, 0});
-    GameObject* ground = CreatePrimitive(PrimitiveType::Plane, Material::Create("Lit", Color32(120, 200, 110)));
+    GameObject* ground =
+        CreatePrimitive(PrimitiveType::Plane, Material::Create("Lit", Color32(120, 200, 110)));
     ground->transform()->SetLocalScale({4, 1, 4});
     std::shared_ptr<Material> mats[5];
     const Color colors[5] = {Color32(235, 70, 60), Color32(60, 130, 240), Color32(250, 200, 40),
@@ -110,9 +111,10 @@ int main(int argc, char** argv) {
         std::printf("render bench did not run both scenes\n");
         return 1;
     }
-    std::printf("3D pass CPU per frame: N=100 %.3f ms, N=1000 %.3f ms (ratio %.2f)\n", g_cpuMs[100], g_cpuMs[1000],
-                g_cpuMs[100] > 0 ? g_cpuMs[1000] / g_cpuMs[100] : 0.0);
-    std::printf("frame (with GPU work, llvmpipe): N=100 %.3f ms, N=1000 %.3f ms\n", g_frameMs[100], g_frameMs[1000]);
+    std::printf("3D pass CPU per frame: N=100 %.3f ms, N=1000 %.3f ms (ratio %.2f)\n", g_cpuMs[100],
+                g_cpuMs[1000], g_cpuMs[100] > 0 ? g_cpuMs[1000] / g_cpuMs[100] : 0.0);
+    std::printf("frame (with GPU work, llvmpipe): N=100 %.3f ms, N=1000 %.3f ms\n", g_frameMs[100],
+                g_frameMs[1000]);
     std::printf("render-draw-calls N=1000: %d\n", g_drawCalls[1000]);
     std::printf("render-frame-ratio 1000/100: %.2f\n", g_frameMs[1000] / g_frameMs[100]);
     return 0;

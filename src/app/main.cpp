@@ -34,7 +34,8 @@ struct AppOptions {
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pushrun";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pushrun";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/pushrun";
     return "pushrun-data";
 }
 
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
         if (opt.portrait) std::swap(wo.width, wo.height);
         if (!window->Open(wo)) return 1;
     } else if (!opt.screenshot.empty()) {
-        Log::Error("--screenshot needs a window; run without --headless (SDL_VIDEODRIVER=offscreen needs no display)");
+        Log::Error(
+            "--screenshot needs a window; run without --headless (SDL_VIDEODRIVER=offscreen needs no "
+            "display)");
         return 2;
     }
     // ---- end window ----
@@ -106,8 +109,9 @@ int main(int argc, char** argv) {
             total.frameTimeMs += s.frameTimeMs;
             total.renderCpuMs += s.renderCpuMs;
             if (++statFrames % 120 == 0)
-                Log::Info("stats: frame {:.2f} ms, 3D pass {:.2f} ms, {} draw calls, {} triangles, {} renderers",
-                          s.frameTimeMs, s.renderCpuMs, s.drawCalls, s.triangles, s.renderers);
+                Log::Info(
+                    "stats: frame {:.2f} ms, 3D pass {:.2f} ms, {} draw calls, {} triangles, {} renderers",
+                    s.frameTimeMs, s.renderCpuMs, s.drawCalls, s.triangles, s.renderers);
         });
     }
 
@@ -122,9 +126,11 @@ int main(int argc, char** argv) {
         Log::Info("screenshot of frame {} written to {}", ran, opt.screenshot);
     }
     if (opt.stats && statFrames > 0)
-        Log::Info("stats over {} frames: frame {:.2f} ms, 3D pass {:.2f} ms, {:.1f} draw calls, {:.0f} triangles",
-                  statFrames, total.frameTimeMs / statFrames, total.renderCpuMs / statFrames,
-                  static_cast<double>(total.drawCalls) / statFrames, static_cast<double>(total.triangles) / statFrames);
+        Log::Info(
+            "stats over {} frames: frame {:.2f} ms, 3D pass {:.2f} ms, {:.1f} draw calls, {:.0f} triangles",
+            statFrames, total.frameTimeMs / statFrames, total.renderCpuMs / statFrames,
+            static_cast<double>(total.drawCalls) / statFrames,
+            static_cast<double>(total.triangles) / statFrames);
     Log::Info("pushrun stopped after {} frames", ran);
     return 0;
 }

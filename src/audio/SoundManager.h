@@ -16,7 +16,7 @@
 #include "platform/engine/Routine.h"
 
 class SoundManager : public platform::ComponentT<SoundManager> {
-  public:
+public:
     using AudioClipPtr = platform::AudioClipPtr;
 
     SoundManager() = default;
@@ -37,12 +37,12 @@ class SoundManager : public platform::ComponentT<SoundManager> {
     AudioClipPtr BGMNormal;
     AudioClipPtr currentBGM;
 
-  private:
+private:
     platform::Ref<platform::AudioSource> aud;
     platform::Ref<platform::AudioSource> bgmAud;
     bool canPlayBgm = true;
 
-  public:
+public:
     bool currentSoundOpen = true;
 
     // Plays `ac` once on the effects channel; effects overlap. A missing clip plays nothing.
@@ -67,7 +67,7 @@ class SoundManager : public platform::ComponentT<SoundManager> {
 
     void Awake() override;
 
-  private:
+private:
     // A fade still running when the music is played again would pull the volume down and pause
     // the music afterwards; BGMPlay ends every fade first. Each BGMPause(false) starts a fade of
     // its own, and a cut at once leaves a running fade to finish on the paused channel.

@@ -16,7 +16,7 @@ constexpr int kRate = 44100;
 constexpr double kTwoPi = 6.283185307179586;
 
 class Track {
-  public:
+public:
     Track(std::size_t samples, bool circular) : data_(samples, 0.0f), circular_(circular) {}
     std::size_t size() const { return data_.size(); }
     bool circular() const { return circular_; }
@@ -35,14 +35,14 @@ class Track {
     std::vector<float>& data() { return data_; }
     const std::vector<float>& data() const { return data_; }
 
-  private:
+private:
     std::vector<float> data_;
     bool circular_;
 };
 
 // Deterministic white noise in [-1, 1].
 class Noise {
-  public:
+public:
     explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
     float Next() {
         state_ ^= state_ << 13;
@@ -53,7 +53,7 @@ class Noise {
     // A float in [0, 1].
     float Unit() { return 0.5f * (Next() + 1.0f); }
 
-  private:
+private:
     std::uint32_t state_;
 };
 
@@ -108,11 +108,11 @@ void FadeOutEnd(Track& track, double seconds);
 
 // Two-pole band-pass filter (constant peak gain) whose centre can move while it runs.
 class BandPass {
-  public:
+public:
     void Set(float centreHz, float q);
     float Process(float x);
 
-  private:
+private:
     float b0_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
     float x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };

@@ -17,7 +17,7 @@ namespace {
 
 // Runs a call from inside a frame (in Update), as game code does.
 class DuringFrame : public ComponentT<DuringFrame> {
-  public:
+public:
     std::function<void()> call;
     void Update() override {
         if (call) std::exchange(call, nullptr)();
@@ -27,7 +27,7 @@ class DuringFrame : public ComponentT<DuringFrame> {
 // A headless engine at 60 frames a second with the game's sound manager. On the null back end
 // the clips keep their lengths without their samples being made.
 class SoundManagerTest : public ::testing::Test {
-  protected:
+protected:
     Engine engine{EngineOptions{true, 1.0 / 60, "."}};
     SoundManager* sm = CreateSoundManager();
     AudioSource* music = sm->musicChannel();

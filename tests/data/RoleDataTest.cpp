@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CaseName.h"
 #include <sys/resource.h>
+#include "CaseName.h"
 
 #include <cctype>
 #include <csignal>

@@ -56,7 +56,8 @@ bool PathFits(std::string_view pattern, std::string_view path) {
     if (pattern.front() == '{') {
         const std::size_t close = pattern.find('}');
         if (close != std::string_view::npos &&
-            pattern.substr(1, close - 1).find_first_not_of("0123456789") == std::string_view::npos && close > 1) {
+            pattern.substr(1, close - 1).find_first_not_of("0123456789") == std::string_view::npos &&
+            close > 1) {
             const std::string_view rest = pattern.substr(close + 1);
             for (std::size_t n = 0; n <= path.size(); ++n) {
                 if (PathFits(rest, path.substr(n))) return true;
@@ -95,7 +96,8 @@ std::string DescribeFields(const httplib::Request& req) {
         if (!out.empty()) out += ' ';
         std::string lower = name;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool secret = lower.find("key") != std::string::npos || lower.find("token") != std::string::npos ||
+        const bool secret = lower.find("key") != std::string::npos ||
+                            lower.find("token") != std::string::npos ||
                             lower.find("secret") != std::string::npos;
         out += name + "=" + (secret ? "(hidden)" : value.size() > 80 ? value.substr(0, 80) + "..." : value);
     }
@@ -104,8 +106,8 @@ std::string DescribeFields(const httplib::Request& req) {
 
 }  // namespace
 
-std::string EventHash(std::string_view uid, std::string_view pid, std::string_view action, std::string_view channel,
-                      std::string_view tm, std::string_view key) {
+std::string EventHash(std::string_view uid, std::string_view pid, std::string_view action,
+                      std::string_view channel, std::string_view tm, std::string_view key) {
     std::string text;
     text.append(uid).append(pid).append(action).append(channel).append(tm).append(key);
     return platform::Hash::Md5Hex(text);
@@ -128,8 +130,9 @@ struct DevServer::Impl {
         const fs::path appConfig = options.resources / "Configs" / "AppConfig.json";
         const auto record = ReadJsonFile(appConfig);
         if (!record) {
-            Log::Warning("devserver: no application record at {}; the remote document is only at /Remote/<file>",
-                         appConfig.string());
+            Log::Warning(
+                "devserver: no application record at {}; the remote document is only at /Remote/<file>",
+                appConfig.string());
             return;
         }
         const JsonValue* entries = platform::Json::Find(*record, {"localizedConfigs"});
@@ -144,7 +147,8 @@ struct DevServer::Impl {
                 Log::Error("devserver: the URL pattern {} does not end in a file name; not served", pattern);
                 continue;
             }
-            if (std::any_of(remoteRoutes.begin(), remoteRoutes.end(), [&](const auto& r) { return r.path == path; }))
+            if (std::any_of(remoteRoutes.begin(), remoteRoutes.end(),
+                            [&](const auto& r) { return r.path == path; }))
                 continue;
             remoteRoutes.push_back({path, file});
             Log::Info("devserver: remote document {} at {}", (RemoteDir() / file).string(), path);
@@ -159,7 +163,8 @@ struct DevServer::Impl {
         const auto stamp = fs::last_write_time(options.answersFile, ec);
         if (ec) {
             if (answersStamp != fs::file_time_type{})
-                Log::Warning("devserver: answers file {} is gone; keeping the last answers", options.answersFile.string());
+                Log::Warning("devserver: answers file {} is gone; keeping the last answers",
+                             options.answersFile.string());
             answersStamp = {};
             return answers;
         }
@@ -210,7 +215,8 @@ struct DevServer::Impl {
         const int status = StatusOf(remote);
         if (status != 200) return Refuse(res, status, "remote document refused by the answers file");
         std::string file = defaultFile;
-        if (const auto it = remote.find("document"); it != remote.end() && it->is_string() && req.path.rfind("/Remote/", 0) != 0)
+        if (const auto it = remote.find("document");
+            it != remote.end() && it->is_string() && req.path.rfind("/Remote/", 0) != 0)
             file = it->get<std::string>();
         if (file.find("..") != std::string::npos || file.find('/') != std::string::npos)
             return Refuse(res, 404, "no such document");
@@ -247,7 +253,8 @@ struct DevServer::Impl {
         if (!RequireToken(req, res)) return;
         if (!RequireFields(req, res, {"uid", "channel", "os", "pos", "muid", "vanto_position"})) return;
         const JsonValue section = Section(Answers(), "sysConfig");
-        if (const int status = StatusOf(section); status != 200) return Refuse(res, status, "refused by the answers file");
+        if (const int status = StatusOf(section); status != 200)
+            return Refuse(res, status, "refused by the answers file");
         const std::string pos = req.get_param_value("pos");
         if (pos.empty()) return Refuse(res, 400, "missing field pos");
         JsonValue entry;
@@ -259,7 +266,9 @@ struct DevServer::Impl {
             entry = {{"type", "fullscreen"}, {"sub_type", "C_FULLSCREEN"}, {"pid", "2001"}};
         else
             entry = {{"type", "video"}, {"sub_type", "C_INSPIRE"}, {"pid", "1001"}};
-        Answer(res, 200, {{"code", 0}, {"success", true}, {"result", {{"position", {{pos, {{"adconfig", {entry}}}}}}}}});
+        Answer(
+            res, 200,
+            {{"code", 0}, {"success", true}, {"result", {{"position", {{pos, {{"adconfig", {entry}}}}}}}}});
     }
 
     void Event(const httplib::Request& req, httplib::Response& res) {
@@ -274,14 +283,15 @@ struct DevServer::Impl {
         const auto keys = ChannelKeys(answers);
         const auto key = keys.find(channel);
         if (key == keys.end()) return Refuse(res, 403, "unknown channel " + channel);
-        const std::string expected = EventHash(req.get_param_value("uid"), req.get_param_value("pid"), action, channel,
-                                               req.get_param_value("tm"), key->second);
+        const std::string expected = EventHash(req.get_param_value("uid"), req.get_param_value("pid"), action,
+                                               channel, req.get_param_value("tm"), key->second);
         if (req.get_param_value("hash") != expected) {
             Log::Warning("devserver: event refused: bad hash for channel {}", channel);
             return Refuse(res, 403, "bad hash");
         }
         const JsonValue section = Section(answers, "event");
-        if (const int status = StatusOf(section); status != 200) return Refuse(res, status, "refused by the answers file");
+        if (const int status = StatusOf(section); status != 200)
+            return Refuse(res, status, "refused by the answers file");
         Answer(res, 200, {{"code", 0}, {"success", true}, {"msg", "ok"}});
     }
 
@@ -291,9 +301,11 @@ struct DevServer::Impl {
         const std::string level = req.get_param_value("level");
         if (level.empty() || level.find_first_not_of("-0123456789") != std::string::npos)
             return Refuse(res, 400, "level must be a decimal number");
-        if (!platform::Json::Parse(req.get_param_value("param"))) return Refuse(res, 400, "param is not JSON");
+        if (!platform::Json::Parse(req.get_param_value("param")))
+            return Refuse(res, 400, "param is not JSON");
         const JsonValue section = Section(Answers(), "gameReport");
-        if (const int status = StatusOf(section); status != 200) return Refuse(res, status, "refused by the answers file");
+        if (const int status = StatusOf(section); status != 200)
+            return Refuse(res, status, "refused by the answers file");
         const bool success = section.value("success", true);
         const bool ad = section.value("ad", true);
         Answer(res, 200, {{"success", success}, {"result", {{"ad", ad}}}});
@@ -325,7 +337,8 @@ struct DevServer::Impl {
                     [this](const httplib::Request& req, httplib::Response& res) { Event(req, res); });
         server.Post("/api/v1/king/rest/game_report2",
                     [this](const httplib::Request& req, httplib::Response& res) { GameReport(req, res); });
-        server.Post(R"(/.*)", [](const httplib::Request&, httplib::Response& res) { Refuse(res, 404, "not found"); });
+        server.Post(R"(/.*)",
+                    [](const httplib::Request&, httplib::Response& res) { Refuse(res, 404, "not found"); });
     }
 };
 
@@ -336,7 +349,9 @@ DevServer::DevServer(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->Install();
 }
 
-DevServer::~DevServer() { Stop(); }
+DevServer::~DevServer() {
+    Stop();
+}
 
 int DevServer::Bind(int port) {
     port_ = port == 0 ? impl_->server.bind_to_any_port("127.0.0.1")
@@ -345,7 +360,9 @@ int DevServer::Bind(int port) {
     return port_;
 }
 
-void DevServer::Run() { impl_->server.listen_after_bind(); }
+void DevServer::Run() {
+    impl_->server.listen_after_bind();
+}
 
 int DevServer::Start(int port) {
     if (Bind(port) < 0) return -1;

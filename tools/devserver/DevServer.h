@@ -58,7 +58,7 @@ private:
 
 // The signature of a game-centre event: MD5 (32 lower-case hex digits) of uid, pid, action,
 // channel, tm and key written one after another.
-std::string EventHash(std::string_view uid, std::string_view pid, std::string_view action, std::string_view channel,
-                      std::string_view tm, std::string_view key);
+std::string EventHash(std::string_view uid, std::string_view pid, std::string_view action,
+                      std::string_view channel, std::string_view tm, std::string_view key);
 
 }  // namespace devserver

@@ -28,7 +28,7 @@ class AndroidJavaObject;
 class AndroidJavaProxy;
 
 class JavaValue {
-  public:
+public:
     enum class Type { Null, Bool, Int, Float, String, Object, Proxy };
 
     JavaValue() = default;  // null
@@ -78,7 +78,7 @@ class JavaValue {
     // For call records: proxies and objects appear as {"proxy": interface} / {"object": class}.
     nlohmann::json ToJson() const;
 
-  private:
+private:
     void SetString(std::string v) {
         type_ = Type::String;
         string_ = std::move(v);
@@ -97,7 +97,7 @@ class JavaValue {
 // those calls arrive on the Java side's thread, NOT on the main loop, so an override must only
 // touch thread-safe state (typically: queue work for the main loop).
 class AndroidJavaProxy {
-  public:
+public:
     explicit AndroidJavaProxy(std::string javaInterface) : interface_(std::move(javaInterface)) {}
     virtual ~AndroidJavaProxy() = default;
     AndroidJavaProxy(const AndroidJavaProxy&) = delete;
@@ -109,13 +109,13 @@ class AndroidJavaProxy {
     // null.
     virtual JavaValue Invoke(const std::string& methodName, const std::vector<JavaValue>& args);
 
-  private:
+private:
     std::string interface_;
 };
 
 // Instance methods of a Java object, supplied by the host.
 class JavaInstanceHost {
-  public:
+public:
     virtual ~JavaInstanceHost() = default;
     // The result, or nullopt when the object has no such method for these arguments.
     virtual std::optional<JavaValue> Call(const std::string& method, const std::vector<JavaValue>& args) = 0;
@@ -123,7 +123,7 @@ class JavaInstanceHost {
 
 // A Java object handed to the game (the current activity, a method's result).
 class AndroidJavaObject {
-  public:
+public:
     AndroidJavaObject(std::string className, std::shared_ptr<JavaInstanceHost> methods = nullptr)
         : className_(std::move(className)), methods_(std::move(methods)) {}
 
@@ -135,14 +135,14 @@ class AndroidJavaObject {
     }
     JavaValue CallWith(const std::string& method, const std::vector<JavaValue>& args);
 
-  private:
+private:
     std::string className_;
     std::shared_ptr<JavaInstanceHost> methods_;
 };
 
 // A handle on a Java class, looked up by its full name.
 class AndroidJavaClass {
-  public:
+public:
     explicit AndroidJavaClass(std::string className);
 
     const std::string& className() const { return className_; }
@@ -155,7 +155,7 @@ class AndroidJavaClass {
     }
     JavaValue CallStaticWith(const std::string& method, const std::vector<JavaValue>& args);
 
-  private:
+private:
     std::string className_;
     bool exists_ = false;
 };

@@ -23,7 +23,7 @@ bool IsJavaString(const JavaValue& v) {
 }
 
 class StateListenerInterface final : public JavaClassHost {
-  public:
+public:
     bool isInterface() const override { return true; }
     std::optional<JavaValue> CallStatic(const std::string&, const std::vector<JavaValue>&) override {
         return std::nullopt;
@@ -34,7 +34,7 @@ class StateListenerInterface final : public JavaClassHost {
 // the game window lost focus and has it again. The notice runs on the Java thread, never on the
 // main loop, as on a device.
 class MyApplication final : public JavaClassHost {
-  public:
+public:
     explicit MyApplication(JavaRuntime& runtime) : runtime_(runtime) {
         runtime_.engine().onApplicationFocus += {this, &MyApplication::OnFocus};
     }
@@ -52,7 +52,7 @@ class MyApplication final : public JavaClassHost {
         return JavaValue{};
     }
 
-  private:
+private:
     void OnFocus(bool focused) {
         const bool regained = focused && !focused_;
         focused_ = focused;
@@ -78,7 +78,7 @@ class MyApplication final : public JavaClassHost {
 
 // The maker's reward library: told when the game starts and after each saved level.
 class RewardLibPlugin final : public JavaClassHost {
-  public:
+public:
     explicit RewardLibPlugin(JavaRuntime& runtime) : runtime_(runtime) {}
 
     std::optional<JavaValue> CallStatic(const std::string& method,
@@ -96,7 +96,7 @@ class RewardLibPlugin final : public JavaClassHost {
         return JavaValue{};
     }
 
-  private:
+private:
     JavaRuntime& runtime_;
     bool initialised_ = false;
 };
@@ -104,7 +104,7 @@ class RewardLibPlugin final : public JavaClassHost {
 // The maker's native analytics plugin: events with their parameters as a JSON text, and user
 // properties.
 class AnalyticsPlugin final : public JavaClassHost {
-  public:
+public:
     explicit AnalyticsPlugin(JavaRuntime& runtime) : runtime_(runtime) {}
 
     std::optional<JavaValue> CallStatic(const std::string& method,
@@ -123,7 +123,7 @@ class AnalyticsPlugin final : public JavaClassHost {
         return JavaValue{};
     }
 
-  private:
+private:
     JavaRuntime& runtime_;
     bool initialised_ = false;
 };

@@ -40,7 +40,7 @@ class JavaRuntime;
 
 // One class of the Java side.
 class JavaClassHost {
-  public:
+public:
     virtual ~JavaClassHost() = default;
     // An interface has no static methods; proxies may implement it.
     virtual bool isInterface() const { return false; }
@@ -50,7 +50,7 @@ class JavaClassHost {
 };
 
 class JavaRuntime final : public EngineService {
-  public:
+public:
     explicit JavaRuntime(Engine& engine);
     ~JavaRuntime() override;
 
@@ -77,7 +77,7 @@ class JavaRuntime final : public EngineService {
 
     Engine& engine() const { return engine_; }
 
-  private:
+private:
     void RunJavaThread();
 
     Engine& engine_;

@@ -13,7 +13,7 @@ namespace platform {
 using VoiceId = std::uint64_t;  // 0 is no voice
 
 class AudioBackend {
-  public:
+public:
     // Voices that may sound at the same time; a start beyond that is refused with a log line.
     static constexpr int kMaxVoices = 32;
 

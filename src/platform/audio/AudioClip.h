@@ -18,7 +18,7 @@
 namespace platform {
 
 class AudioClip {
-  public:
+public:
     // `samples` is interleaved: frame 0 channel 0, frame 0 channel 1, ... A trailing partial
     // frame is dropped; channels outside 1..8 or a frequency <= 0 make an empty clip (logged).
     AudioClip(std::string name, std::vector<std::int16_t> samples, int channels, int frequency);
@@ -55,7 +55,7 @@ class AudioClip {
         return data()[frame * channels_ + channel] / 32768.0f;
     }
 
-  private:
+private:
     AudioClip() = default;
 
     std::string name_;

@@ -12,7 +12,7 @@
 namespace platform {
 
 class AudioSource : public ComponentT<AudioSource> {
-  public:
+public:
     AudioSource() = default;
     AudioSource(const AudioSource& other);
 
@@ -49,7 +49,7 @@ class AudioSource : public ComponentT<AudioSource> {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     struct OneShot {
         VoiceId voice = 0;
         float scale = 1;

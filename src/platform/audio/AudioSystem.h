@@ -17,7 +17,7 @@ enum class AudioBackendKind {
 };
 
 class AudioSystem final : public EngineService {
-  public:
+public:
     explicit AudioSystem(AudioBackendKind kind = AudioBackendKind::Auto);
     ~AudioSystem() override;
 
@@ -39,7 +39,7 @@ class AudioSystem final : public EngineService {
     static void SetStartMasterVolume(float volume);
     static float startMasterVolume() { return startMasterVolume_; }
 
-  private:
+private:
     Engine* engine_ = nullptr;
     int hook_ = 0;
     std::unique_ptr<AudioBackend> backend_;

@@ -15,7 +15,7 @@ struct Mix_Chunk;
 namespace platform {
 
 class MixerAudioBackend final : public AudioBackend {
-  public:
+public:
     // Opens the sound device with SDL's chosen driver (SDL_AUDIODRIVER is honoured), or, when
     // `driver` is given, with that driver. Returns nullptr and sets `error` when it cannot.
     static std::unique_ptr<MixerAudioBackend> Open(const char* driver, std::string* error);
@@ -39,7 +39,7 @@ class MixerAudioBackend final : public AudioBackend {
     float masterVolume() const override { return master_; }
     void Update(double deltaSeconds) override;
 
-  private:
+private:
     MixerAudioBackend() = default;
 
     struct Channel {

@@ -8,7 +8,7 @@
 namespace platform {
 
 class NullAudioBackend final : public AudioBackend {
-  public:
+public:
     std::string name() const override { return "null"; }
     VoiceId Start(const AudioClipPtr& clip, bool loop, float volume) override;
     void Stop(VoiceId voice) override { voices_.erase(voice); }
@@ -25,7 +25,7 @@ class NullAudioBackend final : public AudioBackend {
     // or not active).
     float EffectiveVolume(VoiceId voice) const;
 
-  private:
+private:
     struct Voice {
         AudioClipPtr clip;
         bool loop = false;

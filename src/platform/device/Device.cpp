@@ -14,7 +14,7 @@ namespace {
 
 // The per-engine state behind Device: records, the call file and the SDL controller.
 class DeviceService final : public EngineService {
-  public:
+public:
     explicit DeviceService(Engine& engine)
         : headless_(engine.headless()), calls_(DataPath("device-calls.jsonl")) {}
 
@@ -64,7 +64,7 @@ class DeviceService final : public EngineService {
     std::vector<VibrationRecord> vibrations_;
     std::vector<OpenUrlRecord> urls_;
 
-  private:
+private:
     // The first attached game controller, or nullptr. Headless runs use no devices at all.
     SDL_GameController* Controller() {
         if (headless_ || sdlFailed_) return nullptr;

@@ -33,7 +33,7 @@ struct OpenUrlRecord {
 };
 
 class Device {
-  public:
+public:
     static void Vibrate(int milliseconds);
     // True when the address was accepted (opened, or recorded in a headless run).
     static bool OpenURL(const std::string& url);

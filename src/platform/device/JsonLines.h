@@ -11,7 +11,7 @@
 namespace platform {
 
 class JsonLinesFile {
-  public:
+public:
     // `path` is the full file name; its folder is made on the first append.
     explicit JsonLinesFile(std::string path) : path_(std::move(path)) {}
 
@@ -23,7 +23,7 @@ class JsonLinesFile {
     // skipped with a warning naming the file and line.
     static std::vector<nlohmann::json> Read(const std::string& path);
 
-  private:
+private:
     std::string path_;
     std::mutex mutex_;
     bool failed_ = false;

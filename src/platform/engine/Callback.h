@@ -39,7 +39,7 @@ public:
 
     // A callable bound to `target`; identity is (target, type of the callable).
     template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...> &&
-                                               !std::is_pointer_v<std::decay_t<F>>>>
+                                                !std::is_pointer_v<std::decay_t<F>>>>
     Callback(const void* target, F&& f) : target_(target), kind_(&typeid(std::decay_t<F>)) {
         fn_ = std::forward<F>(f);
     }

@@ -9,7 +9,9 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !IsDestroyed() && gameObject_ && gameObject_->activeInHierarchy();
@@ -31,8 +33,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return Engine::Current().StartRoutine(this, std::move(routine));
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { Engine::Current().StopRoutine(handle); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+    Engine::Current().StopRoutine(handle);
+}
 
-void Component::StopAllRoutines() { Engine::Current().StopRoutinesOf(this); }
+void Component::StopAllRoutines() {
+    Engine::Current().StopRoutinesOf(this);
+}
 
 }  // namespace platform

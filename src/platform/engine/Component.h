@@ -105,8 +105,10 @@ public:
     unsigned FrameHooks() const override {
         unsigned bits = 0;
         if (!std::is_same_v<decltype(&Derived::Update), void (Component::*)()>) bits |= Component::kUpdate;
-        if (!std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>) bits |= Component::kFixedUpdate;
-        if (!std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>) bits |= Component::kLateUpdate;
+        if (!std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>)
+            bits |= Component::kFixedUpdate;
+        if (!std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>)
+            bits |= Component::kLateUpdate;
         return bits;
     }
 };

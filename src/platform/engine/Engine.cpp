@@ -53,8 +53,12 @@ Engine::~Engine() {
     g_current = previous_;
 }
 
-Engine& Engine::Current() { return *g_current; }
-bool Engine::Exists() { return g_current != nullptr; }
+Engine& Engine::Current() {
+    return *g_current;
+}
+bool Engine::Exists() {
+    return g_current != nullptr;
+}
 
 // ---- loop ----------------------------------------------------------------------------------
 
@@ -496,14 +500,24 @@ void Engine::TickRoutines(bool endOfFrame) {
         const RoutineWait& w = s->stack.back().promise().wait;
         bool ready = false;
         switch (w.kind) {
-            case RoutineWait::Kind::EndOfFrame: ready = endOfFrame; break;
+            case RoutineWait::Kind::EndOfFrame:
+                ready = endOfFrame;
+                break;
             case RoutineWait::Kind::Frame:
                 ready = !endOfFrame && static_cast<double>(Time::frameCount_) > w.until;
                 break;
-            case RoutineWait::Kind::Seconds: ready = !endOfFrame && Time::time_ >= w.until; break;
-            case RoutineWait::Kind::SecondsRealtime: ready = !endOfFrame && Time::unscaledTime_ >= w.until; break;
-            case RoutineWait::Kind::Until: ready = !endOfFrame && (!w.predicate || w.predicate()); break;
-            case RoutineWait::Kind::Child: ready = false; break;
+            case RoutineWait::Kind::Seconds:
+                ready = !endOfFrame && Time::time_ >= w.until;
+                break;
+            case RoutineWait::Kind::SecondsRealtime:
+                ready = !endOfFrame && Time::unscaledTime_ >= w.until;
+                break;
+            case RoutineWait::Kind::Until:
+                ready = !endOfFrame && (!w.predicate || w.predicate());
+                break;
+            case RoutineWait::Kind::Child:
+                ready = false;
+                break;
         }
         if (ready) Resume(s);
     }
@@ -512,7 +526,9 @@ void Engine::TickRoutines(bool endOfFrame) {
 
 // ---- templates -----------------------------------------------------------------------------
 
-void Engine::RegisterTemplate(const std::string& path, GameObject* root) { templates_[path] = root; }
+void Engine::RegisterTemplate(const std::string& path, GameObject* root) {
+    templates_[path] = root;
+}
 
 void Engine::RegisterTemplateFactory(const std::string& path, std::function<GameObject*()> factory) {
     templateFactories_[path] = std::move(factory);
@@ -528,12 +544,18 @@ GameObject* Engine::FindTemplate(const std::string& path) {
     return root;
 }
 
-GameObject* Engine::CreateTemplateRoot(std::string name) { return NewObject(std::move(name), false); }
+GameObject* Engine::CreateTemplateRoot(std::string name) {
+    return NewObject(std::move(name), false);
+}
 
 GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
     return Engine::Current().Instantiate(original, parent, worldPositionStays);
 }
-void Destroy(Object* object) { Engine::Current().Destroy(object); }
-void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
+void Destroy(Object* object) {
+    Engine::Current().Destroy(object);
+}
+void DestroyImmediate(Object* object) {
+    Engine::Current().DestroyImmediate(object);
+}
 
 }  // namespace platform

@@ -79,7 +79,8 @@ public:
     CallbackList<bool> onApplicationFocus;
 
     // Scene.
-    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
+                            bool worldPositionStays = false);
     void Destroy(Object* object);
     void DestroyImmediate(Object* object);
     // Destroys every root object that is not persistent (a scene load).
@@ -153,8 +154,8 @@ private:
     std::function<double()> clock_;
     double lastClock_ = -1;
 
-    std::vector<std::shared_ptr<GameObject>> objects_;  // scene objects in creation order
-    std::vector<std::shared_ptr<GameObject>> assets_;   // template objects
+    std::vector<std::shared_ptr<GameObject>> objects_;    // scene objects in creation order
+    std::vector<std::shared_ptr<GameObject>> assets_;     // template objects
     std::vector<std::shared_ptr<Component>> components_;  // scene components except transforms
     // The components whose type has the hook, in creation order.
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
@@ -177,7 +178,8 @@ private:
 };
 
 // Shorthands on the current engine, named like the engine functions they replace.
-GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
+                        bool worldPositionStays = false);
 // Clones the object that `component` sits on and returns the matching component of the copy.
 template <class T>
 T* Instantiate(const T* component, Transform* parent = nullptr) {

@@ -18,7 +18,9 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t Rotl(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 struct Init {
     Init() { Seed(1); }
@@ -36,7 +38,9 @@ void Seed(std::uint64_t seed) {
     g_state.s[3] = static_cast<std::uint32_t>(b >> 32);
 }
 
-std::uint64_t CurrentSeed() { return g_state.seed; }
+std::uint64_t CurrentSeed() {
+    return g_state.seed;
+}
 
 std::uint32_t Next() {
     std::uint32_t* s = g_state.s;
@@ -59,8 +63,12 @@ int Range(int min, int max) {
     return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(r));
 }
 
-float Value() { return static_cast<float>(static_cast<double>(Next()) / 4294967295.0); }
+float Value() {
+    return static_cast<float>(static_cast<double>(Next()) / 4294967295.0);
+}
 
-float Range(float min, float max) { return min + (max - min) * Value(); }
+float Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 }  // namespace platform::Random

@@ -23,8 +23,12 @@ std::filesystem::path DefaultRoot() {
     return exe.parent_path() / "resources";
 }
 
-void SetRoot(const std::filesystem::path& folder) { RootRef() = folder; }
-const std::filesystem::path& Root() { return RootRef(); }
+void SetRoot(const std::filesystem::path& folder) {
+    RootRef() = folder;
+}
+const std::filesystem::path& Root() {
+    return RootRef();
+}
 
 std::optional<std::filesystem::path> Resolve(const std::string& path) {
     if (path.empty() || path.find("..") != std::string::npos) return std::nullopt;
@@ -59,7 +63,9 @@ GameObject* CreateTemplate(const std::string& path, const std::string& name) {
     return root;
 }
 
-void RegisterTemplate(const std::string& path, GameObject* root) { Engine::Current().RegisterTemplate(path, root); }
+void RegisterTemplate(const std::string& path, GameObject* root) {
+    Engine::Current().RegisterTemplate(path, root);
+}
 
 void RegisterTemplateFactory(const std::string& path, std::function<GameObject*()> factory) {
     Engine::Current().RegisterTemplateFactory(path, std::move(factory));

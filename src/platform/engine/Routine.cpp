@@ -29,13 +29,17 @@ WaitAwaiter WaitForSecondsRealtime(float seconds) {
     return WaitAwaiter{RoutineWait{RoutineWait::Kind::SecondsRealtime, Time::unscaledTime() + seconds, {}}};
 }
 
-WaitAwaiter WaitForEndOfFrame() { return WaitAwaiter{RoutineWait{RoutineWait::Kind::EndOfFrame, 0, {}}}; }
+WaitAwaiter WaitForEndOfFrame() {
+    return WaitAwaiter{RoutineWait{RoutineWait::Kind::EndOfFrame, 0, {}}};
+}
 
 WaitAwaiter WaitUntil(std::function<bool()> predicate) {
     return WaitAwaiter{RoutineWait{RoutineWait::Kind::Until, 0, std::move(predicate)}};
 }
 
-RoutineState::~RoutineState() { Destroy(); }
+RoutineState::~RoutineState() {
+    Destroy();
+}
 
 void RoutineState::Destroy() {
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)

@@ -103,7 +103,7 @@ struct RoutineState {
     std::weak_ptr<Object> owner;
     std::vector<Routine::Handle> stack;  // the routine and the sub-routines it awaits
     bool finished = false;
-    bool running = false;        // inside a resume: a stop is carried out when it returns
+    bool running = false;  // inside a resume: a stop is carried out when it returns
     bool stopRequested = false;
     ~RoutineState();
     void Destroy();

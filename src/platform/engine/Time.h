@@ -8,7 +8,9 @@ public:
     static float deltaTime() { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }
     static float fixedDeltaTime() { return fixedDeltaTime_; }
-    static void SetFixedDeltaTime(float seconds) { fixedDeltaTime_ = seconds > 0 ? seconds : fixedDeltaTime_; }
+    static void SetFixedDeltaTime(float seconds) {
+        fixedDeltaTime_ = seconds > 0 ? seconds : fixedDeltaTime_;
+    }
     static float timeScale() { return timeScale_; }
     static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     // Scaled time since start-up (the fixed-step clock inside fixed updates).

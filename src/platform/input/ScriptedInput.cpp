@@ -6,10 +6,13 @@
 namespace platform {
 
 ScriptedInput::ScriptedInput() : engine_(&Engine::Current()) {
-    hook_ = engine_->AddHook(Phase::Input, [this] { Feed(); }, -1000);
+    hook_ = engine_->AddHook(
+        Phase::Input, [this] { Feed(); }, -1000);
 }
 
-ScriptedInput::~ScriptedInput() { engine_->RemoveHook(hook_); }
+ScriptedInput::~ScriptedInput() {
+    engine_->RemoveHook(hook_);
+}
 
 void ScriptedInput::Tap(Vec2 position) {
     Queue({true, position, {}});
@@ -23,7 +26,9 @@ void ScriptedInput::Drag(Vec2 from, Vec2 to, int steps) {
     Queue({false, to, {}});
 }
 
-void ScriptedInput::SetScreenSize(int width, int height) { Screen::SetSize(width, height); }
+void ScriptedInput::SetScreenSize(int width, int height) {
+    Screen::SetSize(width, height);
+}
 
 void ScriptedInput::Feed() {
     std::set<std::string> keys;

@@ -32,7 +32,9 @@ public:
 
     // Frames played one per frame; once played out, the last one's pointer state holds.
     void Queue(Frame frame) { queue_.push_back(std::move(frame)); }
-    void Queue(const std::vector<Frame>& frames) { queue_.insert(queue_.end(), frames.begin(), frames.end()); }
+    void Queue(const std::vector<Frame>& frames) {
+        queue_.insert(queue_.end(), frames.begin(), frames.end());
+    }
     std::size_t pending() const { return queue_.size(); }
     void ClearQueue() { queue_.clear(); }
 

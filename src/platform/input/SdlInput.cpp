@@ -16,30 +16,35 @@ void SdlInput::Handle(const SDL_Event& e, int windowW, int windowH, int drawable
     };
     switch (e.type) {
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0) position_ = fromWindow(e.motion.x, e.motion.y);
+            if (e.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0)
+                position_ = fromWindow(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0)
+                break;
             position_ = fromWindow(e.button.x, e.button.y);
             held_ = true;
             pressedThisFrame_ = true;
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0)
+                break;
             position_ = fromWindow(e.button.x, e.button.y);
             held_ = false;
             break;
         case SDL_FINGERDOWN:
             if (finger_ >= 0) break;
             finger_ = static_cast<std::int64_t>(e.tfinger.fingerId);
-            position_ = Vec2(e.tfinger.x * static_cast<float>(drawableW), (1.0f - e.tfinger.y) * static_cast<float>(drawableH));
+            position_ = Vec2(e.tfinger.x * static_cast<float>(drawableW),
+                             (1.0f - e.tfinger.y) * static_cast<float>(drawableH));
             held_ = true;
             pressedThisFrame_ = true;
             break;
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
             if (static_cast<std::int64_t>(e.tfinger.fingerId) != finger_) break;
-            position_ = Vec2(e.tfinger.x * static_cast<float>(drawableW), (1.0f - e.tfinger.y) * static_cast<float>(drawableH));
+            position_ = Vec2(e.tfinger.x * static_cast<float>(drawableW),
+                             (1.0f - e.tfinger.y) * static_cast<float>(drawableH));
             if (e.type == SDL_FINGERUP) {
                 held_ = false;
                 finger_ = -1;
@@ -48,7 +53,8 @@ void SdlInput::Handle(const SDL_Event& e, int windowW, int windowH, int drawable
         case SDL_KEYDOWN:
             if (!e.key.repeat) keys_.insert(SDL_GetKeyName(e.key.keysym.sym));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -19,9 +19,10 @@ void GlobalInit() {
 bool HasHeader(const HttpHeaders& headers, std::string_view name) {
     return std::any_of(headers.begin(), headers.end(), [&](const auto& h) {
         return h.first.size() == name.size() &&
-               std::equal(h.first.begin(), h.first.end(), name.begin(),
-                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                      std::tolower(static_cast<unsigned char>(b)); });
+               std::equal(h.first.begin(), h.first.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
     });
 }
 
@@ -113,13 +114,21 @@ struct Http::Impl {
         if (code != CURLE_OK) {
             r.error_ = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
             switch (code) {
-                case CURLE_OPERATION_TIMEDOUT: r.failure_ = HttpFailure::Timeout; break;
+                case CURLE_OPERATION_TIMEDOUT:
+                    r.failure_ = HttpFailure::Timeout;
+                    break;
                 case CURLE_COULDNT_CONNECT:
                 case CURLE_COULDNT_RESOLVE_HOST:
-                case CURLE_COULDNT_RESOLVE_PROXY: r.failure_ = HttpFailure::Connect; break;
+                case CURLE_COULDNT_RESOLVE_PROXY:
+                    r.failure_ = HttpFailure::Connect;
+                    break;
                 case CURLE_URL_MALFORMAT:
-                case CURLE_UNSUPPORTED_PROTOCOL: r.failure_ = HttpFailure::MalformedUrl; break;
-                default: r.failure_ = HttpFailure::Transfer; break;
+                case CURLE_UNSUPPORTED_PROTOCOL:
+                    r.failure_ = HttpFailure::MalformedUrl;
+                    break;
+                default:
+                    r.failure_ = HttpFailure::Transfer;
+                    break;
             }
             if (t.tooLarge) {
                 r.failure_ = HttpFailure::TooLarge;
@@ -166,15 +175,20 @@ Http::~Http() {
     curl_multi_cleanup(impl_->multi);
 }
 
-Http& Http::Instance() { return Engine::Current().Service<Http>(); }
+Http& Http::Instance() {
+    return Engine::Current().Service<Http>();
+}
 
-std::size_t Http::pending() const { return impl_->active.size() + impl_->failedEarly.size(); }
+std::size_t Http::pending() const {
+    return impl_->active.size() + impl_->failedEarly.size();
+}
 
 std::shared_ptr<HttpRequest> Http::Get(std::string url, HttpCallback done, HttpHeaders headers) {
     return Start("GET", std::move(url), {}, std::move(headers), std::move(done));
 }
 
-std::shared_ptr<HttpRequest> Http::Post(std::string url, std::string body, HttpHeaders headers, HttpCallback done) {
+std::shared_ptr<HttpRequest> Http::Post(std::string url, std::string body, HttpHeaders headers,
+                                        HttpCallback done) {
     return Start("POST", std::move(url), std::move(body), std::move(headers), std::move(done));
 }
 
@@ -183,8 +197,8 @@ std::shared_ptr<HttpRequest> Http::PostForm(std::string url, const Url::Fields& 
     return Post(std::move(url), Url::FormEncode(fields), std::move(headers), std::move(done));
 }
 
-std::shared_ptr<HttpRequest> Http::Start(std::string method, std::string url, std::string body, HttpHeaders headers,
-                                         HttpCallback done) {
+std::shared_ptr<HttpRequest> Http::Start(std::string method, std::string url, std::string body,
+                                         HttpHeaders headers, HttpCallback done) {
     auto request = std::make_shared<HttpRequest>();
     request->url_ = std::move(url);
     request->method_ = std::move(method);

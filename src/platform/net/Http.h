@@ -88,8 +88,8 @@ public:
     // Posts `body` as it stands; the content type is form-encoded unless `headers` name another.
     std::shared_ptr<HttpRequest> Post(std::string url, std::string body, HttpHeaders headers = {},
                                       HttpCallback done = {});
-    std::shared_ptr<HttpRequest> PostForm(std::string url, const Url::Fields& fields, HttpHeaders headers = {},
-                                          HttpCallback done = {});
+    std::shared_ptr<HttpRequest> PostForm(std::string url, const Url::Fields& fields,
+                                          HttpHeaders headers = {}, HttpCallback done = {});
 
     // Moves the transfers on and runs the callbacks of finished requests. The engine calls it once
     // a frame; it never waits for the network.
@@ -99,8 +99,8 @@ public:
 
 private:
     struct Impl;
-    std::shared_ptr<HttpRequest> Start(std::string method, std::string url, std::string body, HttpHeaders headers,
-                                       HttpCallback done);
+    std::shared_ptr<HttpRequest> Start(std::string method, std::string url, std::string body,
+                                       HttpHeaders headers, HttpCallback done);
 
     HttpSettings settings_;
     std::unique_ptr<Impl> impl_;

@@ -23,7 +23,9 @@ Collider::~Collider() {
     if (world_) world_->RemoveCollider(this);
 }
 
-void Collider::OnEnable() { PhysicsWorld::Get().AddCollider(this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Get().AddCollider(this);
+}
 
 void Collider::OnDisable() {
     if (world_) world_->RemoveCollider(this);

@@ -23,7 +23,9 @@ constexpr float kMinimumExtent = 1e-4f;
 // Bullet's default collision margin, reduced for shapes too thin to hold it.
 constexpr float kDefaultMargin = 0.04f;
 
-std::string OwnerName(const Component& c) { return c.gameObject() ? c.gameObject()->name() : std::string("?"); }
+std::string OwnerName(const Component& c) {
+    return c.gameObject() ? c.gameObject()->name() : std::string("?");
+}
 
 // A size from a setter: not a number keeps the old value, a negative one is taken as positive.
 float CheckedSize(const Component& c, const char* what, float value, float old) {
@@ -40,11 +42,14 @@ float CheckedSize(const Component& c, const char* what, float value, float old) 
 
 int CheckedAxis(const Component& c, const char* what, int axis, int old) {
     if (axis >= 0 && axis <= 2) return axis;
-    Log::Warning("{} on '{}': direction {} is not an axis (0, 1 or 2); keeping {}", what, OwnerName(c), axis, old);
+    Log::Warning("{} on '{}': direction {} is not an axis (0, 1 or 2); keeping {}", what, OwnerName(c), axis,
+                 old);
     return old;
 }
 
-float Margin(float smallestExtent) { return std::min(kDefaultMargin, 0.25f * smallestExtent); }
+float Margin(float smallestExtent) {
+    return std::min(kDefaultMargin, 0.25f * smallestExtent);
+}
 
 template <class Make>
 std::shared_ptr<btCollisionShape> Cached(PhysicsWorld& world, const ShapeKey& key, Make make) {
@@ -54,7 +59,9 @@ std::shared_ptr<btCollisionShape> Cached(PhysicsWorld& world, const ShapeKey& ke
     return shape;
 }
 
-float Largest(const Vec3& v) { return std::max({v.x, v.y, v.z}); }
+float Largest(const Vec3& v) {
+    return std::max({v.x, v.y, v.z});
+}
 float LargestBeside(const Vec3& v, int axis) {
     return axis == 0 ? std::max(v.y, v.z) : axis == 1 ? std::max(v.x, v.z) : std::max(v.x, v.y);
 }
@@ -64,7 +71,8 @@ float LargestBeside(const Vec3& v, int axis) {
 // ---- box -----------------------------------------------------------------------------------
 
 void BoxCollider::SetSize(const Vec3& size) {
-    size_ = Vec3(CheckedSize(*this, "BoxCollider", size.x, size_.x), CheckedSize(*this, "BoxCollider", size.y, size_.y),
+    size_ = Vec3(CheckedSize(*this, "BoxCollider", size.x, size_.x),
+                 CheckedSize(*this, "BoxCollider", size.y, size_.y),
                  CheckedSize(*this, "BoxCollider", size.z, size_.z));
     ShapeChanged();
 }
@@ -117,9 +125,10 @@ std::shared_ptr<btCollisionShape> CapsuleCollider::MakeShape(PhysicsWorld& world
     // Bullet measures the straight part between the two caps.
     const float straight = std::max(height_ * scale[direction_] - 2.0f * r, 0.0f);
     return Cached(world, ShapeKey{kCapsule, r, straight, static_cast<float>(direction_), 0, nullptr}, [&] {
-        btCollisionShape* s = direction_ == 0   ? static_cast<btCollisionShape*>(new btCapsuleShapeX(r, straight))
-                              : direction_ == 1 ? static_cast<btCollisionShape*>(new btCapsuleShape(r, straight))
-                                                : static_cast<btCollisionShape*>(new btCapsuleShapeZ(r, straight));
+        btCollisionShape* s =
+            direction_ == 0   ? static_cast<btCollisionShape*>(new btCapsuleShapeX(r, straight))
+            : direction_ == 1 ? static_cast<btCollisionShape*>(new btCapsuleShape(r, straight))
+                              : static_cast<btCollisionShape*>(new btCapsuleShapeZ(r, straight));
         return std::shared_ptr<btCollisionShape>(s);
     });
 }
@@ -184,7 +193,8 @@ std::shared_ptr<btCollisionShape> MeshCollider::MakeShape(PhysicsWorld& world, c
     if (Largest(scale) < kMinimumExtent) return nullptr;
     return Cached(world, ShapeKey{kMesh, scale.x, scale.y, scale.z, 0, vertices_.get()}, [&] {
         auto* hull = new btConvexHullShape();
-        for (const Vec3& v : *vertices_) hull->addPoint(btVector3(v.x * scale.x, v.y * scale.y, v.z * scale.z), false);
+        for (const Vec3& v : *vertices_)
+            hull->addPoint(btVector3(v.x * scale.x, v.y * scale.y, v.z * scale.z), false);
         hull->recalcLocalAabb();
         hull->optimizeConvexHull();  // keeps only the points on the hull
         // The key names the vertex list by address: keep the list alive as long as the shape.

@@ -21,7 +21,7 @@ enum class ObjectKind : std::uint8_t {
 // What each native collision object's user pointer points at.
 struct ObjectInfo {
     ObjectKind kind = ObjectKind::Static;
-    bool isBody = false;             // the object is `body`'s own native body
+    bool isBody = false;  // the object is `body`'s own native body
     int layer = 0;
     const Rigidbody* body = nullptr;  // the rigid body it belongs to, if any
 };

@@ -31,7 +31,9 @@ void WarnOfBadLayer(const GameObject* go) {
                      Physics::kLayerCount - 1);
 }
 
-const ObjectInfo* InfoOf(const btCollisionObject* o) { return static_cast<const ObjectInfo*>(o->getUserPointer()); }
+const ObjectInfo* InfoOf(const btCollisionObject* o) {
+    return static_cast<const ObjectInfo*>(o->getUserPointer());
+}
 
 }  // namespace
 
@@ -75,7 +77,9 @@ template <class T>
 void PhysicsWorld::SwapRemove(std::vector<T*>& list, T* item) {
     const int index = item->worldIndex_;
     item->worldIndex_ = -1;
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size() || list[static_cast<std::size_t>(index)] != item) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size() ||
+        list[static_cast<std::size_t>(index)] != item)
+        return;
     T* last = list.back();
     list[static_cast<std::size_t>(index)] = last;
     last->worldIndex_ = index;
@@ -87,14 +91,16 @@ PhysicsWorld::PhysicsWorld() : engine_(Engine::Current()) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
     world_->setGravity(ToBt(gravity_));
     // Static objects are re-bounded by hand when they move; everything else is active.
     world_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<PairFilter>(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     emptyShape_ = std::make_shared<btEmptyShape>();
-    hookId_ = engine_.AddHook(Phase::Physics, [this] { Step(Time::fixedDeltaTime()); }, kHookOrder);
+    hookId_ = engine_.AddHook(
+        Phase::Physics, [this] { Step(Time::fixedDeltaTime()); }, kHookOrder);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -109,9 +115,13 @@ PhysicsWorld::~PhysicsWorld() {
     config_.reset();
 }
 
-PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().Service<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Get() {
+    return Engine::Current().Service<PhysicsWorld>();
+}
 
-PhysicsWorld* PhysicsWorld::Find() { return Engine::Exists() ? Engine::Current().FindService<PhysicsWorld>() : nullptr; }
+PhysicsWorld* PhysicsWorld::Find() {
+    return Engine::Exists() ? Engine::Current().FindService<PhysicsWorld>() : nullptr;
+}
 
 // ---- settings ------------------------------------------------------------------------------
 
@@ -185,7 +195,8 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->worldIndex_ = static_cast<int>(bodies_.size());
     bodies_.push_back(b);
 
-    btRigidBody::btRigidBodyConstructionInfo info(b->isKinematic_ ? 0.0f : b->mass_, nullptr, emptyShape_.get());
+    btRigidBody::btRigidBodyConstructionInfo info(b->isKinematic_ ? 0.0f : b->mass_, nullptr,
+                                                  emptyShape_.get());
     b->body_ = std::make_unique<btRigidBody>(info);
     btRigidBody* body = b->body_.get();
     b->info_.isBody = true;
@@ -313,7 +324,8 @@ void PhysicsWorld::RemoveNativeObject(Collider* c) {
 Rigidbody* PhysicsWorld::FindOwner(const Collider* c) const {
     for (const Transform* t = c->transform(); t; t = t->parent())
         for (const auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == this && !rb->IsDestroyed())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+                rb && rb->world_ == this && !rb->IsDestroyed())
                 return rb;
     return nullptr;
 }
@@ -445,8 +457,9 @@ void PhysicsWorld::UpdateCollider(Collider* c) {
         shapeChanged = true;
     }
     btCollisionObject* o = c->object_.get();
-    int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    int flags = o->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
     flags |= owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c->isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o->setCollisionFlags(flags);
@@ -501,7 +514,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
         shape = b->parts_[0]->shape_.get();
     } else if (!b->parts_.empty()) {
         // A tree only pays off for many parts.
-        b->compound_ = std::make_unique<btCompoundShape>(b->parts_.size() > 8, static_cast<int>(b->parts_.size()));
+        b->compound_ =
+            std::make_unique<btCompoundShape>(b->parts_.size() > 8, static_cast<int>(b->parts_.size()));
         for (Collider* c : b->parts_)
             b->compound_->addChildShape(ToBt(c->offsetRotation_, c->offsetPosition_), c->shape_.get());
         shape = b->compound_.get();
@@ -604,7 +618,8 @@ void PhysicsWorld::CollectEvents() {
         const std::uint64_t key = (static_cast<std::uint64_t>(lo->seq) << 32) | hi->seq;
         current_.push_back(PairRecord{key, lo, hi, m, best, trigger, aLo});
     }
-    std::sort(current_.begin(), current_.end(), [](const PairRecord& a, const PairRecord& b) { return a.key < b.key; });
+    std::sort(current_.begin(), current_.end(),
+              [](const PairRecord& a, const PairRecord& b) { return a.key < b.key; });
     current_.erase(std::unique(current_.begin(), current_.end(),
                                [](const PairRecord& a, const PairRecord& b) { return a.key == b.key; }),
                    current_.end());
@@ -616,7 +631,14 @@ void PhysicsWorld::CollectEvents() {
     while (i < current_.size() || j < previous_.size()) {
         if (j >= previous_.size() || (i < current_.size() && current_[i].key < previous_[j].key)) {
             const PairRecord& r = current_[i++];
-            Event e{r.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, r.lo, r.hi, {}, {}, {}, {}, 0};
+            Event e{r.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter,
+                    r.lo,
+                    r.hi,
+                    {},
+                    {},
+                    {},
+                    {},
+                    0};
             if (!r.trigger) {
                 const btManifoldPoint& pt = r.manifold->getContactPoint(r.point);
                 e.point = (FromBt(pt.m_positionWorldOnA) + FromBt(pt.m_positionWorldOnB)) * 0.5f;
@@ -679,10 +701,18 @@ void PhysicsWorld::Deliver(Collider* self, Collider* other, EventKind kind, cons
         Component* comp = targets_[i];
         if (comp->IsDestroyed() || !comp->isActiveAndEnabled()) continue;
         switch (kind) {
-            case EventKind::TriggerEnter: comp->OnTriggerEnter(other); break;
-            case EventKind::TriggerStay: comp->OnTriggerStay(other); break;
-            case EventKind::TriggerExit: comp->OnTriggerExit(other); break;
-            case EventKind::CollisionEnter: comp->OnCollisionEnter(*collision); break;
+            case EventKind::TriggerEnter:
+                comp->OnTriggerEnter(other);
+                break;
+            case EventKind::TriggerStay:
+                comp->OnTriggerStay(other);
+                break;
+            case EventKind::TriggerExit:
+                comp->OnTriggerExit(other);
+                break;
+            case EventKind::CollisionEnter:
+                comp->OnCollisionEnter(*collision);
+                break;
         }
     }
 }

@@ -90,9 +90,9 @@ private:
         physics_detail::ColliderProxy* lo;
         physics_detail::ColliderProxy* hi;
         const btPersistentManifold* manifold;
-        int point;        // the deepest point of the manifold
+        int point;  // the deepest point of the manifold
         bool trigger;
-        bool loIsBody0;   // lo is the manifold's first object
+        bool loIsBody0;  // lo is the manifold's first object
     };
     enum class EventKind : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
     struct Event {

@@ -20,7 +20,9 @@ namespace {
 constexpr float kMinimumMass = 1e-7f;
 }
 
-Rigidbody::Rigidbody() { info_.kind = ObjectKind::Dynamic; }
+Rigidbody::Rigidbody() {
+    info_.kind = ObjectKind::Dynamic;
+}
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : ComponentT<Rigidbody>(other),
@@ -37,7 +39,9 @@ Rigidbody::~Rigidbody() {
     if (world_) world_->RemoveBody(this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().AddBody(this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Get().AddBody(this);
+}
 
 void Rigidbody::OnDisable() {
     if (world_) world_->RemoveBody(this);
@@ -101,8 +105,10 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     if (!body_) return;
     using C = RigidbodyConstraints;
     auto free = [&](C flag) { return HasFlag(constraints, flag) ? 0.0f : 1.0f; };
-    body_->setLinearFactor(btVector3(free(C::FreezePositionX), free(C::FreezePositionY), free(C::FreezePositionZ)));
-    body_->setAngularFactor(btVector3(free(C::FreezeRotationX), free(C::FreezeRotationY), free(C::FreezeRotationZ)));
+    body_->setLinearFactor(
+        btVector3(free(C::FreezePositionX), free(C::FreezePositionY), free(C::FreezePositionZ)));
+    body_->setAngularFactor(
+        btVector3(free(C::FreezeRotationX), free(C::FreezeRotationY), free(C::FreezeRotationZ)));
     ApplyMassProps();
 }
 
@@ -151,7 +157,9 @@ void Rigidbody::ApplyKinematicFlags() {
 
 // ---- motion --------------------------------------------------------------------------------
 
-Vec3 Rigidbody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : Vec3(0.0f); }
+Vec3 Rigidbody::velocity() const {
+    return body_ ? FromBt(body_->getLinearVelocity()) : Vec3(0.0f);
+}
 
 void Rigidbody::SetVelocity(const Vec3& v) {
     if (!body_ || isKinematic_) return;
@@ -159,7 +167,9 @@ void Rigidbody::SetVelocity(const Vec3& v) {
     body_->activate(true);
 }
 
-Vec3 Rigidbody::angularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : Vec3(0.0f); }
+Vec3 Rigidbody::angularVelocity() const {
+    return body_ ? FromBt(body_->getAngularVelocity()) : Vec3(0.0f);
+}
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
     if (!body_ || isKinematic_) return;
@@ -167,10 +177,18 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
     body_->activate(true);
 }
 
-Vec3 Rigidbody::position() const { return transform()->position(); }
-void Rigidbody::SetPosition(const Vec3& p) { transform()->SetPosition(p); }
-Quat Rigidbody::rotation() const { return transform()->rotation(); }
-void Rigidbody::SetRotation(const Quat& q) { transform()->SetRotation(q); }
+Vec3 Rigidbody::position() const {
+    return transform()->position();
+}
+void Rigidbody::SetPosition(const Vec3& p) {
+    transform()->SetPosition(p);
+}
+Quat Rigidbody::rotation() const {
+    return transform()->rotation();
+}
+void Rigidbody::SetRotation(const Quat& q) {
+    transform()->SetRotation(q);
+}
 
 void Rigidbody::MovePosition(const Vec3& p) {
     movePosition_ = p;
@@ -186,9 +204,15 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     if (!body_ || isKinematic_) return;
     const btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: body_->applyCentralForce(f); break;
-        case ForceMode::Acceleration: body_->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
+        case ForceMode::Force:
+            body_->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(f);
+            break;
         case ForceMode::VelocityChange:
             body_->setLinearVelocity(body_->getLinearVelocity() + f * body_->getLinearFactor());
             break;
@@ -200,10 +224,15 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     if (!body_ || isKinematic_) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: body_->applyTorque(t); break;
-        case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            body_->applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            body_->applyTorqueImpulse(t);
+            break;
         case ForceMode::Acceleration:
-            body_->setAngularVelocity(body_->getAngularVelocity() + t * body_->getAngularFactor() * Time::fixedDeltaTime());
+            body_->setAngularVelocity(body_->getAngularVelocity() +
+                                      t * body_->getAngularFactor() * Time::fixedDeltaTime());
             break;
         case ForceMode::VelocityChange:
             body_->setAngularVelocity(body_->getAngularVelocity() + t * body_->getAngularFactor());
@@ -223,6 +252,8 @@ void Rigidbody::Sleep() {
     body_->forceActivationState(ISLAND_SLEEPING);
 }
 
-bool Rigidbody::IsSleeping() const { return body_ && body_->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::IsSleeping() const {
+    return body_ && body_->getActivationState() == ISLAND_SLEEPING;
+}
 
 }  // namespace platform

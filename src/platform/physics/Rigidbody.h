@@ -133,10 +133,10 @@ private:
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCompoundShape> compound_;
     physics_detail::ObjectInfo info_;
-    std::vector<Collider*> attached_;                      // colliders that belong to this body
-    std::vector<Collider*> parts_;                         // solid colliders, in compound order
+    std::vector<Collider*> attached_;                            // colliders that belong to this body
+    std::vector<Collider*> parts_;                               // solid colliders, in compound order
     std::vector<std::shared_ptr<btCollisionShape>> partShapes_;  // keeps the parts' shapes alive
-    std::vector<Collider*> triggers_;                      // trigger colliders riding on the body
+    std::vector<Collider*> triggers_;                            // trigger colliders riding on the body
     Vec3 builtScale_{1.0f};
     Vec3 velocityBeforeStep_{0.0f};  // for the impact velocity of contacts
     Vec3 movePosition_{0.0f};

@@ -22,12 +22,16 @@ std::vector<Light*>& Lights() {
 
 }  // namespace
 
-Camera::~Camera() { std::erase(Cameras(), this); }
+Camera::~Camera() {
+    std::erase(Cameras(), this);
+}
 
 void Camera::OnEnable() {
     if (std::find(Cameras().begin(), Cameras().end(), this) == Cameras().end()) Cameras().push_back(this);
 }
-void Camera::OnDisable() { std::erase(Cameras(), this); }
+void Camera::OnDisable() {
+    std::erase(Cameras(), this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : Cameras())
@@ -35,7 +39,9 @@ Camera* Camera::main() {
     return Cameras().empty() ? nullptr : Cameras().front();
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return Cameras(); }
+const std::vector<Camera*>& Camera::allCameras() {
+    return Cameras();
+}
 
 int Camera::pixelWidth() const {
     const int full = targetTexture ? targetTexture->width() : Screen::width();
@@ -45,7 +51,9 @@ int Camera::pixelHeight() const {
     const int full = targetTexture ? targetTexture->height() : Screen::height();
     return std::max(1, static_cast<int>(static_cast<float>(full) * rect.height + 0.5f));
 }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 Mat4 Camera::worldToCameraMatrix() const {
     // Rotation and position only: the camera's scale does not stretch the picture.
@@ -95,12 +103,18 @@ void Camera::Render() {
     told = true;
 }
 
-Light::~Light() { std::erase(Lights(), this); }
+Light::~Light() {
+    std::erase(Lights(), this);
+}
 void Light::OnEnable() {
     if (std::find(Lights().begin(), Lights().end(), this) == Lights().end()) Lights().push_back(this);
 }
-void Light::OnDisable() { std::erase(Lights(), this); }
-Light* Light::main() { return Lights().empty() ? nullptr : Lights().front(); }
+void Light::OnDisable() {
+    std::erase(Lights(), this);
+}
+Light* Light::main() {
+    return Lights().empty() ? nullptr : Lights().front();
+}
 
 void RenderSettings::Reset() {
     ambientLight = {0.42f, 0.45f, 0.52f, 1.0f};

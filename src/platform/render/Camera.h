@@ -31,9 +31,9 @@ public:
     float farClipPlane = 1000.0f;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-    float depth = 0;                 // screen cameras draw in increasing depth
-    Rect rect{0, 0, 1, 1};           // part of the target, as fractions
-    unsigned cullingMask = ~0u;      // layers drawn (bit per layer)
+    float depth = 0;             // screen cameras draw in increasing depth
+    Rect rect{0, 0, 1, 1};       // part of the target, as fractions
+    unsigned cullingMask = ~0u;  // layers drawn (bit per layer)
     std::shared_ptr<RenderTexture> targetTexture;
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera; null if none.
@@ -57,7 +57,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-
 };
 
 enum class LightShadows { None, Hard, Soft };
@@ -79,7 +78,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-
 };
 
 // Scene-wide values read by every camera.

@@ -22,8 +22,8 @@ inline constexpr Color gray{0.5f, 0.5f, 0.5f, 1};
 
 // A colour from 0-255 channels.
 constexpr Color Color32(int r, int g, int b, int a = 255) {
-    return Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
-                 static_cast<float>(a) / 255.0f);
+    return Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                 static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f);
 }
 
 }  // namespace platform

@@ -75,7 +75,8 @@ GameObject* BuildDemoScene() {
     for (int i = 0; i < 30; ++i) {
         GameObject* go = CreatePrimitive(PrimitiveType::Sphere, row);
         go->transform()->SetParent(root->transform(), false);
-        go->transform()->SetLocalPosition(Vec3(i % 2 ? 5.0f : -5.0f, 0.5f, 6.0f + static_cast<float>(i / 2) * 8.0f));
+        go->transform()->SetLocalPosition(
+            Vec3(i % 2 ? 5.0f : -5.0f, 0.5f, 6.0f + static_cast<float>(i / 2) * 8.0f));
     }
     return root;
 }

@@ -68,7 +68,8 @@ struct Program {
 
     void Build(const char* vs, const char* fs, const std::string& defines, const char* what) {
         const std::string head = "#version 330 core\n" + defines;
-        GLuint v = Compile(GL_VERTEX_SHADER, head + vs, what), f = Compile(GL_FRAGMENT_SHADER, head + fs, what);
+        GLuint v = Compile(GL_VERTEX_SHADER, head + vs, what),
+               f = Compile(GL_FRAGMENT_SHADER, head + fs, what);
         id = glCreateProgram();
         glAttachShader(id, v);
         glAttachShader(id, f);
@@ -233,7 +234,8 @@ GpuMesh& Graphics::Impl::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     const GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -293,15 +295,17 @@ GpuTarget& Graphics::Impl::TargetFor(const std::shared_ptr<RenderTexture>& rt) {
     glBindRenderbuffer(GL_RENDERBUFFER, g.color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, rt->width(), rt->height());
     glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
-    const GLenum depthFormat = rt->depth() >= 32 ? GL_DEPTH_COMPONENT32F
+    const GLenum depthFormat = rt->depth() >= 32   ? GL_DEPTH_COMPONENT32F
                                : rt->depth() >= 24 ? GL_DEPTH_COMPONENT24
                                                    : GL_DEPTH_COMPONENT16;
     glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, rt->width(), rt->height());
     glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.color);
-    if (rt->depth() > 0) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    if (rt->depth() > 0)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Log::Error("render texture {}x{} (depth {}) is not usable on this GPU", rt->width(), rt->height(), rt->depth());
+        Log::Error("render texture {}x{} (depth {}) is not usable on this GPU", rt->width(), rt->height(),
+                   rt->depth());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return g;
 }
@@ -357,7 +361,8 @@ Graphics::Graphics(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(en
     Impl& d = *impl_;
     const char* kinds[4] = {"#define LIT\n", "", "#define BLEND\n", "#define BLEND\n#define SHAFT\n"};
     const char* names[4] = {"Lit", "Unlit", "Transparent", "LightShaft"};
-    for (int i = 0; i < 4; ++i) d.scene[i].Build(glsl::kSceneVertex, glsl::kSceneFragment, kinds[i], names[i]);
+    for (int i = 0; i < 4; ++i)
+        d.scene[i].Build(glsl::kSceneVertex, glsl::kSceneFragment, kinds[i], names[i]);
     d.depthProgram.Build(glsl::kDepthVertex, glsl::kDepthFragment, "", "ShadowDepth");
     d.sky.Build(glsl::kSkyVertex, glsl::kSkyFragment, "", "Sky");
     glGenVertexArrays(1, &d.emptyVao);
@@ -365,8 +370,8 @@ Graphics::Graphics(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(en
 
     glGenTextures(1, &d.shadowTex);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -380,7 +385,8 @@ Graphics::Graphics(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(en
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    hook_ = engine_.AddHook(Phase::Render, [this] { RenderFrame(); }, 0);
+    hook_ = engine_.AddHook(
+        Phase::Render, [this] { RenderFrame(); }, 0);
 }
 
 Graphics::~Graphics() {
@@ -401,7 +407,9 @@ Graphics::~Graphics() {
     if (d.copyColor) glDeleteRenderbuffers(1, &d.copyColor);
 }
 
-Graphics* Graphics::Current() { return Engine::Exists() ? Engine::Current().FindService<Graphics>() : nullptr; }
+Graphics* Graphics::Current() {
+    return Engine::Exists() ? Engine::Current().FindService<Graphics>() : nullptr;
+}
 
 unsigned Graphics::TextureHandle(const std::shared_ptr<Texture2D>& texture) {
     return impl_->TextureFor(texture ? texture : Texture2D::White());
@@ -463,7 +471,8 @@ void Graphics::RenderCamera(Camera& cam) {
     d.transparent.clear();
     std::vector<Item> casters;
     for (Renderer* r : Renderer::All()) {
-        if (!r->isActiveAndEnabled() || !((cam.cullingMask >> (r->gameObject()->layer() & 31)) & 1u)) continue;
+        if (!r->isActiveAndEnabled() || !((cam.cullingMask >> (r->gameObject()->layer() & 31)) & 1u))
+            continue;
         Item it{r, nullptr, r->sharedMaterial(), nullptr, Mat4(1), Colors::white, Vec4(0, 0, 1, 1), 0};
         const Mat4 world = r->transform()->localToWorldMatrix();
         if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
@@ -482,12 +491,13 @@ void Graphics::RenderCamera(Camera& cam) {
         } else {
             continue;
         }
-        if (!it.texture) it.texture = it.material->mainTexture() ? it.material->mainTexture() : Texture2D::White();
+        if (!it.texture)
+            it.texture = it.material->mainTexture() ? it.material->mainTexture() : Texture2D::White();
         // Bounding sphere in the world.
         const Bounds& b = it.mesh->bounds();
         const Vec3 centre = Vec3(it.model * Vec4(b.center, 1));
-        const float scale = std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])),
-                                      glm::length(Vec3(it.model[2]))});
+        const float scale = std::max(
+            {glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])), glm::length(Vec3(it.model[2]))});
         const float radius = glm::length(b.extents) * scale;
         const bool transparent = it.material->shader()->transparent();
         const auto& lods = it.mesh->lods();
@@ -501,7 +511,8 @@ void Graphics::RenderCamera(Camera& cam) {
         if (!lods.empty()) {
             // Size on screen in pixels: small things get a coarser mesh.
             const float across = 2 * std::max({b.extents.x, b.extents.y, b.extents.z}) * scale;
-            const float pixels = across * static_cast<float>(vh) / (2 * std::max(it.distance, cam.nearClipPlane) * tanHalfFov);
+            const float pixels =
+                across * static_cast<float>(vh) / (2 * std::max(it.distance, cam.nearClipPlane) * tanHalfFov);
             if (pixels < Mesh::kLodPixels[1])
                 it.mesh = lods[std::min<std::size_t>(1, lods.size() - 1)];
             else if (pixels < Mesh::kLodPixels[0])
@@ -523,8 +534,8 @@ void Graphics::RenderCamera(Camera& cam) {
             if (made) d.batches.push_back({it.mesh, it.material, it.texture, mirror, {}, 0});
         } else {
             const bool same = !d.batches.empty() && d.batches.back().mesh == it.mesh &&
-                              d.batches.back().material == it.material && d.batches.back().texture == it.texture &&
-                              d.batches.back().mirrored == mirror;
+                              d.batches.back().material == it.material &&
+                              d.batches.back().texture == it.texture && d.batches.back().mirrored == mirror;
             if (!same) d.batches.push_back({it.mesh, it.material, it.texture, mirror, {}, 0});
             index = d.batches.size() - 1;
         }
@@ -533,13 +544,15 @@ void Graphics::RenderCamera(Camera& cam) {
         d.batches[index].instances.push_back(inst);
     };
     std::stable_sort(d.items.begin(), d.items.end(), [](const Item& a, const Item& b) {
-        if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
         return a.material->shader()->kind() < b.material->shader()->kind();
     });
     for (const Item& it : d.items) add(it, mirrored(it.model), true);
     const std::size_t opaqueBatches = d.batches.size();
     std::stable_sort(d.transparent.begin(), d.transparent.end(), [](const Item& a, const Item& b) {
-        if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
         return a.distance > b.distance;
     });
     for (const Item& it : d.transparent) add(it, false, false);
@@ -573,7 +586,8 @@ void Graphics::RenderCamera(Camera& cam) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
     }
     if (!d.upload.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(d.upload.size() * sizeof(Instance)), d.upload.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(d.upload.size() * sizeof(Instance)),
+                        d.upload.data());
 
     // The light and its shadow map.
     Light* light = Light::main();
@@ -634,7 +648,8 @@ void Graphics::RenderCamera(Camera& cam) {
     const Mat4 invViewProj = glm::inverse(viewProj);
     switch (cam.clearFlags) {
         case CameraClearFlags::SolidColor:
-            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
+                         cam.backgroundColor.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClearFlags::Skybox: {
@@ -652,13 +667,17 @@ void Graphics::RenderCamera(Camera& cam) {
             CountDraw(1);
             break;
         }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
 
     // Per-camera uniforms of every scene program.
     const Vec3 ambient = Vec3(RenderSettings::ambientLight);
-    const Vec3 fog(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f);
+    const Vec3 fog(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
+                   RenderSettings::fog ? 1.0f : 0.0f);
     for (Program& p : d.scene) {
         glUseProgram(p.id);
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
@@ -742,7 +761,8 @@ bool Graphics::ReadPixels(const RenderTexture* source, RectInt rect, std::vector
     } else if (d.presented && d.copyFbo) {
         fbo = d.copyFbo;  // the back buffer is gone after the swap: read the kept copy
     }
-    const int w = source ? source->width() : Screen::width(), h = source ? source->height() : Screen::height();
+    const int w = source ? source->width() : Screen::width(),
+              h = source ? source->height() : Screen::height();
     rect.width = std::min(rect.width, w - rect.x);
     rect.height = std::min(rect.height, h - rect.y);
     if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0) {
@@ -783,7 +803,8 @@ void Graphics::FinishFrame(int screenWidth, int screenHeight) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.copyFbo);
-    glBlitFramebuffer(0, 0, screenWidth, screenHeight, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, screenWidth, screenHeight, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.presented = true;
 

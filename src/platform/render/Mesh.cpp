@@ -74,7 +74,8 @@ std::shared_ptr<Mesh> MakeRound(std::string name, float radius, float stretch, i
         // The capsule doubles its equator ring: one copy for each hemisphere.
         const int copies = (stretch > 0 && s * 2 == stacks) ? 2 : 1;
         for (int copy = 0; copy < copies; ++copy) {
-            const float lift = stretch > 0 ? ((s * 2 < stacks || (s * 2 == stacks && copy == 0)) ? stretch : -stretch) : 0;
+            const float lift =
+                stretch > 0 ? ((s * 2 < stacks || (s * 2 == stacks && copy == 0)) ? stretch : -stretch) : 0;
             for (int k = 0; k <= slices; ++k) {
                 const float theta = 2 * kPi * static_cast<float>(k) / static_cast<float>(slices);
                 const Vec3 n(r * std::cos(theta), y, r * std::sin(theta));
@@ -170,12 +171,18 @@ std::shared_ptr<Mesh> Mesh::Create(std::string name) {
 
 std::shared_ptr<Mesh> CreatePrimitiveMesh(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Sphere: return MakeRound("Sphere", 0.5f, 0, 20, 14);
-        case PrimitiveType::Capsule: return MakeRound("Capsule", 0.5f, 0.5f, 24, 16);
-        case PrimitiveType::Cylinder: return MakeCylinder(24);
-        case PrimitiveType::Cube: return MakeCube();
-        case PrimitiveType::Plane: return MakePlane();
-        case PrimitiveType::Quad: return MakeQuad();
+        case PrimitiveType::Sphere:
+            return MakeRound("Sphere", 0.5f, 0, 20, 14);
+        case PrimitiveType::Capsule:
+            return MakeRound("Capsule", 0.5f, 0.5f, 24, 16);
+        case PrimitiveType::Cylinder:
+            return MakeCylinder(24);
+        case PrimitiveType::Cube:
+            return MakeCube();
+        case PrimitiveType::Plane:
+            return MakePlane();
+        case PrimitiveType::Quad:
+            return MakeQuad();
     }
     return MakeCube();
 }
@@ -185,9 +192,12 @@ const std::shared_ptr<Mesh>& Mesh::Builtin(PrimitiveType type) {
     auto& slot = cache[static_cast<std::size_t>(type)];
     if (!slot) {
         slot = CreatePrimitiveMesh(type);
-        if (type == PrimitiveType::Sphere) slot->SetLods({MakeRound("Sphere LOD1", 0.5f, 0, 14, 10), MakeRound("Sphere LOD2", 0.5f, 0, 10, 6)});
+        if (type == PrimitiveType::Sphere)
+            slot->SetLods(
+                {MakeRound("Sphere LOD1", 0.5f, 0, 14, 10), MakeRound("Sphere LOD2", 0.5f, 0, 10, 6)});
         if (type == PrimitiveType::Capsule)
-            slot->SetLods({MakeRound("Capsule LOD1", 0.5f, 0.5f, 14, 10), MakeRound("Capsule LOD2", 0.5f, 0.5f, 10, 6)});
+            slot->SetLods({MakeRound("Capsule LOD1", 0.5f, 0.5f, 14, 10),
+                           MakeRound("Capsule LOD2", 0.5f, 0.5f, 10, 6)});
     }
     return slot;
 }
@@ -216,14 +226,15 @@ void Mesh::SetTriangles(std::vector<std::uint32_t> indices) {
     kept.reserve(indices.size());
     std::size_t dropped = 0;
     for (std::size_t i = 0; i < indices.size(); i += 3) {
-        if (indices[i] < vertices_.size() && indices[i + 1] < vertices_.size() && indices[i + 2] < vertices_.size())
+        if (indices[i] < vertices_.size() && indices[i + 1] < vertices_.size() &&
+            indices[i + 2] < vertices_.size())
             kept.insert(kept.end(), {indices[i], indices[i + 1], indices[i + 2]});
         else
             ++dropped;
     }
     if (dropped)
-        Log::Error("mesh '{}': {} triangles refer to vertices past the {} vertices and are dropped", name_, dropped,
-                   vertices_.size());
+        Log::Error("mesh '{}': {} triangles refer to vertices past the {} vertices and are dropped", name_,
+                   dropped, vertices_.size());
     triangles_ = std::move(kept);
     Touch();
 }

@@ -39,7 +39,9 @@ const std::shared_ptr<Mesh>& MeshFilter::mesh() {
 Renderer::Renderer(const Renderer& other)
     : Component(other), sortingOrder(other.sortingOrder), material_(other.material_), ownsMaterial_(false) {}
 
-Renderer::~Renderer() { std::erase(Enabled(), this); }
+Renderer::~Renderer() {
+    std::erase(Enabled(), this);
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     material_ = std::move(m);
@@ -63,12 +65,16 @@ std::shared_ptr<Material> Renderer::DefaultMaterial() const {
     return fallback;
 }
 
-const std::vector<Renderer*>& Renderer::All() { return Enabled(); }
+const std::vector<Renderer*>& Renderer::All() {
+    return Enabled();
+}
 
 void Renderer::OnEnable() {
     if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
 }
-void Renderer::OnDisable() { std::erase(Enabled(), this); }
+void Renderer::OnDisable() {
+    std::erase(Enabled(), this);
+}
 
 const std::shared_ptr<Mesh>& MeshRenderer::mesh() const {
     static const std::shared_ptr<Mesh> none;
@@ -91,7 +97,8 @@ Mat4 SpriteRenderer::localQuadMatrix() const {
 }
 
 Bounds SpriteRenderer::bounds() const {
-    return TransformBounds({Vec3(0), Vec3(0.5f, 0.5f, 0)}, transform()->localToWorldMatrix() * localQuadMatrix());
+    return TransformBounds({Vec3(0), Vec3(0.5f, 0.5f, 0)},
+                           transform()->localToWorldMatrix() * localQuadMatrix());
 }
 
 std::shared_ptr<Material> SpriteRenderer::DefaultMaterial() const {

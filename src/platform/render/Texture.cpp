@@ -30,7 +30,9 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextTextureId{1};
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 std::shared_ptr<RenderTexture>& ActiveTarget() {
     static std::shared_ptr<RenderTexture> active;
@@ -62,18 +64,21 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, Color fill) 
     return std::make_shared<Texture2D>(width, height, fill);
 }
 
-std::shared_ptr<Texture2D> Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+std::shared_ptr<Texture2D> Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes,
+                                                const std::string& what) {
     int w = 0, h = 0, n = 0;
     stbi_uc* img = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!img) {
-        Log::Error("cannot decode {}: {}", what, stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
+        Log::Error("cannot decode {}: {}", what,
+                   stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
         return nullptr;
     }
     auto tex = Create(w, h);
     tex->SetName(what);
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     for (int y = 0; y < h; ++y)  // image files store the top row first
-        std::memcpy(&tex->pixels_[static_cast<std::size_t>(h - 1 - y) * row], img + static_cast<std::size_t>(y) * row, row);
+        std::memcpy(&tex->pixels_[static_cast<std::size_t>(h - 1 - y) * row],
+                    img + static_cast<std::size_t>(y) * row, row);
     stbi_image_free(img);
     return tex;
 }
@@ -115,7 +120,8 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 
 void Texture2D::SetPixels32(std::vector<std::uint8_t> rgba) {
     if (rgba.size() != pixels_.size()) {
-        Log::Error("texture '{}': {} bytes given for {}x{} pixels; left unchanged", name_, rgba.size(), width_, height_);
+        Log::Error("texture '{}': {} bytes given for {}x{} pixels; left unchanged", name_, rgba.size(),
+                   width_, height_);
         return;
     }
     pixels_ = std::move(rgba);
@@ -150,18 +156,26 @@ void Texture2D::ReadPixels(RectInt source, int destX, int destY) {
 // ---- RenderTexture ---------------------------------------------------------------------------
 
 RenderTexture::RenderTexture(int width, int height, int depthBits)
-    : id_(g_nextTextureId++), width_(std::max(width, 1)), height_(std::max(height, 1)), depthBits_(depthBits) {}
+    : id_(g_nextTextureId++),
+      width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      depthBits_(depthBits) {}
 
 std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int depthBits) {
     return std::make_shared<RenderTexture>(width, height, depthBits);
 }
 
-const std::shared_ptr<RenderTexture>& RenderTexture::active() { return ActiveTarget(); }
-void RenderTexture::SetActive(std::shared_ptr<RenderTexture> target) { ActiveTarget() = std::move(target); }
+const std::shared_ptr<RenderTexture>& RenderTexture::active() {
+    return ActiveTarget();
+}
+void RenderTexture::SetActive(std::shared_ptr<RenderTexture> target) {
+    ActiveTarget() = std::move(target);
+}
 
 // ---- Sprite ----------------------------------------------------------------------------------
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vec2 pivot, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vec2 pivot,
+                                       float pixelsPerUnit) {
     auto s = std::make_shared<Sprite>();
     if (!texture) {
         Log::Error("sprite made without a texture; it draws white");
@@ -220,7 +234,8 @@ bool WritePNG(const std::string& path, const Texture2D& texture) {
         Log::Error("cannot encode the PNG for {}", path);
         return false;
     }
-    return Files::WriteAllBytes(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    return Files::WriteAllBytes(path,
+                                std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 }  // namespace ImageConversion

@@ -31,7 +31,8 @@ public:
 
     static std::shared_ptr<Texture2D> Create(int width, int height, Color fill = Colors::white);
     // Decodes a PNG (or any format stb_image reads); empty with a log line on failure.
-    static std::shared_ptr<Texture2D> LoadImage(const std::vector<std::uint8_t>& bytes, const std::string& what = "image");
+    static std::shared_ptr<Texture2D> LoadImage(const std::vector<std::uint8_t>& bytes,
+                                                const std::string& what = "image");
     static std::shared_ptr<Texture2D> LoadFile(const std::string& path);
     // A 1x1 white texture shared by everything drawn without a texture.
     static const std::shared_ptr<Texture2D>& White();
@@ -43,7 +44,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    Color GetPixel(int x, int y) const;  // clamped to the edge
+    Color GetPixel(int x, int y) const;    // clamped to the edge
     void SetPixel(int x, int y, Color c);  // outside the texture: ignored
     // Raw RGBA8 data, rows bottom-up, width*height*4 bytes.
     const std::vector<std::uint8_t>& data() const { return pixels_; }
@@ -92,8 +93,8 @@ private:
 // rectangle (0.5, 0.5 is the centre) and how many pixels make one world unit.
 class Sprite {
 public:
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vec2 pivot = {0.5f, 0.5f},
-                                          float pixelsPerUnit = 100.0f);
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
+                                          Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
     // The whole texture, centred.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, float pixelsPerUnit = 100.0f);
 

@@ -1,8 +1,8 @@
 #define GL_GLEXT_PROTOTYPES
 #include "platform/render/Window.h"
 
-#include <SDL2/SDL.h>
 #include <GL/gl.h>
+#include <SDL2/SDL.h>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
@@ -48,8 +48,8 @@ bool Window::Open(const WindowOptions& options) {
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
     if (!window_) {
         Log::Error("no window: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -71,8 +71,10 @@ bool Window::Open(const WindowOptions& options) {
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (Time::targetFrameRate() <= 0) Time::SetTargetFrameRate(60);
 
-    inputHook_ = engine_->AddHook(Phase::Input, [this] { PollEvents(); }, -1000);
-    presentHook_ = engine_->AddHook(Phase::Render, [this] { Present(); }, 1000);
+    inputHook_ = engine_->AddHook(
+        Phase::Input, [this] { PollEvents(); }, -1000);
+    presentHook_ = engine_->AddHook(
+        Phase::Render, [this] { Present(); }, 1000);
     engine_->Service<Graphics>(*engine_);
     return true;
 }
@@ -98,7 +100,9 @@ void Window::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: engine_->RequestQuit(); break;
+            case SDL_QUIT:
+                engine_->RequestQuit();
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -132,7 +136,8 @@ void Window::PollEvents() {
                             engine_->SendApplicationPause(false);
                         }
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_KEYDOWN:
@@ -141,13 +146,17 @@ void Window::PollEvents() {
                     ToggleFullscreen();
                 input_.Handle(e, ww, wh, drawableW_, drawableH_);
                 break;
-            default: input_.Handle(e, ww, wh, drawableW_, drawableH_); break;
+            default:
+                input_.Handle(e, ww, wh, drawableW_, drawableH_);
+                break;
         }
     }
     if (!engine_->FindService<ScriptedInput>()) input_.Feed();
 }
 
-void Window::CaptureScreenshot(std::string path) { captures_.push_back(std::move(path)); }
+void Window::CaptureScreenshot(std::string path) {
+    captures_.push_back(std::move(path));
+}
 
 void Window::Present() {
     Graphics* g = engine_->FindService<Graphics>();

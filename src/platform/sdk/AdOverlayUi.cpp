@@ -130,10 +130,20 @@ void AdOverlayUi::Draw(const AdScreen& screen) {
     }
 }
 
-std::string AdOverlayUi::TitleText() const { return title_ ? title_->text() : ""; }
-std::string AdOverlayUi::CountdownText() const { return countdown_ ? countdown_->text() : ""; }
-bool AdOverlayUi::PanelShown() const { return panel_ && panel_->activeSelf(); }
-bool AdOverlayUi::CloseShown() const { return PanelShown() && close_ && close_->activeSelf(); }
-bool AdOverlayUi::BannerShown() const { return banner_ && banner_->activeSelf(); }
+std::string AdOverlayUi::TitleText() const {
+    return title_ ? title_->text() : "";
+}
+std::string AdOverlayUi::CountdownText() const {
+    return countdown_ ? countdown_->text() : "";
+}
+bool AdOverlayUi::PanelShown() const {
+    return panel_ && panel_->activeSelf();
+}
+bool AdOverlayUi::CloseShown() const {
+    return PanelShown() && close_ && close_->activeSelf();
+}
+bool AdOverlayUi::BannerShown() const {
+    return banner_ && banner_->activeSelf();
+}
 
 }  // namespace platform::sdk

@@ -4,8 +4,8 @@
 // it may be used) and a strip for a displayed banner. The panel sits on a canvas above every other,
 // so it also keeps pointer events from the game beneath it while an ad is up.
 #include "platform/engine/Engine.h"
-#include "platform/engine/Object.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 #include "platform/sdk/MediationTypes.h"
 #include "platform/ui/Text.h"
 

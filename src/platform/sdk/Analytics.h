@@ -18,7 +18,7 @@ using EventParameters = std::vector<std::pair<std::string, std::string>>;
 // The first analytics service: sessions, named events, an event label and a parameter map.
 // Events outside a session are still taken (and marked so), as the service does before start-up.
 class SessionAnalytics final : public EngineService {
-  public:
+public:
     static SessionAnalytics& Instance();
     SessionAnalytics();
     ~SessionAnalytics() override;
@@ -37,7 +37,7 @@ class SessionAnalytics final : public EngineService {
     const std::string& channel() const { return channel_; }
     bool KeyMatches(std::string_view key) const { return sessionActive() && key == appKey_; }
 
-  private:
+private:
     void Write(nlohmann::json line);
 
     JsonLinesFile record_;
@@ -51,7 +51,7 @@ class SessionAnalytics final : public EngineService {
 // The second analytics service: started with a key and a channel; named events and a login.
 // Calls before Init are refused (logged and recorded as dropped), as the service drops them.
 class ChannelAnalytics final : public EngineService {
-  public:
+public:
     static ChannelAnalytics& Instance();
     ChannelAnalytics();
 
@@ -63,7 +63,7 @@ class ChannelAnalytics final : public EngineService {
     const std::string& account() const { return account_; }
     bool KeyMatches(std::string_view key) const { return started_ && key == appKey_; }
 
-  private:
+private:
     JsonLinesFile record_;
     bool started_ = false;
     std::string appKey_;

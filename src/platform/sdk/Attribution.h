@@ -23,7 +23,7 @@ struct AttributionCallbacks {
 };
 
 class AttributionSdk final : public EngineService {
-  public:
+public:
     static AttributionSdk& Instance();
     explicit AttributionSdk(Engine& engine);
     ~AttributionSdk() override;
@@ -39,7 +39,7 @@ class AttributionSdk final : public EngineService {
     const std::string& appId() const { return appId_; }
     bool KeyMatches(std::string_view key) const { return started_ && key == key_; }
 
-  private:
+private:
     void Deliver();
 
     Engine& engine_;

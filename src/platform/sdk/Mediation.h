@@ -67,7 +67,7 @@ struct MediationEvents {
 class MediationEventReceiver;
 
 class MediationAgent final : public EngineService {
-  public:
+public:
     // The template of the event-receiver object (an object named "MediationEvents").
     static constexpr const char* kEventReceiverPath = "Mediation/MediationEvents";
     static constexpr const char* kSettingsFile = "ad-sdk.json";
@@ -111,7 +111,7 @@ class MediationAgent final : public EngineService {
     void Post(std::string name, nlohmann::json detail, std::function<void(MediationEvents&)> fire);
     std::size_t pendingEvents() const;
 
-  private:
+private:
     friend class MediationEventReceiver;
     struct Timer {
         double remaining;
@@ -190,7 +190,7 @@ class MediationAgent final : public EngineService {
 // The SDK's event-receiver component: while one is enabled in the scene, queued events are
 // dispatched through it.
 class MediationEventReceiver final : public ComponentT<MediationEventReceiver> {
-  public:
+public:
     void OnEnable() override;
     void OnDisable() override;
 };

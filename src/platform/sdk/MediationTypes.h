@@ -115,7 +115,7 @@ struct AdScreen {
 // the engine's render phase, also when nothing is shown (both parts empty). While an overlay is
 // shown the view should keep pointer events from the game beneath it.
 class IAdOverlayView {
-  public:
+public:
     virtual ~IAdOverlayView() = default;
     virtual void Draw(const AdScreen& screen) = 0;
 };

@@ -30,7 +30,9 @@ std::optional<std::string> ReadAllText(const std::string& path) {
     return out.str();
 }
 
-bool WriteAllText(const std::string& path, std::string_view text) { return WriteAllBytes(path, text); }
+bool WriteAllText(const std::string& path, std::string_view text) {
+    return WriteAllBytes(path, text);
+}
 
 bool WriteAllBytes(const std::string& path, std::string_view bytes) {
     const std::filesystem::path target(path);

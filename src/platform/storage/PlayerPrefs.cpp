@@ -9,7 +9,9 @@ namespace platform {
 
 PlayerPrefsStore::PlayerPrefsStore() : PlayerPrefsStore(Files::DataPath(kFileName)) {}
 
-PlayerPrefsStore::PlayerPrefsStore(std::string path) : path_(std::move(path)) { Load(); }
+PlayerPrefsStore::PlayerPrefsStore(std::string path) : path_(std::move(path)) {
+    Load();
+}
 
 void PlayerPrefsStore::Load() {
     if (!Files::Exists(path_)) return;
@@ -29,7 +31,8 @@ void PlayerPrefsStore::Load() {
     for (auto& [key, value] : parsed.items()) {
         bool fitsInt = false;
         if (value.is_number_unsigned())
-            fitsInt = value.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max());
+            fitsInt = value.get<unsigned long long>() <=
+                      static_cast<unsigned long long>(std::numeric_limits<int>::max());
         else if (value.is_number_integer())
             fitsInt = value.get<long long>() >= std::numeric_limits<int>::min() &&
                       value.get<long long>() <= std::numeric_limits<int>::max();
@@ -46,20 +49,30 @@ int PlayerPrefsStore::GetInt(const std::string& key, int defaultValue) const {
     return it != values_.end() && it->is_number_integer() ? it->get<int>() : defaultValue;
 }
 
-void PlayerPrefsStore::SetInt(const std::string& key, int value) { values_[key] = value; }
+void PlayerPrefsStore::SetInt(const std::string& key, int value) {
+    values_[key] = value;
+}
 
 std::string PlayerPrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
     const auto it = values_.find(key);
     return it != values_.end() && it->is_string() ? it->get<std::string>() : defaultValue;
 }
 
-void PlayerPrefsStore::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
+void PlayerPrefsStore::SetString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+}
 
-bool PlayerPrefsStore::HasKey(const std::string& key) const { return values_.contains(key); }
+bool PlayerPrefsStore::HasKey(const std::string& key) const {
+    return values_.contains(key);
+}
 
-void PlayerPrefsStore::DeleteKey(const std::string& key) { values_.erase(key); }
+void PlayerPrefsStore::DeleteKey(const std::string& key) {
+    values_.erase(key);
+}
 
-void PlayerPrefsStore::DeleteAll() { values_ = nlohmann::json::object(); }
+void PlayerPrefsStore::DeleteAll() {
+    values_ = nlohmann::json::object();
+}
 
 bool PlayerPrefsStore::Save() {
     // Texts that are not valid UTF-8 are written with replacement characters rather than failing.

@@ -41,17 +41,33 @@ private:
 
 // The store of the current engine, named like the engine API it replaces.
 namespace PlayerPrefs {
-inline PlayerPrefsStore& Store() { return Engine::Current().Service<PlayerPrefsStore>(); }
-inline int GetInt(const std::string& key, int defaultValue = 0) { return Store().GetInt(key, defaultValue); }
-inline void SetInt(const std::string& key, int value) { Store().SetInt(key, value); }
+inline PlayerPrefsStore& Store() {
+    return Engine::Current().Service<PlayerPrefsStore>();
+}
+inline int GetInt(const std::string& key, int defaultValue = 0) {
+    return Store().GetInt(key, defaultValue);
+}
+inline void SetInt(const std::string& key, int value) {
+    Store().SetInt(key, value);
+}
 inline std::string GetString(const std::string& key, const std::string& defaultValue = "") {
     return Store().GetString(key, defaultValue);
 }
-inline void SetString(const std::string& key, const std::string& value) { Store().SetString(key, value); }
-inline bool HasKey(const std::string& key) { return Store().HasKey(key); }
-inline void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
-inline void DeleteAll() { Store().DeleteAll(); }
-inline bool Save() { return Store().Save(); }
+inline void SetString(const std::string& key, const std::string& value) {
+    Store().SetString(key, value);
+}
+inline bool HasKey(const std::string& key) {
+    return Store().HasKey(key);
+}
+inline void DeleteKey(const std::string& key) {
+    Store().DeleteKey(key);
+}
+inline void DeleteAll() {
+    Store().DeleteAll();
+}
+inline bool Save() {
+    return Store().Save();
+}
 }  // namespace PlayerPrefs
 
 }  // namespace platform

@@ -30,7 +30,9 @@ std::mutex g_mutex;
 std::string g_override;
 bool g_hasOverride = false;
 
-bool IsPatternLetter(char c) { return c == 'y' || c == 'M' || c == 'd' || c == 'H' || c == 'h' || c == 'm' || c == 's' || c == 't'; }
+bool IsPatternLetter(char c) {
+    return c == 'y' || c == 'M' || c == 'd' || c == 'H' || c == 'h' || c == 'm' || c == 's' || c == 't';
+}
 
 struct Token {
     char letter = 0;  // 0: literal
@@ -65,13 +67,15 @@ std::string Pad(int value, int width) {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
 // Reads `text` by `pattern`. Numbers take one digit up to the field's width (four for years);
 // a blank in the pattern matches any run of blanks (or none); the designator is optional.
-std::optional<LocalDateTime> ParseWith(std::string_view text, std::string_view pattern, const Culture& culture) {
+std::optional<LocalDateTime> ParseWith(std::string_view text, std::string_view pattern,
+                                       const Culture& culture) {
     LocalDateTime out;
     out.hour = out.minute = out.second = 0;
     int designator = -1;  // -1 none, 0 am, 1 pm
@@ -113,13 +117,27 @@ std::optional<LocalDateTime> ParseWith(std::string_view text, std::string_view p
         }
         if (digits == 0 || (t.letter == 'y' && digits != 4)) return std::nullopt;
         switch (t.letter) {
-            case 'y': out.year = value; break;
-            case 'M': out.month = value; break;
-            case 'd': out.day = value; break;
-            case 'H': out.hour = value; break;
-            case 'h': out.hour = value; break;
-            case 'm': out.minute = value; break;
-            case 's': out.second = value; break;
+            case 'y':
+                out.year = value;
+                break;
+            case 'M':
+                out.month = value;
+                break;
+            case 'd':
+                out.day = value;
+                break;
+            case 'H':
+                out.hour = value;
+                break;
+            case 'h':
+                out.hour = value;
+                break;
+            case 'm':
+                out.minute = value;
+                break;
+            case 's':
+                out.second = value;
+                break;
         }
     }
     skipBlanks();
@@ -146,21 +164,41 @@ std::string DateOnly(const std::string& p) {
 
 }  // namespace
 
-std::string Culture::language() const { return name.substr(0, name.find('-')); }
+std::string Culture::language() const {
+    return name.substr(0, name.find('-'));
+}
 
 std::string Culture::Format(const LocalDateTime& time) const {
     std::string out;
     for (const Token& t : Tokenize(generalPattern)) {
         switch (t.letter) {
-            case 0: out += t.literal; break;
-            case 'y': out += Pad(time.year, t.count >= 3 ? t.count : 2); break;
-            case 'M': out += Pad(time.month, t.count); break;
-            case 'd': out += Pad(time.day, t.count); break;
-            case 'H': out += Pad(time.hour, t.count); break;
-            case 'h': out += Pad(time.hour % 12 == 0 ? 12 : time.hour % 12, t.count); break;
-            case 'm': out += Pad(time.minute, t.count); break;
-            case 's': out += Pad(time.second, t.count); break;
-            case 't': out += time.hour < 12 ? am : pm; break;
+            case 0:
+                out += t.literal;
+                break;
+            case 'y':
+                out += Pad(time.year, t.count >= 3 ? t.count : 2);
+                break;
+            case 'M':
+                out += Pad(time.month, t.count);
+                break;
+            case 'd':
+                out += Pad(time.day, t.count);
+                break;
+            case 'H':
+                out += Pad(time.hour, t.count);
+                break;
+            case 'h':
+                out += Pad(time.hour % 12 == 0 ? 12 : time.hour % 12, t.count);
+                break;
+            case 'm':
+                out += Pad(time.minute, t.count);
+                break;
+            case 's':
+                out += Pad(time.second, t.count);
+                break;
+            case 't':
+                out += time.hour < 12 ? am : pm;
+                break;
         }
     }
     return out;
@@ -168,16 +206,24 @@ std::string Culture::Format(const LocalDateTime& time) const {
 
 std::optional<LocalDateTime> Culture::Parse(std::string_view text) const {
     const std::string patterns[] = {
-        generalPattern,        WithoutSeconds(generalPattern), DateOnly(generalPattern),
-        "yyyy/M/d H:mm:ss",    "yyyy/M/d H:mm",                "yyyy/M/d",
-        "yyyy-M-d H:mm:ss",    "yyyy-M-dTH:mm:ss",             "yyyy-M-d",
+        generalPattern,
+        WithoutSeconds(generalPattern),
+        DateOnly(generalPattern),
+        "yyyy/M/d H:mm:ss",
+        "yyyy/M/d H:mm",
+        "yyyy/M/d",
+        "yyyy-M-d H:mm:ss",
+        "yyyy-M-dTH:mm:ss",
+        "yyyy-M-d",
     };
     for (const std::string& p : patterns)
         if (auto parsed = ParseWith(text, p, *this)) return parsed;
     return std::nullopt;
 }
 
-const Culture& Culture::Invariant() { return Table()[0]; }
+const Culture& Culture::Invariant() {
+    return Table()[0];
+}
 
 const Culture& Culture::Find(std::string_view name) {
     for (const Culture& c : Table())
@@ -185,8 +231,9 @@ const Culture& Culture::Find(std::string_view name) {
     const std::string_view lang = name.substr(0, name.find('-'));
     if (EqualsIgnoreCase(lang, "zh")) {
         // Traditional script regions write the Taiwanese form.
-        const bool traditional = name.find("TW") != std::string_view::npos || name.find("HK") != std::string_view::npos ||
-                                 name.find("MO") != std::string_view::npos || name.find("Hant") != std::string_view::npos;
+        const bool traditional =
+            name.find("TW") != std::string_view::npos || name.find("HK") != std::string_view::npos ||
+            name.find("MO") != std::string_view::npos || name.find("Hant") != std::string_view::npos;
         return Find(traditional ? "zh-TW" : "zh-CN");
     }
     for (const Culture& c : Table())

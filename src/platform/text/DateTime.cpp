@@ -45,7 +45,9 @@ void Clock::SetSource(std::function<std::int64_t()> source) {
     g_source = std::move(source);
 }
 
-LocalDateTime LocalDateTime::Now() { return FromUnixMs(Clock::UnixTimeMs()); }
+LocalDateTime LocalDateTime::Now() {
+    return FromUnixMs(Clock::UnixTimeMs());
+}
 
 LocalDateTime LocalDateTime::FromUnixMs(std::int64_t ms) {
     std::int64_t seconds = ms / 1000;
@@ -57,8 +59,9 @@ LocalDateTime LocalDateTime::FromUnixMs(std::int64_t ms) {
 }
 
 bool LocalDateTime::IsValid() const {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
-           hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
+           second >= 0 && second <= 59;
 }
 
 std::int64_t LocalDateTime::WallClockMs() const {

@@ -37,15 +37,22 @@ namespace {
 thread_local std::vector<std::string> g_reads;  // what is being read, innermost last
 }
 
-ReadScope::ReadScope(std::string_view what) { g_reads.emplace_back(what); }
-ReadScope::~ReadScope() { g_reads.pop_back(); }
+ReadScope::ReadScope(std::string_view what) {
+    g_reads.emplace_back(what);
+}
+ReadScope::~ReadScope() {
+    g_reads.pop_back();
+}
 
 void FieldProblem(std::string_view field, std::string_view problem) {
-    const std::string_view what = g_reads.empty() ? std::string_view("JSON") : std::string_view(g_reads.back());
+    const std::string_view what =
+        g_reads.empty() ? std::string_view("JSON") : std::string_view(g_reads.back());
     Log::Warning("{}: field \"{}\" ignored: {}", what, field, problem);
 }
 
-void LogFailure(std::string_view what, std::string_view problem) { Log::Error("{}: cannot be read: {}", what, problem); }
+void LogFailure(std::string_view what, std::string_view problem) {
+    Log::Error("{}: cannot be read: {}", what, problem);
+}
 
 }  // namespace detail
 }  // namespace platform::Json

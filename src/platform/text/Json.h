@@ -13,12 +13,12 @@
 // value, an unknown member is skipped, an array replaces the whole list, a nested record is read
 // the same way. A member of the wrong type keeps its value and logs one warning naming the field;
 // only text that is not JSON, or is not an object, fails the read.
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -70,7 +70,8 @@ void ReadField(const JsonValue& j, const char* name, T& member) {
 }
 
 inline void RequireObject(const JsonValue& j) {
-    if (!j.is_object()) throw std::invalid_argument(std::string("expected an object, found ") + j.type_name());
+    if (!j.is_object())
+        throw std::invalid_argument(std::string("expected an object, found ") + j.type_name());
 }
 }  // namespace detail
 
@@ -114,16 +115,17 @@ std::string Write(const T& record, int indent = -1) {
 }  // namespace Json
 }  // namespace platform
 
-#define PUSHRUN_JSON_READ_FIELD(field) ::platform::Json::detail::ReadField(pushrun_json_j, #field, pushrun_json_t.field);
+#define PUSHRUN_JSON_READ_FIELD(field) \
+    ::platform::Json::detail::ReadField(pushrun_json_j, #field, pushrun_json_t.field);
 #define PUSHRUN_JSON_WRITE_FIELD(field) pushrun_json_j[#field] = pushrun_json_t.field;
 
 // Declares the JSON fields of a record type (public members); use it in the type's namespace.
-#define PUSHRUN_JSON_RECORD(Type, ...)                                                         \
-    inline void from_json(const ::nlohmann::json& pushrun_json_j, Type& pushrun_json_t) {     \
-        ::platform::Json::detail::RequireObject(pushrun_json_j);                               \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_READ_FIELD, __VA_ARGS__))        \
-    }                                                                                          \
-    inline void to_json(::nlohmann::json& pushrun_json_j, const Type& pushrun_json_t) {       \
-        pushrun_json_j = ::nlohmann::json::object();                                           \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_WRITE_FIELD, __VA_ARGS__))       \
+#define PUSHRUN_JSON_RECORD(Type, ...)                                                    \
+    inline void from_json(const ::nlohmann::json& pushrun_json_j, Type& pushrun_json_t) { \
+        ::platform::Json::detail::RequireObject(pushrun_json_j);                          \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_READ_FIELD, __VA_ARGS__))   \
+    }                                                                                     \
+    inline void to_json(::nlohmann::json& pushrun_json_j, const Type& pushrun_json_t) {   \
+        pushrun_json_j = ::nlohmann::json::object();                                      \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_WRITE_FIELD, __VA_ARGS__))  \
     }

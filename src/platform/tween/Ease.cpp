@@ -58,13 +58,20 @@ float EaseValue(Ease ease, float t) {
 
 const char* EaseName(Ease ease) {
     switch (ease) {
-        case Ease::Linear: return "Linear";
-        case Ease::OutQuad: return "OutQuad";
-        case Ease::OutBounce: return "OutBounce";
-        case Ease::InOutBack: return "InOutBack";
-        case Ease::OutBack: return "OutBack";
-        case Ease::InBack: return "InBack";
-        case Ease::OutElastic: return "OutElastic";
+        case Ease::Linear:
+            return "Linear";
+        case Ease::OutQuad:
+            return "OutQuad";
+        case Ease::OutBounce:
+            return "OutBounce";
+        case Ease::InOutBack:
+            return "InOutBack";
+        case Ease::OutBack:
+            return "OutBack";
+        case Ease::InBack:
+            return "InBack";
+        case Ease::OutElastic:
+            return "OutElastic";
     }
     return "?";
 }

@@ -24,8 +24,8 @@ struct TweenState {
     bool started = false;
     bool complete = false;
     bool killed = false;
-    std::function<void(TweenState&)> begin;          // reads the start value
-    std::function<void(TweenState&, float)> apply;   // sets the value for an eased progress
+    std::function<void(TweenState&)> begin;         // reads the start value
+    std::function<void(TweenState&, float)> apply;  // sets the value for an eased progress
     std::function<void()> onComplete;
 
     bool Active() const { return !complete && !killed && (!hasTarget || target); }
@@ -107,7 +107,8 @@ public:
         int n = 0;
         for (auto* list : {&tweens_, &added_})
             for (const auto& s : std::vector<std::shared_ptr<TweenState>>(*list)) {
-                if (!s->Active() || (target && static_cast<const Object*>(s->target.get()) != target)) continue;
+                if (!s->Active() || (target && static_cast<const Object*>(s->target.get()) != target))
+                    continue;
                 if (complete) Finish(*s);
                 s->killed = !s->complete;
                 ++n;
@@ -149,7 +150,9 @@ Tweener MissingTarget(const char* kind) {
     return Tweener();
 }
 
-Transform* TransformOf(TweenState& s) { return static_cast<Transform*>(s.target.get()); }
+Transform* TransformOf(TweenState& s) {
+    return static_cast<Transform*>(s.target.get());
+}
 
 // A Vec3 property of a transform, from its value at the start to `to` (or start + `to`).
 Tweener VectorTween(Transform* target, const Vec3& to, float duration, Vec3 (*get)(const Transform&),
@@ -195,7 +198,8 @@ Tweener RotationTween(Component* target, const Vec3& eulerTo, float duration, Qu
         range->to = QuatFromEuler(eulerTo);
     };
     s->apply = [range, eulerTo, set](TweenState& st, float e) {
-        const Quat q = st.relative ? QuatFromEuler(range->fromEuler + eulerTo * e) : Turn(range->from, range->to, e);
+        const Quat q =
+            st.relative ? QuatFromEuler(range->fromEuler + eulerTo * e) : Turn(range->from, range->to, e);
         set(*st.target, q);
     };
     return Start(std::move(s));
@@ -231,10 +235,18 @@ void Tweener::Kill(bool complete) {
     if (!s_->complete) s_->killed = true;
 }
 
-bool Tweener::IsActive() const { return s_ && s_->Active(); }
-bool Tweener::IsComplete() const { return s_ && s_->complete; }
-float Tweener::Elapsed() const { return s_ ? s_->elapsed : 0.0f; }
-float Tweener::Duration() const { return s_ ? s_->duration : 0.0f; }
+bool Tweener::IsActive() const {
+    return s_ && s_->Active();
+}
+bool Tweener::IsComplete() const {
+    return s_ && s_->complete;
+}
+float Tweener::Elapsed() const {
+    return s_ ? s_->elapsed : 0.0f;
+}
+float Tweener::Duration() const {
+    return s_ ? s_->duration : 0.0f;
+}
 
 // ---- factories -------------------------------------------------------------------------------
 
@@ -258,7 +270,9 @@ Tweener Scale(Transform* target, const Vec3& to, float duration) {
         [](Transform& t, const Vec3& v) { t.SetLocalScale(v); });
 }
 
-Tweener Scale(Transform* target, float to, float duration) { return Scale(target, Vec3(to), duration); }
+Tweener Scale(Transform* target, float to, float duration) {
+    return Scale(target, Vec3(to), duration);
+}
 
 Tweener Rotate(Transform* target, const Vec3& eulerTo, float duration) {
     return RotationTween(
@@ -313,11 +327,17 @@ int Kill(const Object* target, bool complete) {
     return TweenManager::Get().Kill(target, complete);
 }
 
-void KillAll(bool complete) { TweenManager::Get().Kill(nullptr, complete); }
+void KillAll(bool complete) {
+    TweenManager::Get().Kill(nullptr, complete);
+}
 
-int ActiveCount() { return TweenManager::Get().ActiveCount(); }
+int ActiveCount() {
+    return TweenManager::Get().ActiveCount();
+}
 
-void SetRigidBodyRotator(RigidBodyRotator rotator) { Rotator() = std::move(rotator); }
+void SetRigidBodyRotator(RigidBodyRotator rotator) {
+    Rotator() = std::move(rotator);
+}
 
 }  // namespace Tween
 }  // namespace platform

@@ -33,7 +33,9 @@ float Canvas::scaleFactor() const {
     return std::exp2(logW + (logH - logW) * m);
 }
 
-float Canvas::rasterScale() const { return isScreenSpace() ? scaleFactor() : dynamicPixelsPerUnit; }
+float Canvas::rasterScale() const {
+    return isScreenSpace() ? scaleFactor() : dynamicPixelsPerUnit;
+}
 
 Vec2 Canvas::size() const {
     if (isScreenSpace()) return Vec2(Screen::width(), Screen::height()) / scaleFactor();
@@ -71,6 +73,8 @@ void Canvas::Awake() {
     UpdateLayout();
 }
 
-void Canvas::OnEnable() { UpdateLayout(); }
+void Canvas::OnEnable() {
+    UpdateLayout();
+}
 
 }  // namespace platform

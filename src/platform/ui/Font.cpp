@@ -121,8 +121,8 @@ struct Font::Face {
 
 struct Font::Impl {
     std::vector<Face> faces;
-    std::map<std::pair<int, char32_t>, Glyph> glyphs;                     // (size, char)
-    std::map<std::tuple<int, int, char32_t>, GlyphImage> images;          // (face, size, char)
+    std::map<std::pair<int, char32_t>, Glyph> glyphs;             // (size, char)
+    std::map<std::tuple<int, int, char32_t>, GlyphImage> images;  // (face, size, char)
     std::set<char32_t> reportedMissing;
 
     TTF_Font* At(int face, int size) {
@@ -137,7 +137,8 @@ struct Font::Impl {
     }
 };
 
-Font::Font(std::string name, std::vector<std::string> files) : name_(std::move(name)), impl_(std::make_unique<Impl>()) {
+Font::Font(std::string name, std::vector<std::string> files)
+    : name_(std::move(name)), impl_(std::make_unique<Impl>()) {
     if (!EnsureTtf()) return;
     for (const std::string& path : files) {
         std::error_code ec;
@@ -154,7 +155,8 @@ Font::Font(std::string name, std::vector<std::string> files) : name_(std::move(n
         files_.push_back(path);
     }
     if (files_.empty())
-        Log::Error("Font \"{}\": none of its {} font files could be opened; texts will not show", name_, files.size());
+        Log::Error("Font \"{}\": none of its {} font files could be opened; texts will not show", name_,
+                   files.size());
 }
 
 Font::~Font() {
@@ -178,7 +180,9 @@ std::vector<std::string> Font::DefaultFiles() {
     return out;
 }
 
-void Font::SetSearchOverride(std::vector<std::string> files) { SearchOverride() = std::move(files); }
+void Font::SetSearchOverride(std::vector<std::string> files) {
+    SearchOverride() = std::move(files);
+}
 
 std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font;
@@ -198,7 +202,9 @@ std::shared_ptr<Font> Font::Get(const std::string& name) {
     return Default();
 }
 
-void Font::Register(const std::string& name, std::shared_ptr<Font> font) { Registry()[name] = std::move(font); }
+void Font::Register(const std::string& name, std::shared_ptr<Font> font) {
+    Registry()[name] = std::move(font);
+}
 
 Font::Metrics Font::GetMetrics(int pixelSize) {
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
@@ -237,10 +243,12 @@ Font::Glyph Font::GetGlyph(char32_t c, int pixelSize) {
         if (!g.provided) {
             g.face = 0;
             if (impl_->reportedMissing.insert(c).second)
-                Log::Warning("Font \"{}\": no face has a glyph for U+{:04X}", name_, static_cast<unsigned>(c));
+                Log::Warning("Font \"{}\": no face has a glyph for U+{:04X}", name_,
+                             static_cast<unsigned>(c));
         }
         int minx, maxx, miny, maxy, advance = 0;
-        if (TTF_Font* f = impl_->At(g.face, pixelSize); f && TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) == 0)
+        if (TTF_Font* f = impl_->At(g.face, pixelSize);
+            f && TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) == 0)
             g.advance = advance;
     }
     impl_->glyphs.emplace(key, g);
@@ -260,14 +268,17 @@ Font::GlyphImage Font::GetGlyphImage(int face, char32_t c, int pixelSize) {
     if (it != impl_->images.end()) return it->second;
 
     GlyphImage img;
-    TTF_Font* f = (face >= 0 && face < static_cast<int>(impl_->faces.size())) ? impl_->At(face, pixelSize) : nullptr;
+    TTF_Font* f =
+        (face >= 0 && face < static_cast<int>(impl_->faces.size())) ? impl_->At(face, pixelSize) : nullptr;
     SDL_Surface* raw = f ? TTF_RenderGlyph32_Blended(f, c, SDL_Color{255, 255, 255, 255}) : nullptr;
     SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
     if (s) {
         // Trim to the inked pixels.
         int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
-        auto alphaAt = [s](int x, int y) { return static_cast<const std::uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]; };
+        auto alphaAt = [s](int x, int y) {
+            return static_cast<const std::uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3];
+        };
         for (int y = 0; y < s->h; ++y)
             for (int x = 0; x < s->w; ++x)
                 if (alphaAt(x, y)) {

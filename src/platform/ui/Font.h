@@ -28,17 +28,17 @@ public:
         int lineSkip = 0;  // baseline to baseline
     };
     struct Glyph {
-        int face = -1;     // index into the chain, -1 when no face opened
-        int advance = 0;   // pixels
+        int face = -1;          // index into the chain, -1 when no face opened
+        int advance = 0;        // pixels
         bool provided = false;  // some face has it
     };
     // A glyph's picture in the shared atlas.
     struct GlyphImage {
-        std::shared_ptr<UiTexture> texture;  // empty for blank glyphs (spaces)
+        std::shared_ptr<UiTexture> texture;    // empty for blank glyphs (spaces)
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates, v0 at the top
         int width = 0, height = 0;             // pixels
-        int left = 0;  // from the pen position to the picture's left edge
-        int top = 0;   // from the baseline up to the picture's top edge
+        int left = 0;                          // from the pen position to the picture's left edge
+        int top = 0;                           // from the baseline up to the picture's top edge
     };
 
     Font(std::string name, std::vector<std::string> files);

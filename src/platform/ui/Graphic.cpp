@@ -16,6 +16,8 @@ Canvas* Graphic::canvas() const {
     return c ? c->rootCanvas() : nullptr;
 }
 
-void Graphic::Awake() { RectTransform::Of(gameObject()); }
+void Graphic::Awake() {
+    RectTransform::Of(gameObject());
+}
 
 }  // namespace platform

@@ -10,7 +10,9 @@
 
 namespace platform {
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
@@ -79,11 +81,13 @@ void Image::PopulateMesh(UiMeshBuilder& builder, const UiDrawContext& /*context*
         return Vec2(0.5f + d.x * t, 0.5f + d.y * t);
     };
     std::vector<float> angles{start};
-    const float cornerAngles[4] = {45.0f, 135.0f, 225.0f, 315.0f};  // in fraction space the corners are at 45° steps
+    const float cornerAngles[4] = {45.0f, 135.0f, 225.0f,
+                                   315.0f};  // in fraction space the corners are at 45° steps
     for (int turn = -1; turn <= 1; ++turn) {
         for (float c : cornerAngles) {
             const float a = c + 360.0f * turn;
-            const bool inside = sweep < 0 ? (a < start && a > start + sweep) : (a > start && a < start + sweep);
+            const bool inside =
+                sweep < 0 ? (a < start && a > start + sweep) : (a > start && a < start + sweep);
             if (inside) angles.push_back(a);
         }
     }
@@ -97,7 +101,8 @@ void Image::PopulateMesh(UiMeshBuilder& builder, const UiDrawContext& /*context*
     for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
         const Vec2 p0 = edgePoint(angles[i]);
         const Vec2 p1 = edgePoint(angles[i + 1]);
-        builder.AddTriangle(tex, {Vec3(posAt(centre), 0), uvAt(centre), drawColor()}, {Vec3(posAt(p0), 0), uvAt(p0), drawColor()},
+        builder.AddTriangle(tex, {Vec3(posAt(centre), 0), uvAt(centre), drawColor()},
+                            {Vec3(posAt(p0), 0), uvAt(p0), drawColor()},
                             {Vec3(posAt(p1), 0), uvAt(p1), drawColor()});
     }
 }

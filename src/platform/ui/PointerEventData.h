@@ -10,9 +10,9 @@ namespace platform {
 class GameObject;
 
 struct PointerEventData {
-    Vec2 position{0, 0};       // pixels, origin bottom-left
-    Vec2 delta{0, 0};          // movement since the previous event of this press
-    Vec2 pressPosition{0, 0};  // where the pointer went down
+    Vec2 position{0, 0};                 // pixels, origin bottom-left
+    Vec2 delta{0, 0};                    // movement since the previous event of this press
+    Vec2 pressPosition{0, 0};            // where the pointer went down
     GameObject* pointerEnter = nullptr;  // the topmost object under the pointer, if any
     GameObject* pointerPress = nullptr;  // the object that took the press (click receiver)
     GameObject* pointerDrag = nullptr;   // the object that takes the drag

@@ -86,8 +86,12 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
     Sync();
 }
 
-void RectTransform::SetAnchorMin(Vec2 v) { SetAnchors(v, anchorMax_); }
-void RectTransform::SetAnchorMax(Vec2 v) { SetAnchors(anchorMin_, v); }
+void RectTransform::SetAnchorMin(Vec2 v) {
+    SetAnchors(v, anchorMax_);
+}
+void RectTransform::SetAnchorMax(Vec2 v) {
+    SetAnchors(anchorMin_, v);
+}
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
     Sync();
@@ -108,8 +112,12 @@ void RectTransform::SetSizeDelta(Vec2 v) {
     Sync();
 }
 
-Vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
-Vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (Vec2(1) - pivot_); }
+Vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta_ * pivot_;
+}
+Vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta_ * (Vec2(1) - pivot_);
+}
 
 void RectTransform::SetOffsetMin(Vec2 v) {
     const Vec2 offset = v - offsetMin();
@@ -149,7 +157,8 @@ void RectTransform::GetWorldCorners(Vec3 corners[4]) const {
     Sync();
     const Rect r = rect();
     const Mat4 m = transform()->localToWorldMatrix();
-    const Vec2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    const Vec2 local[4] = {
+        {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     for (int i = 0; i < 4; ++i) corners[i] = Vec3(m * Vec4(local[i], 0, 1));
 }
 

@@ -14,7 +14,11 @@ std::u32string DecodeUtf8(const std::string& s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        const int extra = c < 0x80           ? 0
+                          : (c >> 5) == 0x6  ? 1
+                          : (c >> 4) == 0xE  ? 2
+                          : (c >> 3) == 0x1E ? 3
+                                             : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
             out.push_back(0xFFFD);
             ++i;
@@ -70,16 +74,24 @@ bool IsCjk(char32_t c) {
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 constexpr float kFitEpsilon = 0.01f;
 
 }  // namespace
 
-Text::Text() { color_ = Vec4(50, 50, 50, 255) / 255.0f; }
-Text::Text(std::string t) : Text() { text_ = std::move(t); }
+Text::Text() {
+    color_ = Vec4(50, 50, 50, 255) / 255.0f;
+}
+Text::Text(std::string t) : Text() {
+    text_ = std::move(t);
+}
 
-Font& Text::GetFont() const { return font ? *font : *Font::Default(); }
+Font& Text::GetFont() const {
+    return font ? *font : *Font::Default();
+}
 
 float Text::RasterScale() const {
     const Canvas* c = canvas();
@@ -112,11 +124,12 @@ Text::Layout Text::ComputeLayout(const Rect& rect, float rasterScale) const {
 }
 
 Text::Layout Text::LayoutAtSize(const std::u32string& chars, int size, const Rect& rect, float rasterScale,
-                               bool wrap) const {
+                                bool wrap) const {
     Font& f = GetFont();
     Layout out;
     out.fontSize = std::max(1, size);
-    out.pixelSize = std::clamp(static_cast<int>(std::lround(out.fontSize * std::max(rasterScale, 0.01f))), 1, 300);
+    out.pixelSize =
+        std::clamp(static_cast<int>(std::lround(out.fontSize * std::max(rasterScale, 0.01f))), 1, 300);
     const float upp = static_cast<float>(out.fontSize) / out.pixelSize;
     out.unitsPerPixel = upp;
     const Font::Metrics m = f.GetMetrics(out.pixelSize);
@@ -195,12 +208,14 @@ Text::Layout Text::LayoutAtSize(const std::u32string& chars, int size, const Rec
 
     const int a = static_cast<int>(alignment);
     const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
-    const float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + rect.height * 0.5f + blockH * 0.5f : rect.y + blockH;
+    const float top = row == 0   ? rect.y + rect.height
+                      : row == 1 ? rect.y + rect.height * 0.5f + blockH * 0.5f
+                                 : rect.y + blockH;
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const Line& l = lines[li];
         const float baseline = top - (m.ascent + li * lineHeight) * upp;
-        if (verticalOverflow == VerticalWrapMode::Truncate && baseline - m.descent * upp < rect.y - kFitEpsilon &&
-            rect.height > 0)
+        if (verticalOverflow == VerticalWrapMode::Truncate &&
+            baseline - m.descent * upp < rect.y - kFitEpsilon && rect.height > 0)
             break;
         std::u32string s;
         for (const Item& it : l.items) s.push_back(it.c);

@@ -16,7 +16,17 @@
 
 namespace platform {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
@@ -31,13 +41,13 @@ public:
         float x, y;  // pen position on the baseline, in the rectangle's space
     };
     struct Layout {
-        int fontSize = 0;           // the size used (after best fit)
-        int pixelSize = 0;          // raster size of the glyphs
-        float unitsPerPixel = 1;    // canvas units per raster pixel
+        int fontSize = 0;                // the size used (after best fit)
+        int pixelSize = 0;               // raster size of the glyphs
+        float unitsPerPixel = 1;         // canvas units per raster pixel
         std::vector<std::string> lines;  // as laid out
         std::vector<float> lineWidths;
         std::vector<PlacedGlyph> glyphs;
-        bool fits = true;           // everything fits the rectangle, no word split over lines
+        bool fits = true;  // everything fits the rectangle, no word split over lines
     };
 
     const std::string& text() const { return text_; }
@@ -63,7 +73,8 @@ public:
     void PopulateMesh(UiMeshBuilder& builder, const UiDrawContext& context) override;
 
 private:
-    Layout LayoutAtSize(const std::u32string& text, int size, const Rect& rect, float rasterScale, bool wrap) const;
+    Layout LayoutAtSize(const std::u32string& text, int size, const Rect& rect, float rasterScale,
+                        bool wrap) const;
     float RasterScale() const;
     std::string text_;
 };

@@ -7,7 +7,9 @@ void Toggle::Awake() {
     ShowGraphic();
 }
 
-void Toggle::OnEnable() { ShowGraphic(); }
+void Toggle::OnEnable() {
+    ShowGraphic();
+}
 
 void Toggle::SetIsOn(bool value) {
     if (value == isOn_) return;

@@ -20,8 +20,8 @@ UiBatch& UiMeshBuilder::BatchFor(const std::shared_ptr<UiTexture>& texture) {
     return list_.batches.back();
 }
 
-void UiMeshBuilder::AddTriangle(const std::shared_ptr<UiTexture>& texture, const UiVertex& a, const UiVertex& b,
-                                const UiVertex& c) {
+void UiMeshBuilder::AddTriangle(const std::shared_ptr<UiTexture>& texture, const UiVertex& a,
+                                const UiVertex& b, const UiVertex& c) {
     UiBatch& batch = BatchFor(texture);
     list_.vertices.push_back(Transformed(a));
     list_.vertices.push_back(Transformed(b));
@@ -29,16 +29,16 @@ void UiMeshBuilder::AddTriangle(const std::shared_ptr<UiTexture>& texture, const
     batch.count += 3;
 }
 
-void UiMeshBuilder::AddQuad(const std::shared_ptr<UiTexture>& texture, const Vec2 corners[4], const Vec2 uvs[4],
-                            Vec4 color) {
+void UiMeshBuilder::AddQuad(const std::shared_ptr<UiTexture>& texture, const Vec2 corners[4],
+                            const Vec2 uvs[4], Vec4 color) {
     UiVertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {Vec3(corners[i], 0), uvs[i], color};
     AddTriangle(texture, v[0], v[1], v[2]);
     AddTriangle(texture, v[0], v[2], v[3]);
 }
 
-void UiMeshBuilder::AddRect(const std::shared_ptr<UiTexture>& texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
-                            Vec4 color) {
+void UiMeshBuilder::AddRect(const std::shared_ptr<UiTexture>& texture, Vec2 min, Vec2 max, Vec2 uvMin,
+                            Vec2 uvMax, Vec4 color) {
     const Vec2 corners[4] = {{min.x, min.y}, {min.x, max.y}, {max.x, max.y}, {max.x, min.y}};
     const Vec2 uvs[4] = {{uvMin.x, uvMin.y}, {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}};
     AddQuad(texture, corners, uvs, color);

@@ -41,11 +41,14 @@ public:
     // Matrix from the current graphic's space to draw space.
     void SetMatrix(const Mat4& m) { matrix_ = m; }
 
-    void AddTriangle(const std::shared_ptr<UiTexture>& texture, const UiVertex& a, const UiVertex& b, const UiVertex& c);
+    void AddTriangle(const std::shared_ptr<UiTexture>& texture, const UiVertex& a, const UiVertex& b,
+                     const UiVertex& c);
     // Corners and texture coordinates in the order lower-left, upper-left, upper-right, lower-right.
-    void AddQuad(const std::shared_ptr<UiTexture>& texture, const Vec2 corners[4], const Vec2 uvs[4], Vec4 color);
+    void AddQuad(const std::shared_ptr<UiTexture>& texture, const Vec2 corners[4], const Vec2 uvs[4],
+                 Vec4 color);
     // An axis-aligned rectangle with texture coordinates from uvMin (lower-left) to uvMax.
-    void AddRect(const std::shared_ptr<UiTexture>& texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Vec4 color);
+    void AddRect(const std::shared_ptr<UiTexture>& texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
+                 Vec4 color);
 
 private:
     UiVertex Transformed(const UiVertex& v) const;

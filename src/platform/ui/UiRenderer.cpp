@@ -67,7 +67,9 @@ UiRenderer::~UiRenderer() {
     glDeleteProgram(program_);
 }
 
-bool UiRenderer::ContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
+bool UiRenderer::ContextCurrent() {
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
 
 bool UiRenderer::Init() {
     if (ready_) return true;
@@ -101,11 +103,14 @@ bool UiRenderer::Init() {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -138,8 +143,8 @@ unsigned UiRenderer::TextureFor(const std::shared_ptr<UiTexture>& texture) {
     if (t.version != texture->version()) {
         glBindTexture(GL_TEXTURE_2D, t.name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     shared ? shared->data().data() : texture->pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, shared ? shared->data().data() : texture->pixels().data());
         t.version = texture->version();
     }
     return t.name;
@@ -204,9 +209,18 @@ void UiRenderer::Draw(const std::vector<UiDrawList>& lists, int width, int heigh
 
     glBindVertexArray(0);
     glUseProgram(0);
-    if (depthWas) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
-    if (blendWas) glEnable(GL_BLEND); else glDisable(GL_BLEND);
-    if (cullWas) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
+    if (depthWas)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    if (blendWas)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    if (cullWas)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
     glDepthMask(depthMaskWas);
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextTextureId{1};
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
@@ -44,8 +46,12 @@ std::shared_ptr<UiTexture> UiTexture::Share(const std::shared_ptr<Texture2D>& te
     return view;
 }
 
-int UiTexture::width() const { return shared_ ? shared_->width() : width_; }
-int UiTexture::height() const { return shared_ ? shared_->height() : height_; }
+int UiTexture::width() const {
+    return shared_ ? shared_->width() : width_;
+}
+int UiTexture::height() const {
+    return shared_ ? shared_->height() : height_;
+}
 
 void UiTexture::Apply() {
     if (shared_) {
@@ -55,7 +61,9 @@ void UiTexture::Apply() {
     }
 }
 
-std::uint64_t UiTexture::version() const { return shared_ ? shared_->version() : version_; }
+std::uint64_t UiTexture::version() const {
+    return shared_ ? shared_->version() : version_;
+}
 
 Vec4 UiTexture::GetPixel(int x, int y) const {
     if (shared_) return shared_->GetPixel(x, shared_->height() - 1 - std::clamp(y, 0, shared_->height() - 1));
@@ -75,7 +83,8 @@ void UiTexture::SetPixel(int x, int y, Vec4 color) {
     for (int i = 0; i < 4; ++i) p[i] = ToByte(color[i]);
 }
 
-std::shared_ptr<UiSprite> UiSprite::Create(std::shared_ptr<UiTexture> texture, std::string name, float pixelsPerUnit) {
+std::shared_ptr<UiSprite> UiSprite::Create(std::shared_ptr<UiTexture> texture, std::string name,
+                                           float pixelsPerUnit) {
     Rect r{0, 0, texture ? static_cast<float>(texture->width()) : 0.0f,
            texture ? static_cast<float>(texture->height()) : 0.0f};
     return Create(std::move(texture), r, {0.5f, 0.5f}, pixelsPerUnit, std::move(name));

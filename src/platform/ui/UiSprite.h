@@ -62,8 +62,8 @@ private:
 
 struct UiSprite {
     std::shared_ptr<UiTexture> texture;
-    Rect rect;                    // in texture pixels, x and y from the top-left corner
-    Vec2 pivot{0.5f, 0.5f};       // fractions of the rectangle
+    Rect rect;               // in texture pixels, x and y from the top-left corner
+    Vec2 pivot{0.5f, 0.5f};  // fractions of the rectangle
     float pixelsPerUnit = 100;
     std::string name;
 

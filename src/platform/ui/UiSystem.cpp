@@ -16,7 +16,9 @@ namespace {
 constexpr int kEventOrder = 100;
 constexpr int kRenderOrder = 500;
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 // Inside a convex quad given in order (either winding); degenerate quads hold nothing.
 bool InsideQuad(const Vec2 q[4], Vec2 p) {
@@ -32,7 +34,8 @@ bool InsideQuad(const Vec2 q[4], Vec2 p) {
 
 UiSystem::UiSystem() : events_(*this) {
     Engine& e = Engine::Current();
-    inputHook_ = e.AddHook(Phase::Input, [this] { events_.Process(); }, kEventOrder);
+    inputHook_ = e.AddHook(
+        Phase::Input, [this] { events_.Process(); }, kEventOrder);
     renderHook_ = e.AddHook(
         Phase::Render,
         [this] {
@@ -48,7 +51,9 @@ UiSystem::~UiSystem() {
     }
 }
 
-UiSystem& UiSystem::Get() { return Engine::Current().Service<UiSystem>(); }
+UiSystem& UiSystem::Get() {
+    return Engine::Current().Service<UiSystem>();
+}
 
 void UiSystem::Register(Canvas* canvas) {
     for (const auto& c : canvases_)

@@ -31,7 +31,7 @@ std::string FreshDataDir() {
 
 // Hears onForeground and notes the thread it came on.
 class ForegroundListener final : public AndroidJavaProxy {
-  public:
+public:
     ForegroundListener() : AndroidJavaProxy(kStateListener) {}
     JavaValue Invoke(const std::string& method, const std::vector<JavaValue>& args) override {
         if (method != "onForeground" || !args.empty()) return AndroidJavaProxy::Invoke(method, args);
@@ -48,7 +48,7 @@ class ForegroundListener final : public AndroidJavaProxy {
 };
 
 class AndroidHost : public ::testing::Test {
-  protected:
+protected:
     Engine engine{EngineOptions{true, 1.0 / 60, FreshDataDir()}};
     std::vector<nlohmann::json> Records() { return JsonLinesFile::Read(JavaRuntime::Current().recordPath()); }
 };

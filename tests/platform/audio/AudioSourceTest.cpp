@@ -17,7 +17,7 @@ AudioClipPtr Silence(const char* name, double seconds) {
 
 // A headless engine at 10 frames a second, with one source in the scene.
 class AudioSourceTest : public ::testing::Test {
-  protected:
+protected:
     Engine engine{EngineOptions{true, 0.1, "."}};
     AudioSource* source = GameObject::Create("speaker")->AddComponent<AudioSource>();
     AudioClipPtr second = Silence("second", 1.0);

@@ -36,7 +36,7 @@ bool RunUntil(Engine& engine, const std::function<bool()>& done) {
 }
 
 class MixerBackendTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const char* driver = std::getenv("SDL_AUDIODRIVER");
         saved_ = driver ? driver : "";

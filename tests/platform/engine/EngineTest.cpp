@@ -98,7 +98,8 @@ TEST_F(EngineTest, DestroyAtEndOfFrameAndImmediate) {
     EXPECT_FALSE(rchild);  // children go with their parent
     // Hooks ran once each, after the frame's updates.
     const std::vector<std::string> tail(g_calls.end() - 4, g_calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"a.OnDisable", "child.OnDisable", "a.OnDestroy", "child.OnDestroy"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"a.OnDisable", "child.OnDisable", "a.OnDestroy", "child.OnDestroy"}));
     Destroy(ra.get());
     engine.RunFrame();
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.OnDestroy"), 1);
@@ -163,13 +164,13 @@ TEST_P(FixedStepTest, StepsFollowScaledTime) {
     EXPECT_EQ(got, c.steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FixedStepTest,
-    ::testing::Values(StepCase{1.0 / 60, 1, {0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1}},
-                      StepCase{0.02, 1, {1, 1, 1, 1}}, StepCase{0.05, 1, {2, 3, 2, 3}},
-                      StepCase{1.0 / 60, 0, {0, 0, 0, 0}}, StepCase{1.0 / 60, 2, {1, 2, 2, 1, 2, 2}},
-                      StepCase{1.0, 1, {16, 17, 17}}),  // frame times are cut to 1/3 s
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Table, FixedStepTest,
+                         ::testing::Values(StepCase{1.0 / 60, 1, {0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1}},
+                                           StepCase{0.02, 1, {1, 1, 1, 1}}, StepCase{0.05, 1, {2, 3, 2, 3}},
+                                           StepCase{1.0 / 60, 0, {0, 0, 0, 0}},
+                                           StepCase{1.0 / 60, 2, {1, 2, 2, 1, 2, 2}},
+                                           StepCase{1.0, 1, {16, 17, 17}}),  // frame times are cut to 1/3 s
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(RandomTest, BoundsAndRepeatability) {
     Random::Seed(42);

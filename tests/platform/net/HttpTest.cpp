@@ -60,12 +60,15 @@ public:
         }
         released_.notify_all();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     static const std::string& BigBody() {
         static const std::string body = [] {
             std::string s(5 * 1024 * 1024, '\0');
-            for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>('a' + (i * 7 + i / 1000) % 26);
+            for (std::size_t i = 0; i < s.size(); ++i)
+                s[i] = static_cast<char>('a' + (i * 7 + i / 1000) % 26);
             return s;
         }();
         return body;
@@ -159,7 +162,8 @@ TEST(HttpTest, PostSendsTheBodyAndHeaders) {
     Engine engine;
     auto form = Http::Instance().PostForm(server.Url("/echo"), {{"uid", "42"}, {"pos", "a b&c"}},
                                           {{"A-Token-Header", "tok/+=="}, {"channel", "dev"}});
-    auto json = Http::Instance().Post(server.Url("/echo"), "{\"x\":1}", {{"Content-Type", "application/json"}});
+    auto json =
+        Http::Instance().Post(server.Url("/echo"), "{\"x\":1}", {{"Content-Type", "application/json"}});
     StepUntilDone(engine, *form);
     StepUntilDone(engine, *json);
 

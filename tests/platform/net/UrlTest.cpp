@@ -24,6 +24,7 @@ TEST(UrlTest, EscapeKeepsOnlyUnreservedCharacters) {
 }
 
 TEST(UrlTest, FormEncodingEscapesValuesButNotNames) {
-    EXPECT_EQ(Url::FormEncode({{"uid", "42"}, {"my pos", "a b&c"}, {"empty", ""}}), "uid=42&my pos=a%20b%26c&empty=");
+    EXPECT_EQ(Url::FormEncode({{"uid", "42"}, {"my pos", "a b&c"}, {"empty", ""}}),
+              "uid=42&my pos=a%20b%26c&empty=");
     EXPECT_EQ(Url::FormEncode({}), "");
 }

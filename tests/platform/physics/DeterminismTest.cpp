@@ -26,7 +26,8 @@ RunResult RunScene() {
     std::vector<GameObject*> items;
     for (int i = 0; i < 60; ++i) {
         const Vec3 p(-4.0f + (i % 8) * 1.1f + 0.01f * (i % 3), 0.6f + (i / 8) * 1.2f, 0.05f * (i % 5));
-        GameObject* item = i % 4 == 3 ? MakeBox("Item" + std::to_string(i), Vec3(0), Vec3(0.9f)) : MakeBall("Item" + std::to_string(i), Vec3(0));
+        GameObject* item = i % 4 == 3 ? MakeBox("Item" + std::to_string(i), Vec3(0), Vec3(0.9f))
+                                      : MakeBall("Item" + std::to_string(i), Vec3(0));
         if (!item->GetComponent<Rigidbody>()) item->AddComponent<Rigidbody>()->SetMass(2);
         item->transform()->SetParent(spawner->transform());
         item->transform()->SetLocalPosition(p);
@@ -40,7 +41,8 @@ RunResult RunScene() {
     auto* boardLog = board->AddComponent<EventLog>();
 
     for (int frame = 0; frame < 240; ++frame) {
-        if (frame == 60) Instantiate(items[5], spawner->transform())->transform()->SetLocalPosition(Vec3(0, 4, 1));
+        if (frame == 60)
+            Instantiate(items[5], spawner->transform())->transform()->SetLocalPosition(Vec3(0, 4, 1));
         if (frame == 90) Destroy(items[10]);
         if (frame == 120) board->GetComponent<Mover>()->velocity = Vec3(2, 0, 4);
         engine.RunFrame();
@@ -66,8 +68,12 @@ TEST(PhysicsDeterminism, TwoIdenticalRunsEndBitForBitEqual) {
     EXPECT_EQ(std::memcmp(a.state.data(), b.state.data(), a.state.size() * sizeof(float)), 0);
     EXPECT_EQ(a.events, b.events);
     // The run did something worth comparing: items reached the goal and the board hit items.
-    EXPECT_GT(std::count_if(a.events.begin(), a.events.end(), [](const std::string& e) { return e.rfind("enter", 0) == 0; }), 10);
-    EXPECT_GT(std::count_if(a.events.begin(), a.events.end(), [](const std::string& e) { return e.rfind("hit", 0) == 0; }), 10);
+    EXPECT_GT(std::count_if(a.events.begin(), a.events.end(),
+                            [](const std::string& e) { return e.rfind("enter", 0) == 0; }),
+              10);
+    EXPECT_GT(std::count_if(a.events.begin(), a.events.end(),
+                            [](const std::string& e) { return e.rfind("hit", 0) == 0; }),
+              10);
 }
 
 }  // namespace

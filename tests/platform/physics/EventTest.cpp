@@ -49,7 +49,10 @@ TEST_F(EventTest, TriggersFireOnlyWithARigidBodyOnOneSide) {
         std::function<GameObject*(const Vec3& start)> make;  // something that crosses a trigger
         int enters;
     };
-    auto moving = [](GameObject* g) { g->AddComponent<Mover>()->velocity = Vec3(0, 0, 5); return g; };
+    auto moving = [](GameObject* g) {
+        g->AddComponent<Mover>()->velocity = Vec3(0, 0, 5);
+        return g;
+    };
     const Case cases[] = {
         {"dynamic ball", [](const Vec3& p) { return Drifter("Dynamic", p, Vec3(0, 0, 5)); }, 1},
         {"kinematic box",
@@ -59,7 +62,8 @@ TEST_F(EventTest, TriggersFireOnlyWithARigidBodyOnOneSide) {
              return moving(g);
          },
          1},
-        {"static box moved by its transform", [&](const Vec3& p) { return moving(MakeBox("Static", p, Vec3(1))); }, 0},
+        {"static box moved by its transform",
+         [&](const Vec3& p) { return moving(MakeBox("Static", p, Vec3(1))); }, 0},
     };
     float x = 0;
     std::vector<EventLog*> logs;
@@ -165,7 +169,8 @@ TEST_F(EventTest, ObjectsLeavingDuringOrBetweenEventsAreSafe) {
     Drifter("B", Vec3(1, 0, 0), Vec3(0));
     GameObject* a = Drifter("A", Vec3(-1, 0, 0), Vec3(0));
     engine.Step(3);
-    EXPECT_EQ(log->events, (std::vector<std::string>{"enter B", "enter A", "stay B", "stay A", "stay B", "stay A"}));
+    EXPECT_EQ(log->events,
+              (std::vector<std::string>{"enter B", "enter A", "stay B", "stay A", "stay B", "stay A"}));
 
     // Leaving the simulation ends the pair without an exit; coming back enters again.
     log->events.clear();

@@ -28,7 +28,9 @@ public:
             if (e.rfind(prefix, 0) == 0) ++n;
         return n;
     }
-    void OnTriggerEnter(Collider* other) override { events.push_back("enter " + other->gameObject()->name()); }
+    void OnTriggerEnter(Collider* other) override {
+        events.push_back("enter " + other->gameObject()->name());
+    }
     void OnTriggerStay(Collider* other) override { events.push_back("stay " + other->gameObject()->name()); }
     void OnTriggerExit(Collider* other) override { events.push_back("exit " + other->gameObject()->name()); }
     void OnCollisionEnter(const Collision& c) override {

@@ -20,7 +20,8 @@ TEST_F(RigidbodyTest, KinematicBoardPushesARowOfSleepingBalls) {
     MakeGround();
     std::vector<Rigidbody*> balls;
     for (int i = 0; i < 5; ++i)
-        balls.push_back(MakeBall("Ball" + std::to_string(i), Vec3(-3.0f + 1.5f * i, 0.5f, 3))->GetComponent<Rigidbody>());
+        balls.push_back(
+            MakeBall("Ball" + std::to_string(i), Vec3(-3.0f + 1.5f * i, 0.5f, 3))->GetComponent<Rigidbody>());
     engine.Step(200);  // four seconds at rest: they fall asleep
     for (Rigidbody* b : balls) EXPECT_TRUE(b->IsSleeping()) << b->gameObject()->name();
 
@@ -177,11 +178,12 @@ TEST_F(RigidbodyTest, ScaleOfObjectAndParentsReachesTheShapes) {
     };
     auto sphere = [](GameObject* g) { g->AddComponent<SphereCollider>(); };
     auto box = [](GameObject* g) { g->AddComponent<BoxCollider>(); };
-    auto capsule = [](GameObject* g) { g->AddComponent<CapsuleCollider>(); };   // upright, 2 tall
+    auto capsule = [](GameObject* g) { g->AddComponent<CapsuleCollider>(); };    // upright, 2 tall
     auto cylinder = [](GameObject* g) { g->AddComponent<CylinderCollider>(); };  // upright, 2 tall
     auto cube = [](GameObject* g) {
         std::vector<Vec3> v;
-        for (int i = 0; i < 8; ++i) v.emplace_back(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+        for (int i = 0; i < 8; ++i)
+            v.emplace_back(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
         g->AddComponent<MeshCollider>()->SetVertices(v);
     };
     const Case cases[] = {

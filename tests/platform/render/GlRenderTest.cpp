@@ -85,8 +85,8 @@ TEST_F(GlRenderTest, ShapesShowTheirColoursWhereTheyStandAndThePngMatches) {
         Vec3 world;
         Color expected;
     } probes[] = {
-        {{-2.5f, 0, 0}, Colors::red},  {{2.5f, 0, 0}, Colors::green}, {{0, 2, 0}, Colors::blue},
-        {{0, 0, 0}, Colors::black},    {{0, -3, 0}, Colors::black},
+        {{-2.5f, 0, 0}, Colors::red}, {{2.5f, 0, 0}, Colors::green}, {{0, 2, 0}, Colors::blue},
+        {{0, 0, 0}, Colors::black},   {{0, -3, 0}, Colors::black},
     };
     for (const auto& p : probes)
         EXPECT_TRUE(Near(At(*shot, p.world), p.expected))
@@ -104,7 +104,9 @@ TEST_F(GlRenderTest, ShapesShowTheirColoursWhereTheyStandAndThePngMatches) {
 TEST_F(GlRenderTest, CameraRendersIntoATextureWithDepth) {
     // A red cube in front of a bigger green one: the depth buffer keeps the red one on top,
     // whichever is drawn first.
-    Shape(PrimitiveType::Cube, {0, 0, 5}, Material::Create("Unlit", Colors::green))->transform()->SetLocalScale(Vec3(4));
+    Shape(PrimitiveType::Cube, {0, 0, 5}, Material::Create("Unlit", Colors::green))
+        ->transform()
+        ->SetLocalScale(Vec3(4));
     Shape(PrimitiveType::Cube, {0, 0, 0}, Material::Create("Unlit", Colors::red));
     auto rt = RenderTexture::Create(64, 48, 16);
     camera->targetTexture = rt;
@@ -127,7 +129,8 @@ TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
     std::shared_ptr<Material> mats[5];
     for (auto& m : mats) m = Material::Create("Lit");
     for (int i = 0; i < 1000; ++i)
-        Shape(PrimitiveType::Sphere, {static_cast<float>(i % 40) * 0.2f - 4, static_cast<float>(i / 40) * 0.2f - 2.5f, 5},
+        Shape(PrimitiveType::Sphere,
+              {static_cast<float>(i % 40) * 0.2f - 4, static_cast<float>(i / 40) * 0.2f - 2.5f, 5},
               mats[i % 5])
             ->transform()
             ->SetLocalScale(Vec3(0.15f));
@@ -183,7 +186,8 @@ TEST_F(GlRenderTest, SpritesAndLightShaftsBlendByTheirTextureAndFade) {
     shaftMat->SetFloat("_Fade", 0.5f);
     engine.Step(1);
     shot = graphics->CaptureScreen();
-    EXPECT_TRUE(Near(At(*shot, {0, -2, 0}), Color(0.5f, 0.5f, 0.5f, 1), 0.04f)) << Show(At(*shot, {0, -2, 0}));
+    EXPECT_TRUE(Near(At(*shot, {0, -2, 0}), Color(0.5f, 0.5f, 0.5f, 1), 0.04f))
+        << Show(At(*shot, {0, -2, 0}));
 }
 
 TEST_F(GlRenderTest, LightShadowsFogAndSky) {
@@ -213,13 +217,16 @@ TEST_F(GlRenderTest, LightShadowsFogAndSky) {
     camera->clearFlags = CameraClearFlags::Skybox;
     camera->transform()->SetPosition({0, 0, -10});
     camera->transform()->SetRotation(Quat(1, 0, 0, 0));
-    Shape(PrimitiveType::Cube, {6, 0, 40}, Material::Create("Unlit", Colors::red))->transform()->SetLocalScale(Vec3(10));
+    Shape(PrimitiveType::Cube, {6, 0, 40}, Material::Create("Unlit", Colors::red))
+        ->transform()
+        ->SetLocalScale(Vec3(10));
     engine.Step(1);
     shot = graphics->CaptureScreen();
     EXPECT_TRUE(Near(At(*shot, {6, 0, 40}), Colors::green)) << Show(At(*shot, {6, 0, 40}));
-    EXPECT_TRUE(Near(shot->GetPixel(5, 60), RenderSettings::skyHorizonColor, 0.05f)) << Show(shot->GetPixel(5, 60));
-    EXPECT_TRUE(Near(shot->GetPixel(80, 119), RenderSettings::skyHorizonColor * 0.5f + RenderSettings::skyTopColor * 0.5f,
-                     0.2f));
+    EXPECT_TRUE(Near(shot->GetPixel(5, 60), RenderSettings::skyHorizonColor, 0.05f))
+        << Show(shot->GetPixel(5, 60));
+    EXPECT_TRUE(Near(shot->GetPixel(80, 119),
+                     RenderSettings::skyHorizonColor * 0.5f + RenderSettings::skyTopColor * 0.5f, 0.2f));
 }
 
 }  // namespace

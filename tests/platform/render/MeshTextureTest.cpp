@@ -21,12 +21,9 @@ TEST(MeshTest, BuiltinShapesHaveTheirSizeAndOutwardTriangles) {
         Vec3 inside;  // a point that every face looks away from (flat shapes: behind the face)
     };
     const Case cases[] = {
-        {PrimitiveType::Cube, {1, 1, 1}, {0, 0, 0}},
-        {PrimitiveType::Sphere, {1, 1, 1}, {0, 0, 0}},
-        {PrimitiveType::Cylinder, {1, 2, 1}, {0, 0, 0}},
-        {PrimitiveType::Capsule, {1, 2, 1}, {0, 0, 0}},
-        {PrimitiveType::Plane, {10, 0, 10}, {0, -1, 0}},
-        {PrimitiveType::Quad, {1, 1, 0}, {0, 0, 1}},
+        {PrimitiveType::Cube, {1, 1, 1}, {0, 0, 0}},     {PrimitiveType::Sphere, {1, 1, 1}, {0, 0, 0}},
+        {PrimitiveType::Cylinder, {1, 2, 1}, {0, 0, 0}}, {PrimitiveType::Capsule, {1, 2, 1}, {0, 0, 0}},
+        {PrimitiveType::Plane, {10, 0, 10}, {0, -1, 0}}, {PrimitiveType::Quad, {1, 1, 0}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
         const auto& m = Mesh::Builtin(c.type);
@@ -71,8 +68,8 @@ TEST(MeshTest, MeshMadeInCodeReadsBackAndDropsBadIndices) {
 
 TEST(TextureTest, PngRoundTripKeepsPixelsAndOrientation) {
     auto t = Texture2D::Create(3, 2, Colors::clear);
-    t->SetPixel(0, 0, Colors::red);      // bottom-left
-    t->SetPixel(2, 1, Colors::blue);     // top-right
+    t->SetPixel(0, 0, Colors::red);   // bottom-left
+    t->SetPixel(2, 1, Colors::blue);  // top-right
     t->SetPixel(1, 1, Color32(10, 20, 30, 128));
     const auto png = ImageConversion::EncodeToPNG(*t);
     ASSERT_GT(png.size(), 8u);

@@ -39,7 +39,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 class RecordingView final : public IAdOverlayView {
-  public:
+public:
     void Draw(const AdScreen& screen) override {
         last = screen;
         ++frames;
@@ -50,7 +50,7 @@ class RecordingView final : public IAdOverlayView {
 
 // A headless game with the SDK initialised, a scripted pointer and the events it hears, in order.
 class Mediation : public ::testing::Test {
-  protected:
+protected:
     void Start(const nlohmann::json& settings, bool withReceiver = true, bool init = true) {
         engine.reset();
         dir = FreshDataDir();

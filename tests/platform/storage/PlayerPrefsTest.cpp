@@ -21,7 +21,8 @@ EngineOptions At(const TempDir& dir) {
 std::vector<std::string> AsideFiles(const TempDir& dir) {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        if (e.path().filename().string().starts_with("settings.json.corrupt-")) out.push_back(e.path().string());
+        if (e.path().filename().string().starts_with("settings.json.corrupt-"))
+            out.push_back(e.path().string());
     return out;
 }
 

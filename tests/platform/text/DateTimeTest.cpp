@@ -74,9 +74,9 @@ TEST(DateTimeTest, ParsingIsLenientButRejectsImpossibleTimes) {
     EXPECT_EQ(cn.Parse("1970-10-17T00:00:00"), start);
     EXPECT_EQ(us.Parse("10/17/1970 12:00:00 am"), start);
     EXPECT_EQ(us.Parse("10/17/1970 13:00:00"), (LocalDateTime{1970, 10, 17, 13, 0, 0}));
-    for (const char* bad : {"", "garbage", "1970/13/1 0:00:00", "1970/2/29 0:00:00", "1970/10/17 24:00:00",
-                            "1970/10/17 0:60:00", "10/17/1970 13:00:00 PM", "70/10/17 0:00:00",
-                            "1970/10/17 0:00:00 extra"}) {
+    for (const char* bad :
+         {"", "garbage", "1970/13/1 0:00:00", "1970/2/29 0:00:00", "1970/10/17 24:00:00",
+          "1970/10/17 0:60:00", "10/17/1970 13:00:00 PM", "70/10/17 0:00:00", "1970/10/17 0:00:00 extra"}) {
         EXPECT_FALSE(cn.Parse(bad).has_value()) << bad;
         EXPECT_FALSE(us.Parse(bad).has_value()) << bad;
     }
@@ -86,15 +86,20 @@ TEST(DateTimeTest, TheCultureComesFromASettingOrTheSystemLocale) {
     const struct {
         const char* locale;
         const char* name;
-    } locales[] = {{"zh_CN.UTF-8", "zh-CN"}, {"en_US", "en-US"}, {"de_DE@euro", "de-DE"},
-                   {"C", ""},            {"C.UTF-8", ""},      {"POSIX", ""}};
+    } locales[] = {{"zh_CN.UTF-8", "zh-CN"}, {"en_US", "en-US"}, {"de_DE@euro", "de-DE"}, {"C", ""},
+                   {"C.UTF-8", ""},          {"POSIX", ""}};
     for (const auto& l : locales) EXPECT_EQ(Culture::NameFromLocale(l.locale), l.name) << l.locale;
 
     const struct {
         const char* asked;
         const char* found;
-    } fallbacks[] = {{"zh-SG", "zh-CN"}, {"zh-Hans", "zh-CN"}, {"zh-HK", "zh-TW"}, {"en-AU", "en-US"},
-                     {"EN-gb", "en-GB"}, {"xx-YY", ""},         {"", ""}};
+    } fallbacks[] = {{"zh-SG", "zh-CN"},
+                     {"zh-Hans", "zh-CN"},
+                     {"zh-HK", "zh-TW"},
+                     {"en-AU", "en-US"},
+                     {"EN-gb", "en-GB"},
+                     {"xx-YY", ""},
+                     {"", ""}};
     for (const auto& f : fallbacks) EXPECT_EQ(Culture::Find(f.asked).name, f.found) << f.asked;
 
     ScopedEnv noSetting("PUSHRUN_CULTURE", nullptr);

@@ -24,8 +24,8 @@ struct Settings {
     Position fallback;
     std::vector<Position> veskPositions;
 };
-PUSHRUN_JSON_RECORD(Settings, adUseVeskControl, changeBallLevelNum, adLoadMaxTime, HorizontalSpeed, veskKey, levels,
-                    fallback, veskPositions)
+PUSHRUN_JSON_RECORD(Settings, adUseVeskControl, changeBallLevelNum, adLoadMaxTime, HorizontalSpeed, veskKey,
+                    levels, fallback, veskPositions)
 
 }  // namespace records
 
@@ -72,7 +72,8 @@ TEST(JsonTest, AMemberOfTheWrongTypeIsSkippedWithAWarning) {
     EXPECT_EQ(s.veskPositions[0].veskPos, "pos2");
     EXPECT_EQ(s.levels, (std::vector<int>{1, 2, 3}));
     for (const char* field : {"changeBallLevelNum", "fallback", "veskPos", "levels"})
-        EXPECT_EQ(log.Count(LogLevel::Warning, std::string("Remote config: field \"") + field + "\""), 1) << field;
+        EXPECT_EQ(log.Count(LogLevel::Warning, std::string("Remote config: field \"") + field + "\""), 1)
+            << field;
 }
 
 TEST(JsonTest, TextThatIsNotAnObjectFailsAndLeavesTheRecordAlone) {
@@ -99,7 +100,8 @@ TEST(JsonTest, WrittenRecordsReadBackTheSame) {
 }
 
 TEST(JsonTest, FindWalksMembersAndIndices) {
-    const auto v = Json::Parse(R"({"result": {"position": {"pos2": {"adconfig": [{"sub_type": "C_INSPIRE"}]}}}})");
+    const auto v =
+        Json::Parse(R"({"result": {"position": {"pos2": {"adconfig": [{"sub_type": "C_INSPIRE"}]}}}})");
     ASSERT_TRUE(v.has_value());
     const std::string pos = "pos2";
     const JsonValue* subType = Json::Find(*v, {"result", "position", pos, "adconfig", 0, "sub_type"});

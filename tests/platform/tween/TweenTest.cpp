@@ -216,7 +216,9 @@ TEST_F(TweenTest, TweenStartedInACallbackRunsFromTheNextFrame) {
     std::vector<float> ends;
     Tween::Scale(t, 1.0f, 0.1f).OnComplete([&] {
         ends.push_back(t->localScale().x);
-        Tween::Scale(t, 0.0f, 0.1f).SetEase(Ease::InBack).OnComplete([&] { ends.push_back(t->localScale().x); });
+        Tween::Scale(t, 0.0f, 0.1f).SetEase(Ease::InBack).OnComplete([&] {
+            ends.push_back(t->localScale().x);
+        });
     });
     t->SetLocalScale(Vec3(0));
     engine.Step(5);

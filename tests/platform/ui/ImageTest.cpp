@@ -37,7 +37,8 @@ Bounds Measure(const UiDrawList& list) {
     Bounds b;
     Vec2 weighted(0);
     for (std::size_t i = 0; i + 2 < list.vertices.size(); i += 3) {
-        const Vec2 p0(list.vertices[i].position), p1(list.vertices[i + 1].position), p2(list.vertices[i + 2].position);
+        const Vec2 p0(list.vertices[i].position), p1(list.vertices[i + 1].position),
+            p2(list.vertices[i + 2].position);
         for (Vec2 p : {p0, p1, p2}) {
             b.min = glm::min(b.min, p);
             b.max = glm::max(b.max, p);

@@ -28,7 +28,11 @@ TEST_F(LayoutTest, CanvasScalesFromTheReferenceResolution) {
         {1080, 1920, 0.5f, 1.0f, {1080, 1920}},
         {1280, 720, 0, 1280.0f / 1080.0f, {1080, 607.5f}},
         {1280, 720, 1, 0.375f, {3413.333f, 1920}},
-        {540, 1280, 0.5f, std::sqrt(0.5f * 1280.0f / 1920.0f), {540 / std::sqrt(0.5f * 1280.0f / 1920.0f), 1280 / std::sqrt(0.5f * 1280.0f / 1920.0f)}},
+        {540,
+         1280,
+         0.5f,
+         std::sqrt(0.5f * 1280.0f / 1920.0f),
+         {540 / std::sqrt(0.5f * 1280.0f / 1920.0f), 1280 / std::sqrt(0.5f * 1280.0f / 1920.0f)}},
     };
     GameObject* go = MakeCanvas();
     Canvas* canvas = go->GetComponent<Canvas>();
@@ -53,17 +57,57 @@ TEST_F(LayoutTest, RectanglesFollowAnchorsPivotAndSize) {
     struct Case {
         const char* name;
         Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
-        Rect rect;          // own space
-        Vec2 local;         // position in the canvas
-        Vec2 screenMin;     // lower-left corner on the 720x1280 screen
+        Rect rect;       // own space
+        Vec2 local;      // position in the canvas
+        Vec2 screenMin;  // lower-left corner on the 720x1280 screen
     };
     const float s = 2.0f / 3.0f;  // screen pixels per canvas unit
     const Case cases[] = {
-        {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {100, 100}, {0, 0}, {-50, -50, 100, 100}, {0, 0}, {360 - 50 * s, 640 - 50 * s}},
-        {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {200, 80}, {20, -30}, {0, -80, 200, 80}, {-520, 930}, {20 * s, 1280 - 110 * s}},
-        {"stretched with margins", {0, 0}, {1, 1}, {.5f, .5f}, {-40, -100}, {0, 0}, {-520, -910, 1040, 1820}, {0, 0}, {20 * s, 50 * s}},
-        {"bottom strip", {0, 0}, {1, 0}, {.5f, 0}, {0, 150}, {0, 50}, {-540, 0, 1080, 150}, {0, -910}, {0, 50 * s}},
-        {"right edge, pivot right", {1, .5f}, {1, .5f}, {1, .5f}, {300, 60}, {-10, 0}, {-300, -30, 300, 60}, {530, 0}, {720 - 310 * s, 640 - 30 * s}},
+        {"centred",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {100, 100},
+         {0, 0},
+         {-50, -50, 100, 100},
+         {0, 0},
+         {360 - 50 * s, 640 - 50 * s}},
+        {"top-left corner",
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {200, 80},
+         {20, -30},
+         {0, -80, 200, 80},
+         {-520, 930},
+         {20 * s, 1280 - 110 * s}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {-40, -100},
+         {0, 0},
+         {-520, -910, 1040, 1820},
+         {0, 0},
+         {20 * s, 50 * s}},
+        {"bottom strip",
+         {0, 0},
+         {1, 0},
+         {.5f, 0},
+         {0, 150},
+         {0, 50},
+         {-540, 0, 1080, 150},
+         {0, -910},
+         {0, 50 * s}},
+        {"right edge, pivot right",
+         {1, .5f},
+         {1, .5f},
+         {1, .5f},
+         {300, 60},
+         {-10, 0},
+         {-300, -30, 300, 60},
+         {530, 0},
+         {720 - 310 * s, 640 - 30 * s}},
     };
     GameObject* canvas = MakeCanvas();
     for (const Case& c : cases) {

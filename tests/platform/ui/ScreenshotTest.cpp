@@ -86,8 +86,10 @@ protected:
         std::vector<unsigned char> flipped(p.rgba.size());
         const std::size_t row = static_cast<std::size_t>(p.w) * 4;
         for (int y = 0; y < p.h; ++y)
-            std::copy_n(&p.rgba[static_cast<std::size_t>(p.h - 1 - y) * row], row, &flipped[static_cast<std::size_t>(y) * row]);
-        ASSERT_NE(stbi_write_png(path.c_str(), p.w, p.h, 4, flipped.data(), static_cast<int>(row)), 0) << path;
+            std::copy_n(&p.rgba[static_cast<std::size_t>(p.h - 1 - y) * row], row,
+                        &flipped[static_cast<std::size_t>(y) * row]);
+        ASSERT_NE(stbi_write_png(path.c_str(), p.w, p.h, 4, flipped.data(), static_cast<int>(row)), 0)
+            << path;
     }
 
     SDL_Window* window_ = nullptr;
@@ -103,7 +105,8 @@ GameObject* Ui(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, 
     return go;
 }
 
-Text* Label(const std::string& name, Transform* parent, const std::string& s, Vec2 pos, Vec2 size, int fontSize) {
+Text* Label(const std::string& name, Transform* parent, const std::string& s, Vec2 pos, Vec2 size,
+            int fontSize) {
     auto* t = Ui(name, parent, pos, size)->AddComponent<Text>(s);
     t->fontSize = fontSize;
     t->alignment = TextAnchor::MiddleCenter;
@@ -194,7 +197,8 @@ TEST_F(ScreenshotTest, WorldCanvasDrawsInTheSceneBehindWhatIsNearer) {
     });
     // A camera at the origin looking along +z, +x to the right.
     UiSystem::Get().SetViewProjectionProvider([] {
-        return glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(kWidth) / kHeight, 0.1f, 100.0f) *
+        return glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(kWidth) / kHeight, 0.1f,
+                                     100.0f) *
                glm::lookAtLH(Vec3(0), Vec3(0, 0, 1), Vec3(0, 1, 0));
     });
 
@@ -211,7 +215,9 @@ TEST_F(ScreenshotTest, WorldCanvasDrawsInTheSceneBehindWhatIsNearer) {
 
     GameObject* hud = GameObject::Create("Canvas");
     hud->AddComponent<Canvas>();
-    Ui("Corner", hud->transform(), {60, 60}, {100, 100}, {0, 0})->AddComponent<Image>()->SetColor({1, 1, 1, 1});
+    Ui("Corner", hud->transform(), {60, 60}, {100, 100}, {0, 0})
+        ->AddComponent<Image>()
+        ->SetColor({1, 1, 1, 1});
 
     engine.RunFrame();
     Pixels px = Read();
@@ -229,6 +235,7 @@ TEST_F(ScreenshotTest, WorldCanvasDrawsInTheSceneBehindWhatIsNearer) {
     sceneDepth = 0;
     engine.RunFrame();
     px = Read();
-    ExpectColour(px.At(static_cast<int>(centre->x), static_cast<int>(centre->y)), {0, 0, 0, 1}, "hidden world panel");
+    ExpectColour(px.At(static_cast<int>(centre->x), static_cast<int>(centre->y)), {0, 0, 0, 1},
+                 "hidden world panel");
     ExpectColour(px.At(30, 30), {1, 1, 1, 1}, "screen canvas corner over the scene");
 }

@@ -122,7 +122,8 @@ TEST_F(TextTest, AlignmentPlacesLinesInTheRectangle) {
         int column;  // 0 left, 1 centre, 2 right
         int row;     // 0 upper, 1 middle, 2 lower
     };
-    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0}, {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::LowerRight, 2, 2}};
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, 0, 0}, {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::LowerRight, 2, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.anchor));
         t->alignment = c.anchor;
@@ -150,7 +151,10 @@ TEST_F(TextTest, LayoutIsInCanvasUnitsWhateverTheScreen) {
 }
 
 TEST_F(TextTest, DecodesUtf8AndReplacesBrokenBytes) {
-    EXPECT_EQ(DecodeUtf8("A\xC3\xA9\xE5\xBC\x80\xF0\x9F\x98\x80"), (std::u32string{U'A', 0xE9, 0x5F00, 0x1F600}));
-    EXPECT_EQ(DecodeUtf8("a\xFF" "b\xE5\xBC"), (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD, 0xFFFD}));
+    EXPECT_EQ(DecodeUtf8("A\xC3\xA9\xE5\xBC\x80\xF0\x9F\x98\x80"),
+              (std::u32string{U'A', 0xE9, 0x5F00, 0x1F600}));
+    EXPECT_EQ(DecodeUtf8("a\xFF"
+                         "b\xE5\xBC"),
+              (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD, 0xFFFD}));
     EXPECT_EQ(EncodeUtf8(DecodeUtf8("开始游戏 ok")), "开始游戏 ok");
 }

@@ -23,15 +23,16 @@ protected:
         Input::Reset();
     }
 
-    GameObject* MakeCanvas(const std::string& name = "Canvas", RenderMode mode = RenderMode::ScreenSpaceOverlay) {
+    GameObject* MakeCanvas(const std::string& name = "Canvas",
+                           RenderMode mode = RenderMode::ScreenSpaceOverlay) {
         GameObject* go = GameObject::Create(name);
         go->AddComponent<Canvas>(mode);
         return go;
     }
 
     // A UI object with a rectangle: anchored at `anchor` of its parent, size `size`, at `pos`.
-    static GameObject* MakeUi(const std::string& name, GameObject* parent, Vec2 pos = {0, 0}, Vec2 size = {100, 100},
-                              Vec2 anchor = {0.5f, 0.5f}) {
+    static GameObject* MakeUi(const std::string& name, GameObject* parent, Vec2 pos = {0, 0},
+                              Vec2 size = {100, 100}, Vec2 anchor = {0.5f, 0.5f}) {
         GameObject* go = GameObject::Create(name, parent ? parent->transform() : nullptr);
         RectTransform* rt = RectTransform::Of(go);
         rt->SetAnchors(anchor, anchor);

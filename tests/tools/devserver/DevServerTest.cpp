@@ -67,8 +67,8 @@ httplib::Result PostForm(httplib::Client& client, const std::string& path, const
 }
 
 Url::Fields EventFields(const std::string& tm, const std::string& hash, const std::string& channel = "chan") {
-    return {{"uid", "4211"}, {"pid", "1001"}, {"type", "video"}, {"pos", "pos2"}, {"action", "S"},
-            {"tm", tm},      {"hash", hash},  {"channel", channel}, {"os", "ios"}, {"muid", "device 1"}};
+    return {{"uid", "4211"}, {"pid", "1001"}, {"type", "video"},    {"pos", "pos2"}, {"action", "S"},
+            {"tm", tm},      {"hash", hash},  {"channel", channel}, {"os", "ios"},   {"muid", "device 1"}};
 }
 
 }  // namespace
@@ -131,12 +131,21 @@ TEST(DevServerTest, EventsNeedTheirSignature) {
     httplib::Client client("127.0.0.1", port);
 
     const std::string tm = "1700000000123";
-    const std::string good = Hash::Md5Hex("4211" "1001" "S" "chan" + tm + "s3cr3t-key");
+    const std::string good = Hash::Md5Hex(
+        "4211"
+        "1001"
+        "S"
+        "chan" +
+        tm + "s3cr3t-key");
     std::string upper = good;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     Url::Fields noMuid = EventFields(tm, good);
     noMuid.pop_back();
-    Url::Fields badAction = EventFields(tm, Hash::Md5Hex("4211" "1001" "X" "chan" + tm + "s3cr3t-key"));
+    Url::Fields badAction = EventFields(tm, Hash::Md5Hex("4211"
+                                                         "1001"
+                                                         "X"
+                                                         "chan" +
+                                                         tm + "s3cr3t-key"));
     badAction[4].second = "X";
 
     const struct {
@@ -146,10 +155,17 @@ TEST(DevServerTest, EventsNeedTheirSignature) {
         int status;
     } cases[] = {
         {"signed", EventFields(tm, good), true, 200},
-        {"helper agrees", EventFields(tm, devserver::EventHash("4211", "1001", "S", "chan", tm, "s3cr3t-key")), true, 200},
+        {"helper agrees",
+         EventFields(tm, devserver::EventHash("4211", "1001", "S", "chan", tm, "s3cr3t-key")), true, 200},
         {"other time", EventFields("1700000000124", good), true, 403},
         {"upper case", EventFields(tm, upper), true, 403},
-        {"wrong key", EventFields(tm, Hash::Md5Hex("4211" "1001" "S" "chan" + tm + "other")), true, 403},
+        {"wrong key",
+         EventFields(tm, Hash::Md5Hex("4211"
+                                      "1001"
+                                      "S"
+                                      "chan" +
+                                      tm + "other")),
+         true, 403},
         {"unknown channel", EventFields(tm, good, "nochan"), true, 403},
         {"no token", EventFields(tm, good), false, 401},
         {"missing field", noMuid, true, 400},
@@ -198,7 +214,8 @@ TEST(DevServerTest, GameCentreRequestsNeedTheirHeadersAndEveryField) {
 TEST(DevServerTest, AnswersComeFromTheAnswersFileAndFollowItsChanges) {
     Resources res;
     const fs::path answers = res.root() / "answers.json";
-    WriteFile(answers, R"({"sysConfig": {"positions": {"pos2": {"type": "x", "sub_type": "FULLSCREEN", "pid": "7"}}},
+    WriteFile(answers,
+              R"({"sysConfig": {"positions": {"pos2": {"type": "x", "sub_type": "FULLSCREEN", "pid": "7"}}},
                           "gameReport": {"success": false},
                           "remote": {"status": 500}})");
     devserver::DevServer server({res.root(), answers});
@@ -207,10 +224,15 @@ TEST(DevServerTest, AnswersComeFromTheAnswersFileAndFollowItsChanges) {
     httplib::Client client("127.0.0.1", port);
 
     auto sys = PostForm(client, "/api/v1/gamecenter/sys_config",
-                        {{"uid", "1"}, {"channel", "chan"}, {"os", "ios"}, {"pos", "pos2"}, {"muid", "m"},
+                        {{"uid", "1"},
+                         {"channel", "chan"},
+                         {"os", "ios"},
+                         {"pos", "pos2"},
+                         {"muid", "m"},
                          {"vanto_position", "JumpLevel"}});
     ASSERT_TRUE(sys);
-    EXPECT_EQ(nlohmann::json::parse(sys->body)["result"]["position"]["pos2"]["adconfig"][0]["sub_type"], "FULLSCREEN");
+    EXPECT_EQ(nlohmann::json::parse(sys->body)["result"]["position"]["pos2"]["adconfig"][0]["sub_type"],
+              "FULLSCREEN");
     sys = PostForm(client, "/api/v1/gamecenter/sys_config",
                    {{"uid", "1"},
                     {"channel", "chan"},
@@ -222,20 +244,23 @@ TEST(DevServerTest, AnswersComeFromTheAnswersFileAndFollowItsChanges) {
     EXPECT_EQ(nlohmann::json::parse(sys->body)["result"]["position"]["pos3_full"]["adconfig"][0]["sub_type"],
               "C_FULLSCREEN");
 
-    const Url::Fields report = {{"uid", "1"}, {"param", R"({"type":"PPL", "mode":"upgrade", "result":false})"},
-                                {"level", "3"}};
+    const Url::Fields report = {
+        {"uid", "1"}, {"param", R"({"type":"PPL", "mode":"upgrade", "result":false})"}, {"level", "3"}};
     auto r = PostForm(client, "/api/v1/king/rest/game_report2", report);
     ASSERT_TRUE(r);
-    EXPECT_EQ(nlohmann::json::parse(r->body), nlohmann::json::parse(R"({"success": false, "result": {"ad": true}})"));
+    EXPECT_EQ(nlohmann::json::parse(r->body),
+              nlohmann::json::parse(R"({"success": false, "result": {"ad": true}})"));
     EXPECT_EQ(client.Get("/cfg/1/Doc.json")->status, 500);
 
     WriteFile(answers, R"({"gameReport": {"success": true, "ad": false}})");
     fs::last_write_time(answers, fs::last_write_time(answers) + std::chrono::seconds(2));
     r = PostForm(client, "/api/v1/king/rest/game_report2", report);
     ASSERT_TRUE(r);
-    EXPECT_EQ(nlohmann::json::parse(r->body), nlohmann::json::parse(R"({"success": true, "result": {"ad": false}})"));
+    EXPECT_EQ(nlohmann::json::parse(r->body),
+              nlohmann::json::parse(R"({"success": true, "result": {"ad": false}})"));
     EXPECT_EQ(client.Get("/cfg/1/Doc.json")->status, 200);
-    r = PostForm(client, "/api/v1/king/rest/game_report2", {{"uid", "1"}, {"param", "{}"}, {"level", "three"}});
+    r = PostForm(client, "/api/v1/king/rest/game_report2",
+                 {{"uid", "1"}, {"param", "{}"}, {"level", "three"}});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 400);
 }
@@ -253,8 +278,8 @@ TEST(DevServerTest, TheExecutablePrintsAFreePortAndStopsOnSigterm) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
-        ::execl(binary.c_str(), binary.c_str(), "--port", "0", "--resources", resources.c_str(), "--log", log.c_str(),
-                static_cast<char*>(nullptr));
+        ::execl(binary.c_str(), binary.c_str(), "--port", "0", "--resources", resources.c_str(), "--log",
+                log.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
