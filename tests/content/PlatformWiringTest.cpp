@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "content/PlatformWiring.h"
@@ -23,6 +24,8 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/engine/Resources.h"
+#include "platform/sdk/Mediation.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -302,4 +305,41 @@ TEST(PlatformWiringTest, ThePointerReachesTheUiInTheFrameItArrives) {
         EXPECT_EQ(clicks, 1);
     }
     Input::Reset();
+}
+
+TEST(PlatformWiringTest, AnAdCoversTheGameWithItsPanelAndCloseButton) {
+    TempDir dir;
+    std::ofstream(dir.path + "/" + sdk::MediationAgent::kSettingsFile) << R"({"loadDelay": 0})";
+    Engine engine{EngineOptions{false, 1.0 / 60, dir.path}};
+    WirePlatformLayers();
+    RenderSettings::Reset();
+    WindowOptions wo;
+    wo.width = 360;
+    wo.height = 640;
+    wo.hidden = true;
+    ASSERT_TRUE(engine.Service<Window>().Open(wo)) << "no GL 3.3 context";
+    GameObject* camObject = GameObject::Create("Main Camera");
+    camObject->SetTag("MainCamera");
+    auto* camera = camObject->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color(0, 1, 0, 1);
+
+    sdk::MediationAgent& agent = sdk::MediationAgent::Instance();
+    Instantiate(Resources::Load(sdk::MediationAgent::kEventReceiverPath))->SetPersistent();
+    agent.Init("key", {sdk::AdUnits::kInterstitial});
+    agent.LoadInterstitial();
+    engine.Step(2);
+    ASSERT_TRUE(agent.IsInterstitialReady());
+    agent.ShowInterstitial("Restart");
+    engine.Step(2);
+
+    const auto shot = Graphics::Current()->CaptureScreen();
+    ASSERT_NE(shot, nullptr);
+    ImageConversion::WritePNG(std::string(PUSHRUN_BINARY_DIR) + "/wiring_ad.png", *shot);
+    const sdk::AdOverlay& overlay = *agent.screen().overlay;
+    const sdk::AdRect close = overlay.closeButton;
+    // The game's green is gone under the panel; the close button stands out in light grey.
+    EXPECT_TRUE(Near(shot->GetPixel(20, 320), Color(0.08f, 0.09f, 0.16f, 1), 0.06f));
+    EXPECT_TRUE(Near(shot->GetPixel(static_cast<int>(close.x + 3), static_cast<int>(close.y + 3)),
+                     Color(0.9f, 0.9f, 0.92f, 1), 0.06f));
 }

@@ -1,6 +1,9 @@
 #include "platform/sdk/AdOverlayUi.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -48,6 +51,10 @@ AdOverlayUi::AdOverlayUi() {
     GameObject* panel = GameObject::Create("Panel", root->transform());
     panel->AddComponent<Image>()->SetColor({0.08f, 0.09f, 0.16f, 0.96f});
     panel_ = panel;
+    GameObject* art = GameObject::Create("Art", panel->transform());
+    auto* artImage = art->AddComponent<Image>();
+    artImage->raycastTarget = false;
+    art_ = artImage;
     MakeText(panel, "Title", 56, title_);
     MakeText(panel, "Countdown", 44, countdown_);
 
@@ -93,11 +100,25 @@ void AdOverlayUi::Draw(const AdScreen& screen) {
         const char* kind = o.kind == AdOverlayKind::RewardedVideo ? "Rewarded video"
                            : o.kind == AdOverlayKind::Landing     ? "Sponsored page"
                                                                   : "Advertisement";
+        // Text sizes follow the screen, so a small window shows the same layout.
+        const float unit = std::min(o.screen.width, o.screen.height) / 100.0f;
+        // The "creative": a bright card whose colour follows the advertisement's name.
+        static const Vec4 kCards[] = {{0.98f, 0.45f, 0.3f, 1}, {0.3f, 0.7f, 0.98f, 1}, {0.55f, 0.85f, 0.3f, 1},
+                                      {0.95f, 0.35f, 0.65f, 1}, {0.65f, 0.45f, 0.95f, 1}};
+        art_->SetColor(kCards[std::hash<std::string>{}(o.creative) % std::size(kCards)]);
+        RectTransform* ar = RectTransform::Of(art_->gameObject());
+        ar->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        ar->SetSizeDelta({80 * unit, 50 * unit});
+        ar->SetAnchoredPosition({0, 15 * unit});
         title_->SetText(fmt::format("{}\n{}", kind, o.creative));
+        title_->resizeTextForBestFit = true;
+        title_->resizeTextMinSize = 8;
+        title_->resizeTextMaxSize = static_cast<int>(7 * unit);
         RectTransform* tr = RectTransform::Of(title_->gameObject());
         tr->SetAnchors({0, 0.5f}, {1, 0.5f});
-        tr->SetSizeDelta({-80, 300});
-        tr->SetAnchoredPosition({0, 120});
+        tr->SetSizeDelta({-2 * (o.closeButton.width + 2 * unit), 40 * unit});
+        tr->SetAnchoredPosition({0, 20 * unit});
+        countdown_->fontSize = static_cast<int>(6 * unit);
 
         const int seconds = static_cast<int>(std::ceil(o.secondsLeft));
         std::string line;
@@ -109,8 +130,8 @@ void AdOverlayUi::Draw(const AdScreen& screen) {
         countdown_->SetText(line);
         RectTransform* cr = RectTransform::Of(countdown_->gameObject());
         cr->SetAnchors({0, 0.5f}, {1, 0.5f});
-        cr->SetSizeDelta({-80, 120});
-        cr->SetAnchoredPosition({0, -120});
+        cr->SetSizeDelta({-8 * unit, 15 * unit});
+        cr->SetAnchoredPosition({0, -20 * unit});
 
         close_->SetActive(o.closeAvailable);
         if (o.closeAvailable) {

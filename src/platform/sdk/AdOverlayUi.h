@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/sdk/MediationTypes.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace platform::sdk {
@@ -32,6 +33,7 @@ private:
     Ref<GameObject> panel_;
     Ref<GameObject> close_;
     Ref<GameObject> banner_;
+    Ref<Image> art_;
     Ref<Text> title_;
     Ref<Text> countdown_;
     Ref<Text> bannerText_;
