@@ -68,16 +68,16 @@ std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, std::span<cons
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &format, &buffer, &length)) {
         Log::Error("audio: cannot read the WAV file '{}': {}", path, SDL_GetError());
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    const int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                       spec.channels, spec.freq);
+    const int need = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
+                                       format.channels, format.freq);
     if (need < 0) {
         Log::Error("audio: the WAV file '{}' has a sample format that cannot be converted: {}", path,
                    SDL_GetError());
@@ -102,7 +102,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
     std::string name = path;
     if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos) name = name.substr(0, dot);
-    return std::make_shared<AudioClip>(std::move(name), std::move(pcm), spec.channels, spec.freq);
+    return std::make_shared<AudioClip>(std::move(name), std::move(pcm), format.channels, format.freq);
 }
 
 namespace {

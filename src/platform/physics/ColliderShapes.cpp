@@ -102,20 +102,20 @@ std::shared_ptr<btCollisionShape> SphereCollider::MakeShape(PhysicsWorld& world,
                   [&] { return std::shared_ptr<btCollisionShape>(new btSphereShape(r)); });
 }
 
-// ---- capsule -------------------------------------------------------------------------------
+// ---- capsule and cylinder ------------------------------------------------------------------
 
-void CapsuleCollider::SetRadius(float radius) {
-    radius_ = CheckedSize(*this, "CapsuleCollider", radius, radius_);
+void AxialCollider::SetRadius(float radius) {
+    radius_ = CheckedSize(*this, kind_, radius, radius_);
     ShapeChanged();
 }
 
-void CapsuleCollider::SetHeight(float height) {
-    height_ = CheckedSize(*this, "CapsuleCollider", height, height_);
+void AxialCollider::SetHeight(float height) {
+    height_ = CheckedSize(*this, kind_, height, height_);
     ShapeChanged();
 }
 
-void CapsuleCollider::SetDirection(int axis) {
-    direction_ = CheckedAxis(*this, "CapsuleCollider", axis, direction_);
+void AxialCollider::SetDirection(int axis) {
+    direction_ = CheckedAxis(*this, kind_, axis, direction_);
     ShapeChanged();
 }
 
@@ -131,23 +131,6 @@ std::shared_ptr<btCollisionShape> CapsuleCollider::MakeShape(PhysicsWorld& world
                               : static_cast<btCollisionShape*>(new btCapsuleShapeZ(r, straight));
         return std::shared_ptr<btCollisionShape>(s);
     });
-}
-
-// ---- cylinder ------------------------------------------------------------------------------
-
-void CylinderCollider::SetRadius(float radius) {
-    radius_ = CheckedSize(*this, "CylinderCollider", radius, radius_);
-    ShapeChanged();
-}
-
-void CylinderCollider::SetHeight(float height) {
-    height_ = CheckedSize(*this, "CylinderCollider", height, height_);
-    ShapeChanged();
-}
-
-void CylinderCollider::SetDirection(int axis) {
-    direction_ = CheckedAxis(*this, "CylinderCollider", axis, direction_);
-    ShapeChanged();
 }
 
 std::shared_ptr<btCollisionShape> CylinderCollider::MakeShape(PhysicsWorld& world, const Vec3& scale) const {

@@ -32,8 +32,9 @@ private:
     float radius_ = 0.5f;
 };
 
-// A capsule along one local axis (0 = x, 1 = y, 2 = z); `height` is the full length, caps included.
-class CapsuleCollider final : public ComponentT<CapsuleCollider, Collider> {
+// A round shape along one local axis (0 = x, 1 = y, 2 = z): the base of capsules and cylinders.
+// `height` is the full length along the axis.
+class AxialCollider : public Collider {
 public:
     float radius() const { return radius_; }
     void SetRadius(float radius);
@@ -43,31 +44,31 @@ public:
     void SetDirection(int axis);
 
 protected:
-    std::shared_ptr<btCollisionShape> MakeShape(PhysicsWorld& world, const Vec3& scale) const override;
+    explicit AxialCollider(const char* kind) : kind_(kind) {}
 
-private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     int direction_ = 1;
+
+private:
+    const char* kind_;  // named in warnings about bad sizes
 };
 
-// A cylinder along one local axis (0 = x, 1 = y, 2 = z); `height` is its full length.
-class CylinderCollider final : public ComponentT<CylinderCollider, Collider> {
+// A capsule; its height includes the two caps.
+class CapsuleCollider final : public ComponentT<CapsuleCollider, AxialCollider> {
 public:
-    float radius() const { return radius_; }
-    void SetRadius(float radius);
-    float height() const { return height_; }
-    void SetHeight(float height);
-    int direction() const { return direction_; }
-    void SetDirection(int axis);
+    CapsuleCollider() : ComponentT("CapsuleCollider") {}
 
 protected:
     std::shared_ptr<btCollisionShape> MakeShape(PhysicsWorld& world, const Vec3& scale) const override;
+};
 
-private:
-    float radius_ = 0.5f;
-    float height_ = 2.0f;
-    int direction_ = 1;
+class CylinderCollider final : public ComponentT<CylinderCollider, AxialCollider> {
+public:
+    CylinderCollider() : ComponentT("CylinderCollider") {}
+
+protected:
+    std::shared_ptr<btCollisionShape> MakeShape(PhysicsWorld& world, const Vec3& scale) const override;
 };
 
 // The convex hull of a mesh's vertices (local units). Copies share the vertex list.

@@ -82,9 +82,9 @@ void main() {
     float shadow = ndl > 0.0 ? Shadow(n) : 1.0;
     vec3 v = normalize(uCameraPos - vWorldPos);
     vec3 h = normalize(v - uLightDir);
-    float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.35 * step(0.0, ndl);
+    float specular = pow(max(dot(n, h), 0.0), 48.0) * 0.35 * step(0.0, ndl);
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-    c.rgb = c.rgb * (ambient + uLightColor * ndl * shadow) + uLightColor * spec * shadow;
+    c.rgb = c.rgb * (ambient + uLightColor * ndl * shadow) + uLightColor * specular * shadow;
 #endif
 #ifdef SHAFT
     c.a *= clamp(uFade, 0.0, 1.0);
