@@ -61,6 +61,24 @@ GameObject* UiBox(const std::string& name, Transform* parent, Vec2 pos, Vec2 siz
     return go;
 }
 
+bool OpenHiddenWindow(Engine& engine, int width, int height) {
+    WindowOptions wo;
+    wo.width = width;
+    wo.height = height;
+    wo.hidden = true;
+    return engine.Service<Window>().Open(wo);
+}
+
+// The scene's main camera, clearing to `background`.
+Camera* MainCamera(Color background) {
+    GameObject* camObject = GameObject::Create("Main Camera");
+    camObject->SetTag("MainCamera");
+    auto* camera = camObject->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = background;
+    return camera;
+}
+
 bool Near(Color a, Color b, float tol = 0.04f) {
     return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
 }
@@ -140,17 +158,8 @@ TEST(PlatformWiringTest, WorldAndScreenCanvasesDrawWithTheSceneInTheWindow) {
     WirePlatformLayers();  // before the window opens, as the game does
     RenderSettings::Reset();
     RenderSettings::fog = false;
-    WindowOptions wo;
-    wo.width = 400;
-    wo.height = 600;
-    wo.hidden = true;
-    ASSERT_TRUE(engine.Service<Window>().Open(wo)) << "no GL 3.3 context";
-
-    GameObject* camObject = GameObject::Create("Main Camera");
-    camObject->SetTag("MainCamera");
-    auto* camera = camObject->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = Colors::black;
+    ASSERT_TRUE(OpenHiddenWindow(engine, 400, 600)) << "no GL 3.3 context";
+    Camera* camera = MainCamera(Colors::black);
 
     // The picture's texture: top row red | blue, bottom row green | yellow (rows stored bottom-up).
     const Color red(1, 0, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1), yellow(1, 1, 0, 1),
@@ -257,11 +266,7 @@ TEST(PlatformWiringTest, ThePointerReachesTheUiInTheFrameItArrives) {
         TempDir dir;
         Engine engine{EngineOptions{false, 1.0 / 60, dir.path}};
         WirePlatformLayers();
-        WindowOptions wo;
-        wo.width = 400;
-        wo.height = 600;
-        wo.hidden = true;
-        ASSERT_TRUE(engine.Service<Window>().Open(wo)) << "no GL 3.3 context";
+        ASSERT_TRUE(OpenHiddenWindow(engine, 400, 600)) << "no GL 3.3 context";
         ScriptedInput* in = scripted ? &engine.Service<ScriptedInput>() : nullptr;
 
         GameObject* canvas = GameObject::Create("Canvas");
@@ -313,16 +318,8 @@ TEST(PlatformWiringTest, AnAdCoversTheGameWithItsPanelAndCloseButton) {
     Engine engine{EngineOptions{false, 1.0 / 60, dir.path}};
     WirePlatformLayers();
     RenderSettings::Reset();
-    WindowOptions wo;
-    wo.width = 360;
-    wo.height = 640;
-    wo.hidden = true;
-    ASSERT_TRUE(engine.Service<Window>().Open(wo)) << "no GL 3.3 context";
-    GameObject* camObject = GameObject::Create("Main Camera");
-    camObject->SetTag("MainCamera");
-    auto* camera = camObject->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = Color(0, 1, 0, 1);
+    ASSERT_TRUE(OpenHiddenWindow(engine, 360, 640)) << "no GL 3.3 context";
+    MainCamera(Color(0, 1, 0, 1));
 
     sdk::MediationAgent& agent = sdk::MediationAgent::Instance();
     Instantiate(Resources::Load(sdk::MediationAgent::kEventReceiverPath))->SetPersistent();

@@ -323,36 +323,34 @@ void Graphics::Impl::BindInstances(std::size_t first) {
     glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, uvRect)));
 }
 
+namespace {
+// Erases the entries whose owner is gone, after handing each to `free`.
+template <class Map, class Free>
+void EraseExpired(Map& map, Free free) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second.owner.expired()) {
+            free(it->second);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+}  // namespace
+
 void Graphics::Impl::Sweep() {
     // Free the GPU copies of meshes, textures and targets that no longer exist.
-    for (auto it = meshes.begin(); it != meshes.end();) {
-        if (it->second.owner.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
-            it = meshes.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.owner.expired()) {
-            glDeleteTextures(1, &it->second.tex);
-            it = textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = targets.begin(); it != targets.end();) {
-        if (it->second.owner.expired()) {
-            glDeleteFramebuffers(1, &it->second.fbo);
-            glDeleteRenderbuffers(1, &it->second.color);
-            glDeleteRenderbuffers(1, &it->second.depth);
-            it = targets.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    EraseExpired(meshes, [](auto& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    });
+    EraseExpired(textures, [](auto& t) { glDeleteTextures(1, &t.tex); });
+    EraseExpired(targets, [](auto& t) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteRenderbuffers(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+    });
 }
 
 // ---- Graphics --------------------------------------------------------------------------------
