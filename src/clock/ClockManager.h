@@ -9,7 +9,7 @@
 // without ownership and must outlive its registration.
 #include "clock/ClockMode.h"
 #include "clock/IRegisterClock.h"
-#include "core/MonoSington.h"
+#include "base/MonoSington.h"
 #include "platform/engine/Callback.h"
 
 namespace Tarvel2::Clock {

@@ -2,7 +2,7 @@
 
 #include "audio/GameSounds.h"
 #include "content/PlatformWiring.h"
-#include "core/Bootstrap.h"
+#include "flow/Bootstrap.h"
 #include "platform/engine/GameObject.h"
 
 void BuildGameScene() {

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "core/GlobalDelegate.h"
+#include "base/GlobalDelegate.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/storage/Files.h"

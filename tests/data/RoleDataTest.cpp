@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/OptimizeUpdate.h"
+#include "base/OptimizeUpdate.h"
 #include "data/RoleData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

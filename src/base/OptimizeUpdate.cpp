@@ -1,6 +1,6 @@
-#include "core/OptimizeUpdate.h"
+#include "base/OptimizeUpdate.h"
 
-#include "core/GlobalDelegate.h"
+#include "base/GlobalDelegate.h"
 
 void OptimizeUpdate::Pause() {
     if (GlobalDelegate::IntoPause()) GlobalDelegate::IntoPause().Invoke();

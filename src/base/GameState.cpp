@@ -1,4 +1,4 @@
-#include "core/GameState.h"
+#include "base/GameState.h"
 
 std::string GameStateName(GameState state) {
     switch (state) {

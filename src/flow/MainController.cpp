@@ -1,8 +1,8 @@
-#include "core/MainController.h"
+#include "flow/MainController.h"
 
 #include "clock/ClockManager.h"
-#include "core/GlobalDelegate.h"
-#include "core/OptimizeUpdate.h"
+#include "base/GlobalDelegate.h"
+#include "base/OptimizeUpdate.h"
 #include "data/RoleData.h"
 #include "platform/engine/Log.h"
 

@@ -1,8 +1,8 @@
-#include "core/Bootstrap.h"
+#include "flow/Bootstrap.h"
 
-#include "core/MainController.h"
-#include "core/OptimizeUpdate.h"
-#include "core/PickerVibrate.h"
+#include "flow/MainController.h"
+#include "base/OptimizeUpdate.h"
+#include "player/PickerVibrate.h"
 #include "platform/engine/Time.h"
 
 void Bootstrap::Start() {

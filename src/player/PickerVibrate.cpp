@@ -1,4 +1,4 @@
-#include "core/PickerVibrate.h"
+#include "player/PickerVibrate.h"
 
 #include "platform/engine/Time.h"
 

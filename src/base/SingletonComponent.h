@@ -8,7 +8,7 @@
 // never receives a frame call.
 //
 // Derived managers put their set-up in AwakeValidly(), not in Awake().
-#include "core/TypeName.h"
+#include "base/TypeName.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ConfigBase.h"
-#include "core/GameState.h"
-#include "core/ModeSystem.h"
+#include "base/ConfigBase.h"
+#include "base/GameState.h"
+#include "base/ModeSystem.h"
 #include "platform/engine/Log.h"
 
 using namespace platform;

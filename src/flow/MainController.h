@@ -8,10 +8,10 @@
 // GlobalDelegate::OnLevelTrigger.
 #include <memory>
 
-#include "core/EventRegister.h"
-#include "core/GameState.h"
-#include "core/ModeSystem.h"
-#include "core/MonoSington.h"
+#include "flow/EventRegister.h"
+#include "base/GameState.h"
+#include "base/ModeSystem.h"
+#include "base/MonoSington.h"
 
 class MainController : public MonoSington<MainController> {
 public:

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/MonoSington.h"
-#include "core/SingletonComponent.h"
+#include "base/MonoSington.h"
+#include "base/SingletonComponent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <memory>
 
-#include "core/StateBase.h"
+#include "base/StateBase.h"
 #include "platform/engine/Log.h"
 
 namespace Tarvel2::ModeSystem {

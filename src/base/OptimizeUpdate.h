@@ -6,7 +6,7 @@
 //   _lateUpdate   each frame after all per-frame work (LateUpdate).
 // Lists follow the callback-list rules: registration order, removal of the last equal
 // (target, function) entry, a running dispatch works on the list as it was when it began.
-#include "core/MonoSington.h"
+#include "base/MonoSington.h"
 #include "platform/engine/Callback.h"
 
 class OptimizeUpdate : public MonoSington<OptimizeUpdate> {

@@ -8,7 +8,7 @@
 //
 // The instance is held as a weak reference: once its object is destroyed (also when the engine
 // goes away) the next Instance() makes a fresh one.
-#include "core/TypeName.h"
+#include "base/TypeName.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 

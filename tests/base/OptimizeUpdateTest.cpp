@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GlobalDelegate.h"
-#include "core/OptimizeUpdate.h"
+#include "base/GlobalDelegate.h"
+#include "base/OptimizeUpdate.h"
 #include "platform/engine/Engine.h"
 
 using namespace platform;

@@ -3,8 +3,8 @@
 // flow. It lives as long as the machine (the main controller keeps both).
 #include <memory>
 
-#include "core/GameState.h"
-#include "core/ModeSystem.h"
+#include "base/GameState.h"
+#include "base/ModeSystem.h"
 
 class MainController;
 

@@ -1,6 +1,6 @@
-#include "core/EventRegister.h"
+#include "flow/EventRegister.h"
 
-#include "core/MainController.h"
+#include "flow/MainController.h"
 
 MainController* EventRegister::Main() const {
     return MainController::Instance();
