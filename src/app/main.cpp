@@ -15,6 +15,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "services/config/GameConfigManager.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ struct AppOptions {
     std::string screenshot;
     bool stats = false;
     bool mute = false;
+    std::string configUrl;
 };
 
 std::string DefaultDataDir() {
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE when the run ends");
     app.add_flag("--stats", opt.stats, "Print frame statistics (draw calls, triangles, frame time)");
     app.add_flag("--mute", opt.mute, "Start with all sound silenced (master volume 0)");
+    app.add_option("--config-url", opt.configUrl,
+                   "Fetch the remote configuration from this address pattern ({0} version, {1} time in ms)");
     CLI11_PARSE(app, argc, argv);
 
     using namespace platform;
@@ -69,6 +73,8 @@ int main(int argc, char** argv) {
         AudioSystem::SetStartMasterVolume(0.0f);
         Log::Info("audio: muted from the command line");
     }
+
+    if (!opt.configUrl.empty()) GameConfigManager::SetConfigUrlOverride(opt.configUrl);
 
     EngineOptions eo;
     eo.headless = opt.headless;

@@ -4,6 +4,8 @@
 #include "content/PlatformWiring.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/GameObject.h"
+#include "services/config/GameConfigManager.h"
+#include "services/tracking/DataTrackingManager.h"
 
 void BuildGameScene() {
     WirePlatformLayers();
@@ -17,4 +19,9 @@ void BuildGameScene() {
     bootstrap->easeLevel = 0;
     bootstrap->levelType = 0;
     bootstrap->noramlLevel = 0;
+
+    // The remote configuration chain starts before the first frame; nothing finds it in the scene.
+    GameConfigManager::Instance()->startTracking.Add(
+        {entry,
+         [](const auto& record) { VantoGames::Tracking::DataTrackingManager::Instance()->Init(record); }});
 }
