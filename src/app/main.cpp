@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/GameScene.h"
+#include "flow/RunStatus.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -30,6 +31,7 @@ struct AppOptions {
     std::string screenshot;
     bool stats = false;
     bool mute = false;
+    std::string statusFile;
 };
 
 std::string DefaultDataDir() {
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE when the run ends");
     app.add_flag("--stats", opt.stats, "Print frame statistics (draw calls, triangles, frame time)");
     app.add_flag("--mute", opt.mute, "Start with all sound silenced (master volume 0)");
+    app.add_option("--status-file", opt.statusFile, "Write the run's state as JSON to FILE when it ends");
     CLI11_PARSE(app, argc, argv);
 
     using namespace platform;
@@ -115,7 +118,9 @@ int main(int argc, char** argv) {
         });
     }
 
+    if (!opt.statusFile.empty()) RunStatus::StopOnSignals(engine);
     const long long ran = engine.Run(opt.frames);
+    if (!opt.statusFile.empty()) RunStatus::Write(opt.statusFile, ran, opt.seed);
 
     if (!opt.screenshot.empty()) {
         auto shot = Graphics::Current() ? Graphics::Current()->CaptureScreen() : nullptr;
