@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/GameScene.h"
+#include "flow/RunStatus.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -32,6 +33,7 @@ struct AppOptions {
     bool stats = false;
     bool mute = false;
     std::string configUrl;
+    std::string statusFile;
 };
 
 std::string DefaultDataDir() {
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     app.add_flag("--mute", opt.mute, "Start with all sound silenced (master volume 0)");
     app.add_option("--config-url", opt.configUrl,
                    "Fetch the remote configuration from this address pattern ({0} version, {1} time in ms)");
+    app.add_option("--status-file", opt.statusFile, "Write the run's state as JSON to FILE when it ends");
     CLI11_PARSE(app, argc, argv);
 
     using namespace platform;
@@ -121,7 +124,9 @@ int main(int argc, char** argv) {
         });
     }
 
+    if (!opt.statusFile.empty()) RunStatus::StopOnSignals(engine);
     const long long ran = engine.Run(opt.frames);
+    if (!opt.statusFile.empty()) RunStatus::Write(opt.statusFile, ran, opt.seed);
 
     if (!opt.screenshot.empty()) {
         auto shot = Graphics::Current() ? Graphics::Current()->CaptureScreen() : nullptr;
