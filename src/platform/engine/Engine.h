@@ -135,6 +135,7 @@ private:
     void Register(const std::shared_ptr<Component>& c);
     void AwakeAndEnable(Component* c);
     void Disable(Component* c);
+    void QueueStart(Component* c);
     void RunStarts();
     void RunHooks(Phase phase);
     void TickRoutines(bool endOfFrame);
@@ -159,7 +160,7 @@ private:
     std::vector<std::shared_ptr<Component>> components_;  // scene components except transforms
     // The components whose type has the hook, in creation order.
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
-    std::vector<std::weak_ptr<Component>> pendingStart_;
+    std::vector<std::weak_ptr<Component>> pendingStart_, startBatch_;
     std::vector<std::weak_ptr<Object>> deferredDestroy_;
     std::vector<std::shared_ptr<Object>> graveyard_;  // destroyed, freed at the end of the frame
     bool needsCompact_ = false;
