@@ -88,6 +88,8 @@ public:
     std::vector<GameObject*> RootObjects() const;
     const std::vector<std::shared_ptr<Component>>& SceneComponents() const { return components_; }
     std::size_t ObjectCount() const { return objects_.size(); }
+    // Components waiting for their Start (only active, enabled ones wait).
+    std::size_t PendingStartCount() const { return pendingStart_.size(); }
 
     // Routines.
     RoutineHandle StartRoutine(Component* owner, Routine routine);
