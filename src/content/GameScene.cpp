@@ -2,6 +2,7 @@
 
 #include "audio/GameSounds.h"
 #include "content/PlatformWiring.h"
+#include "content/board/BoardContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/GameObject.h"
 #include "services/config/GameConfigManager.h"
@@ -12,6 +13,9 @@ void BuildGameScene() {
 
     // The sound manager exists before the game starts so that the first map can set its music.
     CreateSoundManager();
+
+    RegisterBoardContent();
+    CreateBoard();
 
     platform::GameObject* entry = platform::GameObject::Create("Bootstrap");
     auto* bootstrap = entry->AddComponent<Bootstrap>();
