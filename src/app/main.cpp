@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/GameScene.h"
+#include "content/track/TrackContent.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -30,6 +31,7 @@ struct AppOptions {
     std::string screenshot;
     bool stats = false;
     bool mute = false;
+    int trackPreview = 0;
 };
 
 std::string DefaultDataDir() {
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE when the run ends");
     app.add_flag("--stats", opt.stats, "Print frame statistics (draw calls, triangles, frame time)");
     app.add_flag("--mute", opt.mute, "Start with all sound silenced (master volume 0)");
+    app.add_option("--track-preview", opt.trackPreview,
+                   "Show the map of level N with its start piece instead of the demo");
     CLI11_PARSE(app, argc, argv);
 
     using namespace platform;
@@ -94,7 +98,11 @@ int main(int argc, char** argv) {
     // ---- end window ----
 
     // ---- demo scenery: lit shapes on a plane, shown in the window until the track is built ----
-    if (window) BuildDemoScene();
+    if (opt.trackPreview > 0) {
+        BuildTrackPreview(opt.trackPreview);
+    } else if (window) {
+        BuildDemoScene();
+    }
 
     // ---- frame statistics ----
     RenderStats total;

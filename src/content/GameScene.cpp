@@ -2,6 +2,7 @@
 
 #include "audio/GameSounds.h"
 #include "content/PlatformWiring.h"
+#include "content/track/TrackContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/GameObject.h"
 
@@ -10,6 +11,7 @@ void BuildGameScene() {
 
     // The sound manager exists before the game starts so that the first map can set its music.
     CreateSoundManager();
+    AddTrackToScene();
 
     platform::GameObject* entry = platform::GameObject::Create("Bootstrap");
     auto* bootstrap = entry->AddComponent<Bootstrap>();
