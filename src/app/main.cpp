@@ -16,6 +16,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "services/config/GameConfigManager.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ struct AppOptions {
     std::string screenshot;
     bool stats = false;
     bool mute = false;
+    std::string configUrl;
     std::string statusFile;
 };
 
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE when the run ends");
     app.add_flag("--stats", opt.stats, "Print frame statistics (draw calls, triangles, frame time)");
     app.add_flag("--mute", opt.mute, "Start with all sound silenced (master volume 0)");
+    app.add_option("--config-url", opt.configUrl,
+                   "Fetch the remote configuration from this address pattern ({0} version, {1} time in ms)");
     app.add_option("--status-file", opt.statusFile, "Write the run's state as JSON to FILE when it ends");
     CLI11_PARSE(app, argc, argv);
 
@@ -72,6 +76,8 @@ int main(int argc, char** argv) {
         AudioSystem::SetStartMasterVolume(0.0f);
         Log::Info("audio: muted from the command line");
     }
+
+    if (!opt.configUrl.empty()) GameConfigManager::SetConfigUrlOverride(opt.configUrl);
 
     EngineOptions eo;
     eo.headless = opt.headless;
