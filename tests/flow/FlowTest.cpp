@@ -21,10 +21,12 @@
 #include "flow/ReStartSystem.h"
 #include "flow/RunStatus.h"
 #include "flow/seams/ServiceSeams.h"
+#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 #include "platform/storage/Files.h"
+#include "player/PickerVibrate.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -50,6 +52,14 @@ EngineOptions InFolder(const TempDir& dir) {
     return o;
 }
 
+// Parameters in the order they were added.
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+struct TrackedEvent {
+    std::string name;
+    Params parameters;
+};
+
 struct FlowTest : ::testing::Test {
     TempDir dir;
     LogCapture log;
@@ -57,7 +67,7 @@ struct FlowTest : ::testing::Test {
 
     // Starts the game on saved map `level` with `gold`; the main menu is open after the first frame.
     void Start(int level = 1, int gold = 0) {
-        BoardSeam::vibrations = 0;
+        PickerVibrate::Reset();
         if (level != 1 || gold != 0) {
             const std::string save =
                 "{\"CurrentLevel\":" + std::to_string(level) + ",\"Gold\":" + std::to_string(gold) + "}";
@@ -71,7 +81,23 @@ struct FlowTest : ::testing::Test {
     static MainController* Main() { return MainController::Instance(); }
     static GameState State() { return Main()->CurrentState(); }
     static ScreenSeams& Screens() { return ScreenSeams::Get(); }
-    static std::vector<TrackedEvent>& Events() { return ServiceSeams::Get().events; }
+    // The "Success" and "Fail" events sent so far, read from the tracking manager's log lines.
+    std::vector<TrackedEvent> Events() const {
+        static const std::string marker = "trackEvent:";
+        std::vector<TrackedEvent> out;
+        for (const LogLine& line : log.Lines()) {
+            const auto at = line.text.find(marker);
+            const auto comma = line.text.find(", jsonParams:");
+            if (at == std::string::npos || comma == std::string::npos) continue;
+            TrackedEvent e{line.text.substr(at + marker.size(), comma - at - marker.size()), {}};
+            if (e.name != "Success" && e.name != "Fail") continue;
+            const auto json = nlohmann::ordered_json::parse(line.text.substr(comma + 13));
+            for (const auto& [key, value] : json.items())
+                e.parameters.emplace_back(key, value.get<std::string>());
+            out.push_back(std::move(e));
+        }
+        return out;
+    }
     static int Gold() { return RoleData::Instance().Data.Gold; }
     static int SavedLevel() { return RoleData::Instance().Data.CurrentLevel(); }
     bool SaveWritten() const { return Files::Exists(dir.path + "/save.json"); }
@@ -146,20 +172,19 @@ TEST_F(FlowTest, ANormalMapIsPlayedSegmentBySegmentRunOnAndSwappedAndTheSaveIsWr
     Score(main->CurrentTarget());
     EXPECT_EQ(Gold(), main->CurrentTarget());
     main->StartJudge();
-    EXPECT_EQ(main->player->pushes, 1);
+    EXPECT_TRUE(main->player->pushGameObject->activeSelf());  // the push plate strokes
     engine.Step(95);
     EXPECT_EQ(State(), GameState::Judge);
     ASSERT_TRUE(RunUntilState(GameState::JudgeWaitToGame, 10));
     ASSERT_EQ(Events().size(), 1u);
     EXPECT_EQ(Events()[0].name, "Success");
-    EXPECT_EQ(Events()[0].parameters,
-              (TrackParams{{"level", "1"}, {"stage", "0"}, {"Level & Stage", "1 - 0"}}));
+    EXPECT_EQ(Events()[0].parameters, (Params{{"level", "1"}, {"stage", "0"}, {"Level & Stage", "1 - 0"}}));
     ASSERT_TRUE(RunUntilState(GameState::Play));
     EXPECT_EQ(main->Level(), 1);
     EXPECT_EQ(main->levelScore, 0);
     EXPECT_EQ(Screens().game.starCount, 1);
     EXPECT_EQ(Screens().game.slogans, 1);
-    EXPECT_EQ(BoardSeam::vibrations, 1);
+    EXPECT_EQ(Device::vibrations().size(), 1u);
 
     PassSegment();
     EXPECT_EQ(State(), GameState::Play);
@@ -185,7 +210,7 @@ TEST_F(FlowTest, ANormalMapIsPlayedSegmentBySegmentRunOnAndSwappedAndTheSaveIsWr
     ASSERT_TRUE(RunUntilState(GameState::Wait));
     EXPECT_EQ(main->map->gameObject()->name(), next->gameObject()->name());
     EXPECT_EQ(main->map->transform()->position(), Vec3(0, 0, 0));
-    EXPECT_EQ(main->player->transform()->position(), main->player->startPosition);
+    EXPECT_EQ(main->player->transform()->position(), main->player->bornPlace);
     EXPECT_EQ(ReStartSystem::Instance().mapFull(), next->gameObject());
     EXPECT_FALSE(next->gameObject()->activeSelf());
     EXPECT_EQ(SavedLevel(), 2);
@@ -220,8 +245,7 @@ TEST_F(FlowTest, AMissedTargetFailsAndAPlainReviveRestartsTheMapWithTheRecordedG
     EXPECT_EQ(Gold(), gold + main->CurrentTarget() - 1);
     ASSERT_EQ(Events().size(), 2u);
     EXPECT_EQ(Events()[1].name, "Fail");
-    EXPECT_EQ(Events()[1].parameters,
-              (TrackParams{{"level", "1"}, {"stage", "1"}, {"Level&Stage", "1 - 1"}}));
+    EXPECT_EQ(Events()[1].parameters, (Params{{"level", "1"}, {"stage", "1"}, {"Level&Stage", "1 - 1"}}));
     EXPECT_TRUE(Screens().fail.open);
     EXPECT_FALSE(Screens().game.open);
     EXPECT_FALSE(Screens().mainMenu.open);
@@ -235,7 +259,7 @@ TEST_F(FlowTest, AMissedTargetFailsAndAPlainReviveRestartsTheMapWithTheRecordedG
     EXPECT_EQ(main->Level(), 0);
     EXPECT_EQ(Gold(), 5);
     EXPECT_EQ(Screens().game.starCount, 0);
-    EXPECT_EQ(main->player->transform()->position(), main->player->startPosition);
+    EXPECT_EQ(main->player->transform()->position(), main->player->bornPlace);
     engine.RunFrame();
     EXPECT_FALSE(failed);
     EXPECT_TRUE(main->map->gameObject()->activeInHierarchy());
@@ -278,7 +302,7 @@ TEST_P(ReviveInLevelTest, AReviveAfterAnAdResumesBehindTheFailedSegmentWithTheGo
     EXPECT_EQ(main->Level(), c.resumeSegment);
     EXPECT_EQ(Screens().game.starCount, c.resumeSegment);
     EXPECT_EQ(Gold(), gold);
-    EXPECT_NEAR(main->player->transform()->position().z - main->player->startPosition.z, hidden, 1e-4);
+    EXPECT_NEAR(main->player->transform()->position().z - main->player->bornPlace.z, hidden, 1e-4);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(main->map->transform()->Find("Level" + std::to_string(i))->gameObject()->activeSelf(),
                   i >= c.resumeSegment);
@@ -360,8 +384,7 @@ TEST_F(FlowTest, ARewardMapGoesFromItsJudgementStraightToSuccessWithTheMusicFade
     EXPECT_EQ(ReStartSystem::Instance().mapFull(), nullptr);  // a reward map is not copied
     main->StartPlay();
     ASSERT_EQ(PlaySegment(0), GameState::JudgeWaitToGame);  // no target: always passed
-    EXPECT_EQ(Events()[0].parameters,
-              (TrackParams{{"level", "4"}, {"stage", "0"}, {"Level & Stage", "4 - 0"}}));
+    EXPECT_EQ(Events()[0].parameters, (Params{{"level", "4"}, {"stage", "0"}, {"Level & Stage", "4 - 0"}}));
     ASSERT_TRUE(RunUntilState(GameState::Success));
     EXPECT_LT(SoundManager::instance->musicChannel()->volume(), 0.9f);  // fading out
     EXPECT_EQ(main->Level(), 0);
