@@ -7,9 +7,9 @@
 #include "data/RoleData.h"
 #include "flow/MainController.h"
 #include "flow/RunStatus.h"
-#include "flow/seams/ServiceSeams.h"
 #include "platform/engine/Log.h"
 #include "player/PickerVibrate.h"
+#include "services/ads/RewardLib.h"
 #include "services/tracking/DataTrackingManager.h"
 #include "ui/UiManager.h"
 
@@ -252,5 +252,5 @@ void EventRegister::ResetAndSave() {
         main->uiGame->DisplayLevel();
     }
     RoleData::Instance().Save();
-    ServiceSeams::Get().RewardLibShowReward();
+    NewLogic::RewardLib::ShowReward();
 }

@@ -5,12 +5,12 @@
 #include "clock/ClockManager.h"
 #include "data/RoleData.h"
 #include "flow/ReStartSystem.h"
-#include "flow/seams/ServiceSeams.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody.h"
+#include "services/ads/RewardLib.h"
 #include "spawn/SpawnLinks.h"
 #include "world/detail/WorldLinks.h"
 
@@ -52,7 +52,7 @@ int MainController::CurrentTarget() const {
 }
 
 void MainController::Awake() {
-    ServiceSeams::Get().RewardLibInit();
+    NewLogic::RewardLib::Init();
 }
 
 void MainController::Constructor() {

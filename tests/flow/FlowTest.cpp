@@ -20,7 +20,6 @@
 #include "flow/MainController.h"
 #include "flow/ReStartSystem.h"
 #include "flow/RunStatus.h"
-#include "flow/seams/ServiceSeams.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -218,13 +217,13 @@ TEST_F(FlowTest, ANormalMapIsPlayedSegmentBySegmentRunOnAndSwappedAndTheSaveIsWr
     EXPECT_TRUE(Screens().successNormal.open);
     EXPECT_FALSE(Screens().successNormal.progressHidden);
     EXPECT_FALSE(SaveWritten());  // raised in memory only
-    EXPECT_EQ(ServiceSeams::Get().rewardLibShows, 0);
+    EXPECT_EQ(log.Count("RewardLib ShowReward"), 0);
 
     // Closing the success screen returns to the menu; leaving Wait writes the save.
     Screens().successNormal.onClose.Invoke();
     EXPECT_EQ(State(), GameState::Init);
     EXPECT_EQ(SavedOnDisk(), 2);
-    EXPECT_EQ(ServiceSeams::Get().rewardLibShows, 1);
+    EXPECT_EQ(log.Count("RewardLib ShowReward"), 1);
     EXPECT_TRUE(Screens().mainMenu.open);
     EXPECT_TRUE(Screens().game.open);
     EXPECT_EQ(Screens().game.starCount, 0);

@@ -1,5 +1,0 @@
-#include "flow/seams/ServiceSeams.h"
-
-ServiceSeams& ServiceSeams::Get() {
-    return platform::Engine::Current().Service<ServiceSeams>();
-}
