@@ -1,12 +1,13 @@
 #include "content/GameScene.h"
 
 #include "audio/GameSounds.h"
-#include "content/PlatformWiring.h"
+#include "content/ContentRegistry.h"
 #include "flow/Bootstrap.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
 void BuildGameScene() {
-    WirePlatformLayers();
+    RegisterContent(platform::Engine::Current());
 
     // The sound manager exists before the game starts so that the first map can set its music.
     CreateSoundManager();
