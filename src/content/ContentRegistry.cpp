@@ -1,6 +1,7 @@
 #include "content/ContentRegistry.h"
 
 #include "content/PlatformWiring.h"
+#include "content/board/BoardContent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -24,4 +25,5 @@ void RegisterContent(platform::Engine& engine) {
     WirePlatformLayers();
 
     // ... and one line here, in the order the areas depend on each other.
+    RegisterBoardContent();
 }
