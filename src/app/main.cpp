@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "content/DemoScene.h"
 #include "content/GameScene.h"
 #include "flow/RunStatus.h"
 #include "platform/audio/AudioSystem.h"
@@ -12,7 +13,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
-#include "platform/render/DemoScene.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
