@@ -13,6 +13,7 @@
 
 #include "app/Options.h"
 #include "app/Stop.h"
+#include "content/DemoScene.h"
 #include "content/GameScene.h"
 #include "content/track/TrackContent.h"
 #include "flow/RunStatus.h"
@@ -22,7 +23,6 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
-#include "platform/render/DemoScene.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
