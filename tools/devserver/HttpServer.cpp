@@ -297,12 +297,14 @@ void HttpServer::Serve(int fd, std::uint64_t id) {
 bool HttpServer::ReadRequest(int fd, HttpRequest& req, HttpResponse& refusal) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(limits_.requestTimeoutMs);
     std::string data;
+    bool timedOut = false;
     // Reads more bytes; false at the deadline, end of stream or an error.
     auto readMore = [&]() -> bool {
         char buffer[4096];
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0 || stopping_) return false;
+            if (left.count() <= 0) timedOut = true;
+            if (timedOut || stopping_) return false;
             pollfd p{fd, POLLIN, 0};
             const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 250)));
             if (ready < 0 && errno != EINTR) return false;
@@ -328,8 +330,8 @@ bool HttpServer::ReadRequest(int fd, HttpRequest& req, HttpResponse& refusal) {
                 refusal.status = 0;
                 return false;
             }
-            return refuse(Clock::now() >= deadline ? 408 : 400,
-                          Clock::now() >= deadline ? "request not complete in time" : "incomplete request");
+            return refuse(timedOut ? 408 : 400,
+                          timedOut ? "request not complete in time" : "incomplete request");
         }
     }
     if (headerEnd > limits_.maxHeaderBytes) return refuse(431, "request header too large");
