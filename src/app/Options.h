@@ -27,6 +27,9 @@ struct AppOptions {
     bool stats = false;
     bool mute = false;
     bool virtualClock = false;  // windowed runs on fixed 1/60 s frames, as headless runs do
+    // Services and reports.
+    std::string configUrl;   // replaces the application record's remote-configuration address
+    std::string statusFile;  // the run's state as JSON, written when the run ends
 
     // The raw texts of the options checked by ValidateOptions (unset: not given).
     std::optional<std::string> framesText;

@@ -14,6 +14,7 @@
 #include "app/Options.h"
 #include "app/Stop.h"
 #include "content/GameScene.h"
+#include "flow/RunStatus.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -24,6 +25,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "services/config/GameConfigManager.h"
 
 #ifndef PUSHRUN_VERSION
 #define PUSHRUN_VERSION "0"
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
         Log::Info("audio: muted from the command line");
     }
 
+    if (!opt.configUrl.empty()) GameConfigManager::SetConfigUrlOverride(opt.configUrl);
+
     // ---- engine and scene ----
     EngineOptions eo;
     eo.headless = opt.headless;
@@ -76,6 +80,10 @@ int main(int argc, char** argv) {
     // Run at the end of the run, in order, with the number of frames run.
     std::vector<std::function<void(long long)>> atStop;
     int exitCode = 0;
+    if (!opt.statusFile.empty())
+        atStop.push_back([&](long long ran) {
+            if (!RunStatus::Write(opt.statusFile, ran, opt.seed)) exitCode = 1;
+        });
 
     // ---- window ----
     Window* window = nullptr;
