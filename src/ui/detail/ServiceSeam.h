@@ -1,0 +1,39 @@
+#pragma once
+// The maker's services as the screens call them, until they join the build:
+// - the ad front door: a rewarded request finds no ad (its fail callback runs), an interstitial
+//   does nothing; a test may answer requests itself through SetAdAnswer;
+// - the configuration's web-game-centre switch (off) and the game centre itself (its report answers
+//   "show your ad", opening it does nothing);
+// - the board's vibration (through a settable function).
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui_detail {
+
+struct AdListener {
+    std::function<void(const std::string&)> onCloseListener;  // the reward signal of a rewarded ad
+};
+
+struct AdRequest {
+    std::shared_ptr<AdListener> listener;
+    std::string position;
+    bool interstitial = false;
+    std::function<void()> failCallback;
+    std::string veskPos;
+    std::function<void()> adWillShowCallback;
+};
+
+void ShowAd(std::shared_ptr<AdListener> listener, const std::string& position, bool interstitial,
+            std::function<void()> failCallback, const std::string& veskPos,
+            std::function<void()> adWillShowCallback);
+void SetAdAnswer(std::function<void(const AdRequest&)> answer);
+
+bool EnableVesk();
+void GameReport2(bool success, int level, std::function<void(bool)> reportCallback);
+void ShowVesk();
+// The board's vibration request (rate limited, and only while the player's switch is on).
+void PickerVibrate();
+void SetPickerVibrate(std::function<void()> vibrate);
+
+}  // namespace ui_detail
