@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/GameScene.h"
+#include "flow/RunStatus.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "services/config/GameConfigManager.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ struct AppOptions {
     std::string screenshot;
     bool stats = false;
     bool mute = false;
+    std::string configUrl;
+    std::string statusFile;
 };
 
 std::string DefaultDataDir() {
@@ -54,6 +58,9 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE when the run ends");
     app.add_flag("--stats", opt.stats, "Print frame statistics (draw calls, triangles, frame time)");
     app.add_flag("--mute", opt.mute, "Start with all sound silenced (master volume 0)");
+    app.add_option("--config-url", opt.configUrl,
+                   "Fetch the remote configuration from this address pattern ({0} version, {1} time in ms)");
+    app.add_option("--status-file", opt.statusFile, "Write the run's state as JSON to FILE when it ends");
     CLI11_PARSE(app, argc, argv);
 
     using namespace platform;
@@ -69,6 +76,8 @@ int main(int argc, char** argv) {
         AudioSystem::SetStartMasterVolume(0.0f);
         Log::Info("audio: muted from the command line");
     }
+
+    if (!opt.configUrl.empty()) GameConfigManager::SetConfigUrlOverride(opt.configUrl);
 
     EngineOptions eo;
     eo.headless = opt.headless;
@@ -115,7 +124,9 @@ int main(int argc, char** argv) {
         });
     }
 
+    if (!opt.statusFile.empty()) RunStatus::StopOnSignals(engine);
     const long long ran = engine.Run(opt.frames);
+    if (!opt.statusFile.empty()) RunStatus::Write(opt.statusFile, ran, opt.seed);
 
     if (!opt.screenshot.empty()) {
         auto shot = Graphics::Current() ? Graphics::Current()->CaptureScreen() : nullptr;
