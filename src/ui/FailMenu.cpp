@@ -2,10 +2,14 @@
 
 #include "platform/engine/GameObject.h"
 #include "ui/ResultAds.h"
-#include "ui/detail/ScreenAccess.h"
+#include "ui/UiManager.h"
+#include "ui/UiTag.h"
+
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
 
 FailMenu* FailMenu::OpenUi() {
-    platform::GameObject* go = ui_detail::OpenScreen(ui_detail::ScreenTag::Fail);
+    platform::GameObject* go = UiManager::Instance()->OpenUi(UiTag::Fail);
     return go ? go->GetComponent<FailMenu>() : nullptr;
 }
 
@@ -22,7 +26,7 @@ platform::Routine FailMenu::WaitShowNoTanks() {
 void FailMenu::Revive() {
     ResultAds::InterstitialStep("Revive");
     if (reviveWithOutAd) reviveWithOutAd();
-    ui_detail::CloseScreen(ui_detail::ScreenTag::Fail);
+    UiManager::Instance()->CloseUi(UiTag::Fail);
     if (onClose) onClose();
 }
 
@@ -31,7 +35,7 @@ void FailMenu::ReviveInLevel() {
     ResultAds::RewardedStep("ReviveInLevel", [self] {
         if (!self) return;
         if (self->reviveWithAd) self->reviveWithAd();
-        ui_detail::CloseScreen(ui_detail::ScreenTag::Fail);
+        UiManager::Instance()->CloseUi(UiTag::Fail);
         if (self->onClose) self->onClose();
     });
 }

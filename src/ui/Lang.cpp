@@ -5,7 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "ui/UiResources.h"
-#include "ui/detail/AppLanguage.h"
+#include "services/config/AppConfig.h"
 
 namespace VantoGames::i18n {
 
@@ -53,7 +53,7 @@ bool Lang::Parse(const std::string& text, LocalizationData& out, std::string& pr
 }
 
 void Lang::init() {
-    _language = ui_detail::AppLanguageCode();
+    _language = VantoGames::BuildTools::Config::AppConfig::lang();
     localizedText.clear();
 
     const std::string path = "Lang/" + _language;

@@ -4,19 +4,22 @@
 #include "base/OptimizeUpdate.h"
 #include "data/RoleData.h"
 #include "platform/engine/GameObject.h"
+#include "player/PickerVibrate.h"
 #include "ui/BtnController.h"
 #include "ui/Lang.h"
 #include "ui/ShopController.h"
 #include "ui/UiGame.h"
 #include "ui/UiHooks.h"
 #include "ui/UiResources.h"
-#include "ui/detail/ScreenAccess.h"
+#include "ui/UiManager.h"
+#include "ui/UiTag.h"
 #include "ui/detail/ServiceSeam.h"
 
-using ui_detail::ScreenTag;
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
 
 MainMenu* MainMenu::OpenUi() {
-    platform::GameObject* go = ui_detail::OpenScreen(ScreenTag::Main);
+    platform::GameObject* go = UiManager::Instance()->OpenUi(UiTag::Main);
     if (!go) return nullptr;
     go->transform()->SetAsLastSibling();
     auto* menu = go->GetComponent<MainMenu>();
@@ -34,13 +37,13 @@ void MainMenu::HideMainTitle() {
 }
 
 void MainMenu::OpenShop() {
-    ui_detail::CloseScreen(ScreenTag::Main);
-    ui_detail::CloseScreen(ScreenTag::Game);
+    UiManager::Instance()->CloseUi(UiTag::Main);
+    UiManager::Instance()->CloseUi(UiTag::Game);
     OptimizeUpdate::Instance()->Pause();
     ShopController::OpenUi([] {
         OptimizeUpdate::Instance()->Continue();
         // Back from the shop: shown again as it was, without moving it or refreshing the toggle.
-        ui_detail::OpenScreen(ScreenTag::Main);
+        UiManager::Instance()->OpenUi(UiTag::Main);
         if (UiGame* hud = UiGame::OpenUi()) hud->DisplayAll();
     });
 }
@@ -51,7 +54,7 @@ void MainMenu::VibrateDisplay() {
 
 void MainMenu::SetVibrate(bool canVibrate) {
     RoleData::Instance().Data.Vibrate = !canVibrate;
-    ui_detail::PickerVibrate();
+    PickerVibrate::Vibrate();
 }
 
 void MainMenu::SetSound(bool canPlaySound) {

@@ -4,10 +4,14 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
-#include "ui/detail/ScreenAccess.h"
+#include "ui/UiManager.h"
+#include "ui/UiTag.h"
+
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
 
 NoAdNotice* NoAdNotice::OpenNoAdNotice() {
-    platform::GameObject* go = ui_detail::OpenScreen(ui_detail::ScreenTag::NoAdNotice);
+    platform::GameObject* go = UiManager::Instance()->OpenUi(UiTag::NoAdNotice);
     if (!go) return nullptr;
     go->transform()->SetAsLastSibling();
     auto* notice = go->GetComponent<NoAdNotice>();
@@ -28,7 +32,7 @@ void NoAdNotice::AdAnimation() {
     c->OnComplete = [self] {
         if (!self) return;
         self->c = nullptr;
-        ui_detail::CloseScreen(ui_detail::ScreenTag::NoAdNotice);
+        UiManager::Instance()->CloseUi(UiTag::NoAdNotice);
     };
 }
 

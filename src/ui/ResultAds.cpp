@@ -4,13 +4,15 @@
 
 #include "data/RoleData.h"
 #include "platform/engine/Log.h"
+#include "services/config/ConfigManager.h"
+#include "services/config/GameConfig.h"
 #include "ui/NoAdNotice.h"
 #include "ui/detail/ServiceSeam.h"
 
 namespace ResultAds {
 
 void InterstitialStep(const std::string& key) {
-    if (ui_detail::EnableVesk()) {
+    if (VantoGames::Config::ConfigManager<GameConfig>::Instance()->GetConfig().enableVesk) {
         ui_detail::GameReport2(false, RoleData::Instance().Data.CurrentLevel(), [key](bool showAd) {
             if (showAd) ui_detail::ShowAd(nullptr, key, true, nullptr, "pos3_full", nullptr);
         });

@@ -2,10 +2,13 @@
 
 #include "audio/SoundManager.h"
 #include "data/RoleData.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "player/Picker.h"
 #include "ui/ShopController.h"
+#include "world/GlobalParams.h"
 
-void ShopCell::InfoDisplay(const ui_detail::SkinEntry& info) {
+void ShopCell::InfoDisplay(const SkinParams& info) {
     id = info.id;
     price = info.price;
     if (shopImage) shopImage->SetSprite(info.sprite);
@@ -44,8 +47,11 @@ void ShopCell::ChangePickerTexture() {
     // Only an owned skin can be put on the board (the lock covers the others' select control).
     if (!RoleData::Instance().GetSkinData(id)) return;
     RoleData::Instance().Data.CurrentSkin = id;
-    auto& change = ui_detail::Catalogue::Get().changePickerTexture;
-    if (change) change(ui_detail::Catalogue::Get().GetSkinParamsAtId(id).texture2D);
+    if (GlobalParams* catalogue = GlobalParams::instance()) {
+        platform::GameObject* board = platform::GameObject::FindWithTag("Player");
+        if (Picker* picker = board ? board->GetComponent<Picker>() : nullptr)
+            picker->ChangTexture(catalogue->GetSkinParamsAtId(id).texture2D);
+    }
     if (controller)
         for (auto& cell : controller->cells)
             if (cell) cell->SelectedDisplay();

@@ -7,7 +7,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "ui/detail/CatalogueSeam.h"
+#include "world/SkinParams.h"
 
 class ShopController;
 
@@ -24,7 +24,7 @@ private:
     int price = 0;
 
 public:
-    void InfoDisplay(const ui_detail::SkinEntry& info);
+    void InfoDisplay(const SkinParams& info);
     void PriceDisplay();
     void LockDisplay();
     void SelectedDisplay();

@@ -10,9 +10,13 @@
 #include "ui/NoAdNotice.h"
 #include "ui/ShopCell.h"
 #include "ui/UiHooks.h"
-#include "ui/detail/CatalogueSeam.h"
-#include "ui/detail/ScreenAccess.h"
+#include "ui/UiManager.h"
+#include "ui/UiTag.h"
 #include "ui/detail/ServiceSeam.h"
+#include "world/GlobalParams.h"
+
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
 
 using platform::PlayerPrefs::GetInt;
 using platform::PlayerPrefs::GetString;
@@ -20,7 +24,7 @@ using platform::PlayerPrefs::SetInt;
 using platform::PlayerPrefs::SetString;
 
 ShopController* ShopController::OpenUi(std::function<void()> onClose) {
-    platform::GameObject* go = ui_detail::OpenScreen(ui_detail::ScreenTag::Shop);
+    platform::GameObject* go = UiManager::Instance()->OpenUi(UiTag::Shop);
     auto* shop = go ? go->GetComponent<ShopController>() : nullptr;
     if (!shop) return nullptr;
     shop->_onClose = std::move(onClose);
@@ -48,7 +52,7 @@ void ShopController::OnEnable() {
 }
 
 void ShopController::CloseUi() {
-    ui_detail::CloseScreen(ui_detail::ScreenTag::Shop);
+    UiManager::Instance()->CloseUi(UiTag::Shop);
     if (_onClose) {
         auto close = std::move(_onClose);
         _onClose = nullptr;
@@ -92,7 +96,9 @@ void ShopController::ChangeGold(int amount) {
 }
 
 void ShopController::DisplayAllCell() {
-    for (const ui_detail::SkinEntry& skin : ui_detail::Catalogue::Get().skinParams) {
+    GlobalParams* catalogue = GlobalParams::instance();
+    if (!catalogue) return;
+    for (const SkinParams& skin : catalogue->skinParams) {
         if (skin.id < 0 || skin.id >= static_cast<int>(cells.size()) || !cells[skin.id]) {
             platform::Log::Error("shop: no cell for skin {}", skin.id);
             continue;

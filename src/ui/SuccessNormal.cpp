@@ -5,7 +5,11 @@
 #include "data/RoleData.h"
 #include "ui/Lang.h"
 #include "ui/ResultAds.h"
-#include "ui/detail/ScreenAccess.h"
+#include "ui/UiManager.h"
+#include "ui/UiTag.h"
+
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
 
 std::string SuccessNormal::TitleFor(int level) {
     // The pattern comes from a language file: its {0} is replaced as text, so a stray brace can
@@ -18,7 +22,7 @@ std::string SuccessNormal::TitleFor(int level) {
 }
 
 SuccessNormal* SuccessNormal::OpenUi() {
-    platform::GameObject* go = ui_detail::OpenScreen(ui_detail::ScreenTag::SuccessNormal);
+    platform::GameObject* go = UiManager::Instance()->OpenUi(UiTag::SuccessNormal);
     auto* screen = go ? go->GetComponent<SuccessNormal>() : nullptr;
     if (screen && screen->titleText)
         screen->titleText->SetText(TitleFor(RoleData::Instance().Data.CurrentLevel()));
@@ -51,5 +55,5 @@ void SuccessNormal::OnPointerClick(const platform::PointerEventData&) {
         onClose = nullptr;
         close();
     }
-    ui_detail::CloseScreen(ui_detail::ScreenTag::SuccessNormal);
+    UiManager::Instance()->CloseUi(UiTag::SuccessNormal);
 }

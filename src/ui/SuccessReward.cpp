@@ -2,14 +2,18 @@
 
 #include "platform/engine/GameObject.h"
 #include "ui/ResultAds.h"
-#include "ui/detail/ScreenAccess.h"
+#include "ui/UiManager.h"
+#include "ui/UiTag.h"
+
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
 
 SuccessReward* SuccessReward::OpenUi() {
-    platform::GameObject* go = ui_detail::OpenScreen(ui_detail::ScreenTag::SuccessReward);
+    platform::GameObject* go = UiManager::Instance()->OpenUi(UiTag::SuccessReward);
     return go ? go->GetComponent<SuccessReward>() : nullptr;
 }
 
-void SuccessReward::UiDisplay(std::shared_ptr<ui_detail::RewardOffer> cell) {
+void SuccessReward::UiDisplay(std::shared_ptr<IRewardDisplay> cell) {
     _cell = std::move(cell);
     if (!_cell) return;
     _cell->RewardImageDisplay(itemImage.get());
@@ -22,7 +26,7 @@ void SuccessReward::AdGetItem() {
     ResultAds::RewardedStep("GetReward", [self] {
         if (!self) return;
         if (self->_cell) self->_cell->AdAction();
-        ui_detail::CloseScreen(ui_detail::ScreenTag::SuccessReward);
+        UiManager::Instance()->CloseUi(UiTag::SuccessReward);
         // Left set on this path, as the decline path clears it.
         if (self->continuePlay) self->continuePlay();
     });
@@ -35,5 +39,5 @@ void SuccessReward::ContinuePlayGame() {
         continuePlay = nullptr;
         next();
     }
-    ui_detail::CloseScreen(ui_detail::ScreenTag::SuccessReward);
+    UiManager::Instance()->CloseUi(UiTag::SuccessReward);
 }

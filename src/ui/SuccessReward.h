@@ -8,7 +8,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "ui/detail/CatalogueSeam.h"
+#include "world/IRewardDisplay.h"
 
 class SuccessReward : public platform::ComponentT<SuccessReward> {
 public:
@@ -17,11 +17,11 @@ public:
     std::function<void()> continuePlay;
 
 private:
-    std::shared_ptr<ui_detail::RewardOffer> _cell;
+    std::shared_ptr<IRewardDisplay> _cell;
 
 public:
     static SuccessReward* OpenUi();
-    void UiDisplay(std::shared_ptr<ui_detail::RewardOffer> cell);
+    void UiDisplay(std::shared_ptr<IRewardDisplay> cell);
     void AdGetItem();
     void ContinuePlayGame();
 

@@ -14,15 +14,19 @@
 #include "ui/NoAdNotice.h"
 #include "ui/UiHooks.h"
 #include "data/RoleData.h"
-#include "ui/detail/CatalogueSeam.h"
-#include "ui/detail/ScreenAccess.h"
+#include "world/GlobalParams.h"
+#include "ui/UiManager.h"
+#include "ui/UiTag.h"
 #include "ui/detail/ServiceSeam.h"
+
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
 
 using platform::Time;
 using platform::Vec3;
 
 UiGame* UiGame::OpenUi() {
-    platform::GameObject* go = ui_detail::OpenScreen(ui_detail::ScreenTag::Game);
+    platform::GameObject* go = UiManager::Instance()->OpenUi(UiTag::Game);
     return go ? go->GetComponent<UiGame>() : nullptr;
 }
 
@@ -83,7 +87,8 @@ void UiGame::SloganAnimation() {
                 .OnComplete([target] {
                     if (!target) return;
                     target->SetActive(false);
-                    platform::GameObject* prefab = ui_detail::Catalogue::Get().colorBarPrefab.get();
+                    GlobalParams* catalogue = GlobalParams::instance();
+                    platform::GameObject* prefab = catalogue ? catalogue->colorBarPrefab.get() : nullptr;
                     platform::GameObject* world = platform::GameObject::Find("WorldCanvas");
                     if (!world) world = platform::GameObject::Find("Main Camera/WorldCanvas");
                     if (!prefab || !world) return;

@@ -5,7 +5,11 @@
 #include "base/OptimizeUpdate.h"
 #include "platform/engine/GameObject.h"
 #include "ui/UiHooks.h"
-#include "ui/detail/ScreenAccess.h"
+#include "ui/UiManager.h"
+#include "ui/UiTag.h"
+
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
 
 UiScore* UiScore::Instance() {
     if (UiScore* live = _instance.get()) return live;
@@ -13,7 +17,7 @@ UiScore* UiScore::Instance() {
 }
 
 UiScore* UiScore::OpenUi() {
-    platform::GameObject* go = ui_detail::OpenScreen(ui_detail::ScreenTag::Score);
+    platform::GameObject* go = UiManager::Instance()->OpenUi(UiTag::Score);
     UiScore* label = go ? go->GetComponent<UiScore>() : nullptr;
     if (!label) return nullptr;
     OptimizeUpdate::Instance()->RegisterFixedUpdate(platform::Callback<>(label, &UiScore::Move));
@@ -22,7 +26,7 @@ UiScore* UiScore::OpenUi() {
 }
 
 void UiScore::CloseUi() {
-    ui_detail::CloseScreen(ui_detail::ScreenTag::Score);
+    UiManager::Instance()->CloseUi(UiTag::Score);
     if (UiScore* label = _instance.get())
         OptimizeUpdate::Instance()->DeleteFixedUpdate(platform::Callback<>(label, &UiScore::Move));
     _instance.Reset();

@@ -23,29 +23,10 @@ void SetAdAnswer(std::function<void(const AdRequest&)> answer) {
     Answer() = std::move(answer);
 }
 
-bool EnableVesk() {
-    return false;
-}
-
 void GameReport2(bool, int, std::function<void(bool)> reportCallback) {
     if (reportCallback) reportCallback(true);
 }
 
 void ShowVesk() {}
-
-namespace {
-std::function<void()>& Vibrator() {
-    static std::function<void()> vibrate;
-    return vibrate;
-}
-}  // namespace
-
-void PickerVibrate() {
-    if (Vibrator()) Vibrator()();
-}
-
-void SetPickerVibrate(std::function<void()> vibrate) {
-    Vibrator() = std::move(vibrate);
-}
 
 }  // namespace ui_detail

@@ -2,9 +2,7 @@
 // The maker's services as the screens call them, until they join the build:
 // - the ad front door: a rewarded request finds no ad (its fail callback runs), an interstitial
 //   does nothing; a test may answer requests itself through SetAdAnswer;
-// - the configuration's web-game-centre switch (off) and the game centre itself (its report answers
-//   "show your ad", opening it does nothing);
-// - the board's vibration (through a settable function).
+// - the web game centre (its report answers "show your ad", opening it does nothing).
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,11 +27,7 @@ void ShowAd(std::shared_ptr<AdListener> listener, const std::string& position, b
             std::function<void()> adWillShowCallback);
 void SetAdAnswer(std::function<void(const AdRequest&)> answer);
 
-bool EnableVesk();
 void GameReport2(bool success, int level, std::function<void(bool)> reportCallback);
 void ShowVesk();
-// The board's vibration request (rate limited, and only while the player's switch is on).
-void PickerVibrate();
-void SetPickerVibrate(std::function<void()> vibrate);
 
 }  // namespace ui_detail
