@@ -5,6 +5,8 @@
 #include "content/board/BoardContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/GameObject.h"
+#include "services/config/GameConfigManager.h"
+#include "services/tracking/DataTrackingManager.h"
 
 void BuildGameScene() {
     WirePlatformLayers();
@@ -21,4 +23,9 @@ void BuildGameScene() {
     bootstrap->easeLevel = 0;
     bootstrap->levelType = 0;
     bootstrap->noramlLevel = 0;
+
+    // The remote configuration chain starts before the first frame; nothing finds it in the scene.
+    GameConfigManager::Instance()->startTracking.Add(
+        {entry,
+         [](const auto& record) { VantoGames::Tracking::DataTrackingManager::Instance()->Init(record); }});
 }

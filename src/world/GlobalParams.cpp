@@ -1,0 +1,66 @@
+#include "world/GlobalParams.h"
+
+#include <string>
+
+#include "data/RoleData.h"
+#include "platform/engine/Log.h"
+#include "world/RegisterApi.h"
+#include "world/ThemeColorData.h"
+
+void GlobalParams::Awake() {
+    _instance = this;
+    themeColors = ThemeColorData::Read();
+}
+
+std::string GlobalParams::TypeName(AdditionType type) {
+    switch (type) {
+        case AdditionType::DoubleBoard:
+            return "DoubleBoard";
+        case AdditionType::SingleBoard:
+            return "SingleBoard";
+        case AdditionType::SizeUp:
+            return "SizeUp";
+        case AdditionType::WideAngle:
+            return "WideAngle";
+        case AdditionType::Magnetism:
+            return "Magnetism";
+    }
+    return std::to_string(static_cast<int>(type));
+}
+
+AdditionProperty GlobalParams::AdditionPropertyChoice(AdditionType type) const {
+    for (const AdditionProperty& p : properties)
+        if (p.type == type) return p;
+    platform::Log::Error("未配置 : {}", TypeName(type));
+    return AdditionProperty{};
+}
+
+SkinParams GlobalParams::GetSkinParamsAtId(int index) const {
+    for (const SkinParams& s : skinParams)
+        if (s.id == index) return s;
+    platform::Log::Error("未配置");
+    return SkinParams{};
+}
+
+std::shared_ptr<IRewardDisplay> GlobalParams::CheckLock() const {
+    if (auto item = GetLockItem()) return item;
+    return GetLockSkin();
+}
+
+std::shared_ptr<IRewardDisplay> GlobalParams::GetLockItem() const {
+    std::vector<std::size_t> candidates;
+    RoleData& role = RoleData::Instance();
+    for (std::size_t i = 0; i < properties.size(); ++i)
+        if (!role.GetItemData(static_cast<int>(i)) && properties[i].spriteInUi) candidates.push_back(i);
+    if (candidates.empty()) return nullptr;
+    return std::make_shared<AdditionProperty>(properties[RegisterApi::RandomInList(candidates)]);
+}
+
+std::shared_ptr<IRewardDisplay> GlobalParams::GetLockSkin() const {
+    std::vector<std::size_t> candidates;
+    RoleData& role = RoleData::Instance();
+    for (std::size_t i = 0; i < skinParams.size(); ++i)
+        if (!role.GetSkinData(static_cast<int>(i)) && skinParams[i].rewardSprite) candidates.push_back(i);
+    if (candidates.empty()) return nullptr;
+    return std::make_shared<SkinParams>(skinParams[RegisterApi::RandomInList(candidates)]);
+}

@@ -1,0 +1,31 @@
+#include "world/TextAsset.h"
+
+#include <map>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Resources.h"
+
+namespace {
+// One cache per engine, so a test's fresh engine reads the files afresh.
+struct TextCache : platform::EngineService {
+    std::map<std::string, std::string> texts;
+};
+const std::string kEmpty;
+}  // namespace
+
+const std::string& TextAsset::text() const {
+    if (name.empty()) return kEmpty;
+    if (!platform::Engine::Exists()) return kEmpty;
+    auto& cache = platform::Engine::Current().Service<TextCache>().texts;
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        // LoadText writes the error line for a missing resource.
+        auto loaded = platform::Resources::LoadText(name);
+        it = cache.emplace(name, loaded ? std::move(*loaded) : std::string()).first;
+    }
+    return it->second;
+}
+
+bool TextAsset::Exists() const {
+    return !name.empty() && platform::Resources::Resolve(name).has_value();
+}
