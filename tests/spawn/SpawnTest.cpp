@@ -145,6 +145,31 @@ TEST_F(SpawnTest, LayoutsLandWhereTheirPointFilesSayWithTheTargetOfTheLevelTable
                            "Prefabs/Items/" + reward->prefabObj->name()));
 }
 
+TEST_F(SpawnTest, ACopiedSpawnerKeepsItsLayoutWithReferencesIntoTheCopy) {
+    graphFiles = {PointText({{0, 0.4f, 0}, {1, 0.4f, 0}})};
+    GameObject* map = GameObject::Create("Map");
+    auto* original = MakeSpawner<FixationSpawn>(BoardPaths::SpawnManagers[3], {0, 0, 0});
+    original->transform()->SetParent(map->transform());
+    original->SetController(map->AddComponent<Picker>());  // any component stands for the segment
+    original->_haveTrigger = true;
+
+    GameObject* copyMap = Instantiate(map, nullptr);
+    auto* copy = copyMap->GetComponentInChildren<FixationSpawn>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->itemCount, original->itemCount);
+    EXPECT_EQ(copy->prefabObj.get(), original->prefabObj.get()) << "the template stays the template";
+    EXPECT_FALSE(copy->_haveTrigger);
+    EXPECT_EQ(copy->controller<Picker>(), copyMap->GetComponent<Picker>());
+    ASSERT_EQ(copy->items.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NE(copy->items[i].get(), original->items[i].get());
+        EXPECT_EQ(copy->items[i]->transform()->parent(), copy->transform());
+    }
+    copy->Clear();
+    engine.RunFrame();
+    EXPECT_TRUE(original->items[0] && original->items[1]) << "clearing the copy leaves the original";
+}
+
 TEST_F(SpawnTest, TestModeForcesThePointFileOfTheFirstTwoSegments) {
     // File i holds i + 1 points, so the number of items names the file used.
     graphFiles = {PointText({{0, 0.4f, 0}}), PointText({{0, 0.4f, 0}, {1, 0.4f, 0}}),
