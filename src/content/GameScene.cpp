@@ -2,6 +2,7 @@
 
 #include "audio/GameSounds.h"
 #include "content/PlatformWiring.h"
+#include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/GameObject.h"
@@ -28,4 +29,5 @@ void BuildGameScene() {
     GameConfigManager::Instance()->startTracking.Add(
         {entry,
          [](const auto& record) { VantoGames::Tracking::DataTrackingManager::Instance()->Init(record); }});
+    BuildAdsScene();
 }
