@@ -14,6 +14,7 @@
 #include "app/Options.h"
 #include "app/Stop.h"
 #include "content/GameScene.h"
+#include "content/track/TrackContent.h"
 #include "flow/RunStatus.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
@@ -96,7 +97,11 @@ int main(int argc, char** argv) {
     // ---- end window ----
 
     // ---- demo scenery: lit shapes on a plane, shown in the window until the track is built ----
-    if (window) BuildDemoScene();
+    if (opt.trackPreview > 0) {
+        BuildTrackPreview(opt.trackPreview);
+    } else if (window) {
+        BuildDemoScene();
+    }
 
     // ---- frame statistics ----
     RenderStats total;

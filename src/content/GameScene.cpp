@@ -4,6 +4,7 @@
 #include "content/PlatformWiring.h"
 #include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
+#include "content/track/TrackContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/GameObject.h"
 #include "services/config/GameConfigManager.h"
@@ -14,6 +15,7 @@ void BuildGameScene() {
 
     // The sound manager exists before the game starts so that the first map can set its music.
     CreateSoundManager();
+    AddTrackToScene();
 
     RegisterBoardContent();
     CreateBoard();
