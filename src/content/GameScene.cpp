@@ -2,7 +2,9 @@
 
 #include "content/GameSounds.h"
 #include "content/ContentRegistry.h"
+#include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
+#include "content/track/TrackContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -14,6 +16,7 @@ void BuildGameScene() {
 
     // The sound manager exists before the game starts so that the first map can set its music.
     CreateSoundManager();
+    AddTrackToScene();
 
     CreateBoard();
 
@@ -28,4 +31,5 @@ void BuildGameScene() {
     GameConfigManager::Instance()->startTracking.Add(
         {entry,
          [](const auto& record) { VantoGames::Tracking::DataTrackingManager::Instance()->Init(record); }});
+    BuildAdsScene();
 }
