@@ -1,86 +1,90 @@
 // pushrun: the game's executable. Windowed by default; --headless runs without window, GPU or
 // sound on a virtual clock, as tests and bots do.
+//
+// Adding an option: a field in app::AppOptions and a line in app::AddOptions (src/app/Options.*),
+// then its use below in the section it belongs to. Whatever must be written when the run ends
+// (however it ends: frame count, window closed, SIGINT/SIGTERM) goes into `atStop`.
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
+#include <csignal>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "app/Options.h"
+#include "app/Stop.h"
 #include "content/GameScene.h"
 #include "content/track/TrackContent.h"
+#include "flow/RunStatus.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
 #include "platform/render/DemoScene.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "services/config/GameConfigManager.h"
 
-namespace {
-
-struct AppOptions {
-    bool headless = false;
-    long long frames = 0;
-    std::uint64_t seed = 1;
-    std::string dataDir;
-    std::string resources;
-    std::string logFile;
-    // Window and rendering.
-    bool portrait = false;
-    std::string screenshot;
-    bool stats = false;
-    bool mute = false;
-    int trackPreview = 0;
-};
-
-std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pushrun";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/pushrun";
-    return "pushrun-data";
-}
-
-}  // namespace
+#ifndef PUSHRUN_VERSION
+#define PUSHRUN_VERSION "0"
+#endif
 
 int main(int argc, char** argv) {
-    AppOptions opt;
-    CLI::App app{"Pushrun: steer the pusher board, shove the balls into the goal."};
-    app.add_flag("--headless", opt.headless, "Run without window, GPU or sound, on a virtual clock");
-    app.add_option("--frames", opt.frames, "Stop after N frames (0 runs until the window closes)");
-    app.add_option("--seed", opt.seed, "Seed of the random source");
-    app.add_option("--data-dir", opt.dataDir, "The persistent data folder (save file, settings)");
-    app.add_option("--resources", opt.resources, "The folder of text resources");
-    app.add_option("--log-file", opt.logFile, "Also write the debug log to this file");
-    app.add_flag("--portrait", opt.portrait, "Open a 720x1280 window, as a phone held upright");
-    app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE when the run ends");
-    app.add_flag("--stats", opt.stats, "Print frame statistics (draw calls, triangles, frame time)");
-    app.add_flag("--mute", opt.mute, "Start with all sound silenced (master volume 0)");
-    app.add_option("--track-preview", opt.trackPreview,
-                   "Show the map of level N with its start piece instead of the demo");
-    CLI11_PARSE(app, argc, argv);
-
     using namespace platform;
-    if (!opt.logFile.empty()) Log::SetFile(opt.logFile);
-    if (!opt.resources.empty()) Resources::SetRoot(opt.resources);
-    if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
-    std::error_code ec;
-    std::filesystem::create_directories(opt.dataDir, ec);
-    if (ec) Log::Error("cannot create the data folder {}: {}", opt.dataDir, ec.message());
-    Random::Seed(opt.seed);
 
+    // ---- options ----
+    app::AppOptions opt;
+    CLI::App cli{"Pushrun: steer the pusher board, shove the balls into the goal."};
+    app::AddOptions(cli, opt);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help answers 0; every mistake on the command line answers 2.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) return 2;
+    const app::Validation checked = app::ValidateOptions(opt);
+    for (const std::string& e : checked.errors) Log::Error("{}", e);
+    if (!checked.ok()) return 2;
+    for (const std::string& w : checked.warnings) Log::Warning("{}", w);
+
+    // From here on SIGINT/SIGTERM end the run at the end of the current frame.
+    app::InstallStopHandlers();
+
+    Resources::SetRoot(opt.resources);
+    Random::Seed(opt.seed);
     if (opt.mute) {
         AudioSystem::SetStartMasterVolume(0.0f);
         Log::Info("audio: muted from the command line");
     }
 
+    if (!opt.configUrl.empty()) GameConfigManager::SetConfigUrlOverride(opt.configUrl);
+
+    // ---- engine and scene ----
     EngineOptions eo;
     eo.headless = opt.headless;
     eo.dataDir = opt.dataDir;
     Engine engine(eo);
+    Log::Info("pushrun {} starting ({}, seed {}, data folder {}, resources {})", PUSHRUN_VERSION,
+              opt.headless ? "headless" : (opt.virtualClock ? "windowed, virtual clock" : "windowed"),
+              opt.seed, opt.dataDir, opt.resources);
+    if (opt.virtualClock && !opt.headless) {
+        // The frame count as the clock: every frame is exactly one frame time long.
+        const double frameTime = eo.frameTime;
+        engine.SetClock([frameTime] { return static_cast<double>(Time::frameCount()) * frameTime; });
+    }
     BuildGameScene();
-    Log::Info("pushrun starting ({}, seed {}, data in {})", opt.headless ? "headless" : "windowed", opt.seed,
-              opt.dataDir);
+
+    // Run at the end of the run, in order, with the number of frames run.
+    std::vector<std::function<void(long long)>> atStop;
+    int exitCode = 0;
+    if (!opt.statusFile.empty())
+        atStop.push_back([&](long long ran) {
+            if (!RunStatus::Write(opt.statusFile, ran, opt.seed)) exitCode = 1;
+        });
 
     // ---- window ----
     Window* window = nullptr;
@@ -89,11 +93,6 @@ int main(int argc, char** argv) {
         WindowOptions wo;
         if (opt.portrait) std::swap(wo.width, wo.height);
         if (!window->Open(wo)) return 1;
-    } else if (!opt.screenshot.empty()) {
-        Log::Error(
-            "--screenshot needs a window; run without --headless (SDL_VIDEODRIVER=offscreen needs no "
-            "display)");
-        return 2;
     }
     // ---- end window ----
 
@@ -121,24 +120,43 @@ int main(int argc, char** argv) {
                     "stats: frame {:.2f} ms, 3D pass {:.2f} ms, {} draw calls, {} triangles, {} renderers",
                     s.frameTimeMs, s.renderCpuMs, s.drawCalls, s.triangles, s.renderers);
         });
+        atStop.push_back([&](long long) {
+            if (statFrames == 0) return;
+            Log::Info(
+                "stats over {} frames: frame {:.2f} ms, 3D pass {:.2f} ms, {:.1f} draw calls, {:.0f} "
+                "triangles",
+                statFrames, total.frameTimeMs / statFrames, total.renderCpuMs / statFrames,
+                static_cast<double>(total.drawCalls) / statFrames,
+                static_cast<double>(total.triangles) / statFrames);
+        });
     }
 
-    const long long ran = engine.Run(opt.frames);
-
+    // ---- screenshot ----
     if (!opt.screenshot.empty()) {
-        auto shot = Graphics::Current() ? Graphics::Current()->CaptureScreen() : nullptr;
-        if (!shot || !ImageConversion::WritePNG(opt.screenshot, *shot)) {
-            Log::Error("no screenshot written to {}", opt.screenshot);
-            return 1;
-        }
-        Log::Info("screenshot of frame {} written to {}", ran, opt.screenshot);
+        atStop.push_back([&](long long ran) {
+            auto shot = Graphics::Current() ? Graphics::Current()->CaptureScreen() : nullptr;
+            if (!shot || !ImageConversion::WritePNG(opt.screenshot, *shot)) {
+                Log::Error("no screenshot written to {}", opt.screenshot);
+                exitCode = 1;
+                return;
+            }
+            Log::Info("screenshot of frame {} written to {}", ran, opt.screenshot);
+        });
     }
-    if (opt.stats && statFrames > 0)
-        Log::Info(
-            "stats over {} frames: frame {:.2f} ms, 3D pass {:.2f} ms, {:.1f} draw calls, {:.0f} triangles",
-            statFrames, total.frameTimeMs / statFrames, total.renderCpuMs / statFrames,
-            static_cast<double>(total.drawCalls) / statFrames,
-            static_cast<double>(total.triangles) / statFrames);
+
+    // ---- run ----
+    // A stop signal is looked at after everything else of the frame ran.
+    engine.AddHook(
+        Phase::EndOfFrame,
+        [&engine] {
+            if (app::StopRequested()) engine.RequestQuit();
+        },
+        1 << 30);
+    const long long ran = engine.Run(opt.frames);
+    if (const int signal = app::StopSignal())
+        Log::Info("stop requested by signal {} ({}); stopping at the end of frame {}", signal,
+                  signal == SIGINT ? "SIGINT" : "SIGTERM", Time::frameCount());
+    for (const auto& hook : atStop) hook(ran);
     Log::Info("pushrun stopped after {} frames", ran);
-    return 0;
+    return exitCode;
 }

@@ -2,9 +2,12 @@
 
 #include "audio/GameSounds.h"
 #include "content/PlatformWiring.h"
+#include "content/board/BoardContent.h"
 #include "content/track/TrackContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/GameObject.h"
+#include "services/config/GameConfigManager.h"
+#include "services/tracking/DataTrackingManager.h"
 
 void BuildGameScene() {
     WirePlatformLayers();
@@ -13,10 +16,18 @@ void BuildGameScene() {
     CreateSoundManager();
     AddTrackToScene();
 
+    RegisterBoardContent();
+    CreateBoard();
+
     platform::GameObject* entry = platform::GameObject::Create("Bootstrap");
     auto* bootstrap = entry->AddComponent<Bootstrap>();
     bootstrap->isTest = false;
     bootstrap->easeLevel = 0;
     bootstrap->levelType = 0;
     bootstrap->noramlLevel = 0;
+
+    // The remote configuration chain starts before the first frame; nothing finds it in the scene.
+    GameConfigManager::Instance()->startTracking.Add(
+        {entry,
+         [](const auto& record) { VantoGames::Tracking::DataTrackingManager::Instance()->Init(record); }});
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "base/GlobalDelegate.h"
@@ -64,6 +66,44 @@ bool ReadFlags(const nlohmann::json& j, const char* key, const std::string& sour
     return true;
 }
 
+// The parser refuses a whole document for one number beyond the range of a double ("1e400"). Such
+// numbers are turned into strings first, so that their member is refused alone like any member of
+// the wrong type and the other members still load.
+std::string QuoteOverflowingNumbers(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c != '-' && (c < '0' || c > '9')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() &&
+               std::string_view("0123456789+-.eE").find(text[end]) != std::string_view::npos)
+            ++end;
+        const std::string number = text.substr(i, end - i);
+        if (std::isinf(std::strtod(number.c_str(), nullptr)))
+            out += '"' + number + '"';
+        else
+            out += number;
+        i = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 RoleData& RoleData::Instance() {
@@ -109,7 +149,7 @@ std::string RoleData::ToJson(const RoleDataContainer& data) {
 
 bool RoleData::FromJson(const std::string& text, const std::string& source, RoleDataContainer& out,
                         std::string& problem) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(QuoteOverflowingNumbers(text), nullptr, false);
     if (j.is_discarded()) {
         problem = "it is not valid JSON";
         return false;

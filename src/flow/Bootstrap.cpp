@@ -1,9 +1,9 @@
 #include "flow/Bootstrap.h"
 
-#include "flow/MainController.h"
 #include "base/OptimizeUpdate.h"
-#include "player/PickerVibrate.h"
+#include "flow/MainController.h"
 #include "platform/engine/Time.h"
+#include "player/PickerVibrate.h"
 
 void Bootstrap::Start() {
     platform::Time::SetTargetFrameRate(kTargetFrameRate);

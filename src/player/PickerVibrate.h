@@ -1,20 +1,30 @@
 #pragma once
-// PickerVibrate: the rate limit in front of the device vibrator. A vibration is allowed while
-// `_limit` is true; taking one clears it, and CountLimit (run every frame from the frame
-// dispatcher) sets it again once `LimitVibrateTime` seconds of frame time have passed. Requests in
-// between are dropped, not queued.
+// PickerVibrate: the game-wide vibration front, a rate limit in front of the device vibrator.
 //
-// Only the limiter's clock lives here so far; the request side (the device vibration of
-// `VibrateTime` milliseconds when the player's switch is on) clears `_limit` when it vibrates.
+// Vibrate asks for one short vibration: while `_limit` is true it starts a device vibration of the
+// configured `VibrateTime` milliseconds if the player's vibration switch is on, and in either case
+// clears `_limit`. CountLimit (run every frame from the frame dispatcher) counts the frame time
+// while `_limit` is false and sets it again once the configured `LimitVibrateTime` seconds have
+// passed. Requests in between are dropped, not queued.
 class PickerVibrate {
 public:
     PickerVibrate() = delete;
 
-    static inline bool _limit = true;               // a vibration is allowed now
-    static inline float _deltaTime = 0;             // seconds since the last vibration
-    static inline float LimitVibrateTime = 0.025f;  // minimum seconds between two vibrations
+    static inline bool _limit = true;    // a vibration is allowed now
+    static inline float _deltaTime = 0;  // seconds since the last vibration
 
+    static void Vibrate();
     // Every frame: while a vibration is not allowed, count the frame time; once the limit time has
     // passed, reset the count and allow one again.
     static void CountLimit();
+
+    // The configured length of one vibration (milliseconds) and the minimum time between two.
+    static int VibrateTime();
+    static float LimitVibrateTime();
+
+    // Back to the start state (tests, a new engine).
+    static void Reset() {
+        _limit = true;
+        _deltaTime = 0;
+    }
 };

@@ -101,7 +101,6 @@ TEST_F(StartUpTest, TheEditorValuesReachTheControllerAndTheSavedLevelIsLogged) {
 
 TEST_F(StartUpTest, TheVibrationLimiterCountsFrameTimeFromThePerFrameList) {
     BuildGameScene();
-    PickerVibrate::LimitVibrateTime = 0.025f;
     engine.SetFrameTime(0.01);
     engine.RunFrame();
     PickerVibrate::_limit = false;  // a vibration was just taken

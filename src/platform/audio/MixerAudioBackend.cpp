@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/engine/Log.h"
@@ -22,9 +26,37 @@ int ToMixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// ALSA prints its own complaints (no card, unknown PCM, ...) straight to stderr while SDL probes it.
+// They go to the log file at debug level instead; our own warning says what it means for the game.
+extern "C" void AlsaToLog(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    Log::Debug("audio: ALSA {}:{} ({}) {}{}", file ? file : "?", line, function ? function : "?", text,
+               err ? fmt::format(": {}", std::strerror(err < 0 ? -err : err)) : std::string());
+}
+
+// SDL loads ALSA at run time, so the handler is set through the same shared library; without ALSA
+// installed there is nothing to quieten.
+void RouteAlsaMessages() {
+    static const bool done = [] {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+        if (!alsa) alsa = dlopen("libasound.so.2", RTLD_NOW);
+        if (!alsa) return false;
+        auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set) set(&AlsaToLog);
+        return set != nullptr;  // the library stays loaded: it holds the handler
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(const char* driver, std::string* error) {
+    RouteAlsaMessages();
     if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);

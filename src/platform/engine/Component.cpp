@@ -14,7 +14,8 @@ Transform* Component::transform() const {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && !IsDestroyed() && gameObject_ && gameObject_->activeInHierarchy();
+    return enabled_ && !IsDestroyed() && !IsPendingDestroy() && gameObject_ &&
+           gameObject_->activeInHierarchy() && !gameObject_->IsPendingDestroy();
 }
 
 void Component::SetEnabled(bool enabled) {

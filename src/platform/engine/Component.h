@@ -79,6 +79,10 @@ public:
     // Which of the per-frame hooks the concrete type overrides, so the loop only visits those.
     enum HookBits : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kAllHooks = 7 };
     virtual unsigned FrameHooks() const { return kAllHooks; }
+    // Where the component's FixedUpdate, Update and LateUpdate run among all others: lower first,
+    // equal orders in creation order. Read once, when the component joins the scene. Dispatchers
+    // that must tick in a fixed order (a state machine before the timers, say) override it.
+    virtual int ExecutionOrder() const { return 0; }
 
 private:
     friend class GameObject;
@@ -89,7 +93,8 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyHookRun_ = false;
-    bool pendingDestroy_ = false;
+    bool startQueued_ = false;  // waits in the engine's start queue
+    bool registered_ = false;   // in the scene's lists (transforms never are)
 };
 
 // Base for concrete components: supplies the clone by copy construction.
@@ -97,6 +102,8 @@ template <class Derived, class Base = Component>
 class ComponentT : public Base {
 public:
     using Base::Base;
+    // The most derived type that supplied its own ComponentT; AddComponent<T> checks it is T.
+    using ComponentSelf = Derived;
     std::shared_ptr<Component> CloneComponent() const override {
         return std::make_shared<Derived>(static_cast<const Derived&>(*this));
     }

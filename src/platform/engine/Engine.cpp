@@ -190,11 +190,29 @@ GameObject* Engine::NewObject(std::string name, bool inScene) {
 void Engine::Register(const std::shared_ptr<Component>& c) {
     if (dynamic_cast<Transform*>(c.get())) return;
     components_.push_back(c);
-    pendingStart_.push_back(c);
+    c->registered_ = true;
     const unsigned hooks = c->FrameHooks();
-    if (hooks & Component::kUpdate) updaters_.push_back(c.get());
-    if (hooks & Component::kFixedUpdate) fixedUpdaters_.push_back(c.get());
-    if (hooks & Component::kLateUpdate) lateUpdaters_.push_back(c.get());
+    const int order = c->ExecutionOrder();
+    Component* raw = c.get();
+    // After every component of the same or a lower order: creation order within an order.
+    const auto insert = [raw, order](std::vector<Component*>& list) {
+        if (list.empty() || list.back()->ExecutionOrder() <= order) {
+            list.push_back(raw);
+            return;
+        }
+        auto pos = std::upper_bound(list.begin(), list.end(), order,
+                                    [](int o, const Component* x) { return o < x->ExecutionOrder(); });
+        list.insert(pos, raw);
+    };
+    if (hooks & Component::kUpdate) insert(updaters_);
+    if (hooks & Component::kFixedUpdate) insert(fixedUpdaters_);
+    if (hooks & Component::kLateUpdate) insert(lateUpdaters_);
+}
+
+void Engine::QueueStart(Component* c) {
+    if (c->started_ || c->startQueued_) return;
+    c->startQueued_ = true;
+    pendingStart_.push_back(std::static_pointer_cast<Component>(c->shared_from_this()));
 }
 
 void Engine::AwakeAndEnable(Component* c) {
@@ -205,6 +223,9 @@ void Engine::AwakeAndEnable(Component* c) {
     }
     if (c->enabled_ && !c->enabledCalled_ && !c->IsDestroyed() && c->gameObject_->activeInHierarchy_) {
         c->enabledCalled_ = true;
+        // Queued before OnEnable, so that a component that disables itself there still starts when
+        // it is next enabled (the queue keeps it only while it is active and enabled).
+        if (c->registered_) QueueStart(c);
         c->OnEnable();
     }
 }
@@ -217,21 +238,21 @@ void Engine::Disable(Component* c) {
 
 void Engine::RunStarts() {
     if (pendingStart_.empty()) return;
-    // Start may make new components; those wait for the next pass.
-    std::vector<std::weak_ptr<Component>> pending;
-    pending.swap(pendingStart_);
-    std::vector<std::weak_ptr<Component>> later;
-    for (auto& w : pending) {
+    // Start may make new components; those wait for the next pass. The two queues keep their
+    // storage, so a steady frame allocates nothing here.
+    startBatch_.clear();
+    startBatch_.swap(pendingStart_);
+    for (auto& w : startBatch_) {
         auto c = w.lock();
-        if (!c || c->IsDestroyed() || c->started_) continue;
-        if (!c->isActiveAndEnabled()) {
-            later.push_back(w);  // starts when it is first enabled and active
-            continue;
-        }
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->IsDestroyed() || c->started_) continue;
+        // Disabled or deactivated since it was queued: queued again when it is next enabled.
+        if (!c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
     }
-    pendingStart_.insert(pendingStart_.end(), later.begin(), later.end());
+    startBatch_.clear();
 }
 
 std::vector<GameObject*> Engine::RootObjects() const {
@@ -243,6 +264,20 @@ std::vector<GameObject*> Engine::RootObjects() const {
 
 void Engine::Destroy(Object* object) {
     if (!object || object->IsDestroyed()) return;
+    if (!object->pendingDestroy_) {
+        // From now on the object (with its subtree) hears no hooks or events; it goes at the end of
+        // the frame.
+        object->pendingDestroy_ = true;
+        if (auto* go = dynamic_cast<GameObject*>(object)) {
+            std::vector<Transform*> stack{go->transform()};
+            while (!stack.empty()) {
+                Transform* t = stack.back();
+                stack.pop_back();
+                t->gameObject()->pendingDestroy_ = true;
+                stack.insert(stack.end(), t->children().begin(), t->children().end());
+            }
+        }
+    }
     deferredDestroy_.push_back(object->weak_from_this());
 }
 

@@ -88,6 +88,8 @@ public:
     std::vector<GameObject*> RootObjects() const;
     const std::vector<std::shared_ptr<Component>>& SceneComponents() const { return components_; }
     std::size_t ObjectCount() const { return objects_.size(); }
+    // Components waiting for their Start (only active, enabled ones wait).
+    std::size_t PendingStartCount() const { return pendingStart_.size(); }
 
     // Routines.
     RoutineHandle StartRoutine(Component* owner, Routine routine);
@@ -135,6 +137,7 @@ private:
     void Register(const std::shared_ptr<Component>& c);
     void AwakeAndEnable(Component* c);
     void Disable(Component* c);
+    void QueueStart(Component* c);
     void RunStarts();
     void RunHooks(Phase phase);
     void TickRoutines(bool endOfFrame);
@@ -159,7 +162,7 @@ private:
     std::vector<std::shared_ptr<Component>> components_;  // scene components except transforms
     // The components whose type has the hook, in creation order.
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
-    std::vector<std::weak_ptr<Component>> pendingStart_;
+    std::vector<std::weak_ptr<Component>> pendingStart_, startBatch_;
     std::vector<std::weak_ptr<Object>> deferredDestroy_;
     std::vector<std::shared_ptr<Object>> graveyard_;  // destroyed, freed at the end of the frame
     bool needsCompact_ = false;

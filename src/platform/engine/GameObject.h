@@ -43,6 +43,9 @@ public:
 
     template <class T, class... A>
     T* AddComponent(A&&... args) {
+        static_assert(std::is_same_v<typename T::ComponentSelf, T>,
+                      "a component type derives from ComponentT<Type, Base>, naming itself: without it it "
+                      "gets no frame hooks and clones as its base type");
         auto c = std::make_shared<T>(std::forward<A>(args)...);
         T* raw = c.get();
         Attach(std::move(c));

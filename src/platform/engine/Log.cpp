@@ -29,6 +29,8 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug:
+            return spdlog::level::debug;
         case LogLevel::Info:
             return spdlog::level::info;
         case LogLevel::Warning:
@@ -61,7 +63,8 @@ bool Log::SetFile(const std::string& path) {
     try {
         s.file = spdlog::basic_logger_mt("pushrun-file", path);
         s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
-        s.file->flush_on(spdlog::level::info);
+        s.file->set_level(spdlog::level::debug);
+        s.file->flush_on(spdlog::level::debug);
         return true;
     } catch (const spdlog::spdlog_ex& e) {
         s.console->error("cannot open log file {}: {}", path, e.what());

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 namespace Log {
 void Write(LogLevel level, std::string_view text);
@@ -20,6 +20,11 @@ bool SetFile(const std::string& path);
 // Lines below `level` are not written to the console (captures still see them).
 void SetConsoleLevel(LogLevel level);
 
+// Detail for the log file (the console shows it only when its level is Debug).
+template <class... A>
+void Debug(fmt::format_string<A...> f, A&&... args) {
+    Write(LogLevel::Debug, fmt::format(f, std::forward<A>(args)...));
+}
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... args) {
     Write(LogLevel::Info, fmt::format(f, std::forward<A>(args)...));

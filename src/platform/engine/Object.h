@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,6 +21,9 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     std::uint64_t instanceId() const { return id_; }
     bool IsDestroyed() const { return destroyed_; }
+    // Destroy() was called and the object goes at the end of this frame; until then it receives no
+    // more hooks, physics or pointer events.
+    bool IsPendingDestroy() const { return pendingDestroy_; }
 
 protected:
     std::string name_;
@@ -29,6 +33,7 @@ private:
     friend class GameObject;
     std::uint64_t id_;
     bool destroyed_ = false;
+    bool pendingDestroy_ = false;
 };
 
 class RefBase;
@@ -59,20 +64,27 @@ public:
     }
     virtual void Remap(const std::unordered_map<const Object*, Object*>& map) = 0;
 
-private:
+protected:
+    // For subclasses that decide themselves whether a copy needs remapping.
+    struct NoTrack {};
+    explicit RefBase(NoTrack) {}
     void Track() {
         if (CloneContext* c = CloneContext::Current()) c->pending.insert(this);
     }
 };
 
+// Ref<T>: a weak reference to an engine object, or to an interface that an engine object implements
+// (Ref<IRewardDisplay> to a component deriving from both). It reads as empty once the object is
+// destroyed, and inside a clone it points at the copy of its target when the target is in the
+// cloned tree. A target that is not an engine object at all is held as a plain pointer.
 template <class T>
 class Ref final : public RefBase {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
-    Ref(const Ref& o) : RefBase(o), weak_(o.weak_), raw_(o.raw_) {}
-    Ref(Ref&& o) noexcept : RefBase(std::move(o)), weak_(std::move(o.weak_)), raw_(o.raw_) {}
+    Ref(const Ref& o) : RefBase(o), weak_(o.weak_), obj_(o.obj_), raw_(o.raw_) {}
+    Ref(Ref&& o) noexcept : RefBase(std::move(o)), weak_(std::move(o.weak_)), obj_(o.obj_), raw_(o.raw_) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) : RefBase(o) {
         Reset(o.get());
@@ -80,12 +92,14 @@ public:
     Ref& operator=(const Ref& o) {
         RefBase::operator=(o);
         weak_ = o.weak_;
+        obj_ = o.obj_;
         raw_ = o.raw_;
         return *this;
     }
     Ref& operator=(Ref&& o) noexcept {
         RefBase::operator=(std::move(o));
         weak_ = std::move(o.weak_);
+        obj_ = o.obj_;
         raw_ = o.raw_;
         return *this;
     }
@@ -96,9 +110,10 @@ public:
 
     // The target, or nullptr once it is destroyed (or was never set).
     T* get() const {
-        if (!raw_ || weak_.expired()) return nullptr;
-        const Object* o = raw_;
-        return o->IsDestroyed() ? nullptr : raw_;
+        if (!raw_) return nullptr;
+        if (!obj_) return raw_;  // not an engine object
+        if (weak_.expired()) return nullptr;
+        return obj_->IsDestroyed() ? nullptr : raw_;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
@@ -108,21 +123,45 @@ public:
 
     void Reset(T* target = nullptr) {
         raw_ = target;
-        if (target) {
-            weak_ = static_cast<Object*>(target)->weak_from_this();
+        obj_ = ToObject(target);
+        if (obj_) {
+            weak_ = obj_->weak_from_this();
         } else {
             weak_.reset();
         }
     }
 
     void Remap(const std::unordered_map<const Object*, Object*>& map) override {
-        if (!raw_) return;
-        auto it = map.find(static_cast<const Object*>(raw_));
-        if (it != map.end()) Reset(static_cast<T*>(it->second));
+        if (!obj_) return;
+        auto it = map.find(obj_);
+        if (it == map.end()) return;
+        T* copy = FromObject(it->second);
+        if (copy) Reset(copy);
     }
 
 private:
-    std::weak_ptr<Object> weak_;
+    static const Object* ToObject(T* p) {
+        if (!p) return nullptr;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return static_cast<const Object*>(p);
+        } else if constexpr (std::is_polymorphic_v<T>) {
+            return dynamic_cast<const Object*>(p);
+        } else {
+            return nullptr;
+        }
+    }
+    static T* FromObject(Object* o) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return static_cast<T*>(o);
+        } else if constexpr (std::is_polymorphic_v<T>) {
+            return dynamic_cast<T*>(o);
+        } else {
+            return nullptr;
+        }
+    }
+
+    std::weak_ptr<const Object> weak_;
+    const Object* obj_ = nullptr;
     T* raw_ = nullptr;
 };
 

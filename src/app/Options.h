@@ -1,0 +1,67 @@
+#pragma once
+// The game's command line: every option lands in AppOptions, and ValidateOptions checks the values
+// before anything starts. Adding an option takes a field here, one line in AddOptions and, when
+// its value can be wrong, a check in ValidateOptions.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    // Frames to run; 0 runs until the window closes or a stop signal comes.
+    long long frames = 0;
+    std::uint64_t seed = 1;
+    std::string dataDir;    // after validation: the folder in use (the default when none given)
+    std::string resources;  // after validation: the folder in use (next to the executable by default)
+    std::string logFile;
+    // Window and rendering.
+    bool portrait = false;
+    std::string screenshot;
+    bool stats = false;
+    bool mute = false;
+    bool virtualClock = false;  // windowed runs on fixed 1/60 s frames, as headless runs do
+    // Services and reports.
+    std::string configUrl;   // replaces the application record's remote-configuration address
+    std::string statusFile;  // the run's state as JSON, written when the run ends
+    int trackPreview = 0;    // > 0: show the map of this level instead of the demo scenery
+
+    // The raw texts of the options checked by ValidateOptions (unset: not given).
+    std::optional<std::string> framesText;
+    std::optional<std::string> seedText;
+    std::optional<std::string> dataDirText;
+    std::optional<std::string> resourcesText;
+};
+
+// The most frames one run may ask for (about 19 days of 1/60 s frames).
+constexpr long long kMaxFrames = 100'000'000;
+
+// Registers every option on `cli`, writing into `options`.
+void AddOptions(CLI::App& cli, AppOptions& options);
+
+struct Validation {
+    std::vector<std::string> errors;    // each stops the run (exit code 2)
+    std::vector<std::string> warnings;  // each is logged once; the run goes on
+    bool ok() const { return errors.empty(); }
+};
+
+// Checks the options and fills in the defaults (data and resources folders). Creates the data
+// folder when it is missing and checks that it can be written.
+Validation ValidateOptions(AppOptions& options);
+
+// A whole decimal number in [0, max], or nullopt: no sign, no exponent, no spaces.
+std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t max);
+
+// The data folder used when none is given: $XDG_DATA_HOME/pushrun, else ~/.local/share/pushrun.
+std::string DefaultDataDir();
+
+// The text resources the game cannot start without, as resource paths.
+const std::vector<std::string>& RequiredResources();
+
+}  // namespace app

@@ -1,0 +1,67 @@
+#pragma once
+// ReStartSystem: the untouched copy of the current normal map, from which a failed map is
+// restarted, and the gold total at the moment that map was recorded.
+//
+// Record keeps the map it is given inactive and returns a copy to play on; each restart makes a
+// fresh copy of the kept map, so a map can be restarted any number of times. A reward map is never
+// restarted and is not copied.
+//
+// One instance per engine (the whole run, in the game), made on first use and forgotten by Dispose.
+#include "data/RoleData.h"
+#include "flow/seams/TrackSeams.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+
+class ReStartSystem {
+public:
+    static ReStartSystem& Instance();
+
+    ReStartSystem() = default;
+    ReStartSystem(const ReStartSystem&) = delete;
+    ReStartSystem& operator=(const ReStartSystem&) = delete;
+
+    // Records `map` as the current map: the gold total is noted and the previous kept copy destroyed
+    // (end of frame). A reward map is returned as it is; for a normal map a same-named copy is
+    // returned and `map`'s own object is kept, inactive.
+    template <class T>
+    T* Record(T* map);
+
+    // A fresh active copy of the kept map, with the saved gold set back to the recorded total.
+    platform::GameObject* ResetMap();
+    // A fresh active, same-named copy of the kept map; gold is not touched.
+    MapSeam* ResetMapInLevel();
+
+    // Gold the shop adds (positive) or spends (negative) between recording and a restart: applied to
+    // the saved total and to the recorded one, so a plain revive neither takes ad gold away nor
+    // refunds a bought skin. The recorded total never goes below 0.
+    void ChangeGoldFromShop(int amount);
+
+    // Destroys the kept map at once and forgets the instance.
+    void Dispose();
+
+    int scoreOriginal() const { return _scoreOriginal; }
+    platform::GameObject* mapFull() const { return _mapFull.get(); }
+
+private:
+    static void Forget();
+
+    int _scoreOriginal = 0;
+    platform::Ref<platform::GameObject> _mapFull;
+};
+
+template <class T>
+T* ReStartSystem::Record(T* map) {
+    _scoreOriginal = RoleData::Instance().Data.Gold;
+    if (platform::GameObject* old = _mapFull.get()) platform::Destroy(old);
+    _mapFull.Reset();
+    if (!map) return nullptr;
+    auto* spawner = map->gameObject()->template GetComponent<MapSeam>();
+    if (!spawner || !spawner->normalMap) return map;
+    T* copy = platform::Instantiate(map);
+    if (!copy) return map;
+    copy->gameObject()->SetName(map->gameObject()->name());
+    _mapFull = map->gameObject();
+    map->gameObject()->SetActive(false);
+    return copy;
+}

@@ -1,0 +1,55 @@
+#include "flow/RunStatus.h"
+
+#include <csignal>
+#include <nlohmann/json.hpp>
+
+#include "data/RoleData.h"
+#include "flow/MainController.h"
+#include "platform/engine/Log.h"
+#include "platform/storage/Files.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+void OnStopSignal(int) {
+    g_stopRequested = 1;
+}
+
+}  // namespace
+
+RunStatus& RunStatus::Get() {
+    return platform::Engine::Current().Service<RunStatus>();
+}
+
+std::string RunStatus::ToJson(long long frames, std::uint64_t seed) {
+    nlohmann::ordered_json out;
+    MainController* main = MainController::Instance();
+    const RunStatus& run = Get();
+    out["state"] = GameStateName(main->CurrentState());
+    out["currentLevel"] = RoleData::Instance().Data.CurrentLevel();
+    out["gold"] = RoleData::Instance().Data.Gold;
+    out["segment"] = main->Level();
+    out["segmentScore"] = main->levelScore;
+    out["segmentTarget"] = main->CurrentTarget();
+    out["mapsCompleted"] = run.mapsCompleted;
+    out["failures"] = run.failures;
+    out["frames"] = frames;
+    out["seed"] = seed;
+    return out.dump(2) + "\n";
+}
+
+bool RunStatus::Write(const std::string& path, long long frames, std::uint64_t seed) {
+    if (!platform::Files::WriteAllText(path, ToJson(frames, seed))) return false;
+    platform::Log::Info("status written to {}", path);
+    return true;
+}
+
+void RunStatus::StopOnSignals(platform::Engine& engine) {
+    g_stopRequested = 0;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    engine.AddHook(platform::Phase::EndOfFrame, [&engine] {
+        if (g_stopRequested) engine.RequestQuit();
+    });
+}

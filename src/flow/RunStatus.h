@@ -1,0 +1,25 @@
+#pragma once
+// RunStatus: what a run reports about itself in its status file: the state, the saved level and
+// gold, the segment with its score and target, maps completed and failures in this run, frames run
+// and the seed. The file is one JSON object, written atomically.
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Engine.h"
+
+class RunStatus : public platform::EngineService {
+public:
+    static RunStatus& Get();
+
+    int mapsCompleted = 0;
+    int failures = 0;
+
+    // The status object for a run of `frames` frames with `seed`.
+    static std::string ToJson(long long frames, std::uint64_t seed);
+    // Writes it to `path`, replacing the file whole. Returns false (logged) on failure.
+    static bool Write(const std::string& path, long long frames, std::uint64_t seed);
+
+    // SIGINT and SIGTERM end the run of `engine` cleanly at the end of the current frame, so the
+    // code after the loop (the status file among it) still runs.
+    static void StopOnSignals(platform::Engine& engine);
+};

@@ -1,0 +1,109 @@
+#include "player/Picker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/RoleData.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/tween/Tween.h"
+#include "player/PickerVibrate.h"
+#include "player/VibrateOnTouch.h"
+#include "player/detail/ConfigSeam.h"
+
+float Picker::HorizontalSpeed() {
+    return player_detail::ConfigSeam::HorizontalSpeed;
+}
+
+float Picker::Wide() const {
+    if (!right || !left) return 0.0f;
+    return right->transform()->position().x - left->transform()->position().x;
+}
+
+void Picker::PlayerMove(float leftPos, float rightPos) {
+    if (!platform::Input::GetMouseButton(0)) {
+        _init = true;
+        return;
+    }
+    const platform::Vec2 pointer = platform::Input::mousePosition();
+    if (_init) {
+        _originalPoint = pointer;
+        _init = false;
+    }
+    const float f = (pointer.x - _originalPoint.x) / static_cast<float>(platform::Screen::width());
+    _originalPoint = pointer;
+
+    const float half = Wide() * 0.5f;
+    const float minX = leftPos + LIMIT_RANGE + half;
+    const float maxX = rightPos - LIMIT_RANGE - half;
+    const float x = transform()->position().x;
+    // clamp() needs lo <= hi; a board wider than the gap stays centred between the bars.
+    const float targetX = minX <= maxX ? std::clamp(x + (maxX - minX) * f * HorizontalSpeed(), minX, maxX)
+                                       : (minX + maxX) * 0.5f;
+    float step = targetX - x;
+    if (std::fabs(step) > kMaxStep) step = std::copysign(kMaxStep, step);
+    AddDelta({step, 0, 0});
+}
+
+void Picker::RigidMove() {
+    if (platform::Rigidbody* body = rigid.get()) {
+        body->MovePosition(body->position() + deltaVector3);
+    } else {
+        transform()->SetPosition(transform()->position() + deltaVector3);
+    }
+    deltaVector3 = platform::Vec3(0.0f);
+}
+
+void Picker::ResetPosition() {
+    transform()->SetPosition(bornPlace);
+    if (platform::Rigidbody* body = rigid.get()) body->SetPosition(bornPlace);
+}
+
+void Picker::PushItem() {
+    platform::GameObject* plate = pushGameObject.get();
+    if (!plate) return;
+    platform::Tween::Kill(plate->transform());
+    plate->SetActive(true);
+    plate->transform()->SetLocalPosition({0, 0, kPushFrom});
+    platform::Ref<platform::GameObject> ref(plate);
+    platform::Tween::LocalMove(plate->transform(), {0, 0, kPushTo}, kPushTime)
+        .SetEase(platform::Ease::OutQuad)
+        .OnComplete([ref] {
+            if (platform::GameObject* go = ref.get()) go->SetActive(false);
+        });
+}
+
+std::shared_ptr<platform::Material> Picker::GetPlayerMaterial() {
+    platform::Renderer* renderer = mesh.get();
+    return renderer ? renderer->material() : nullptr;
+}
+
+void Picker::ChangTexture(std::shared_ptr<platform::Texture2D> texture) {
+    std::shared_ptr<platform::Material> material = GetPlayerMaterial();
+    if (!material) return;
+    material->SetColor(texture ? platform::Colors::white : _defaultColor);
+    material->SetMainTexture(std::move(texture));
+}
+
+void Picker::Start() {
+    const int skin = RoleData::Instance().Data.CurrentSkin;
+    ChangTexture(skinTexture ? skinTexture(skin) : nullptr);
+    bornPlace = transform()->position();
+}
+
+void Picker::OnCollisionEnter(const platform::Collision& collision) {
+    platform::GameObject* other =
+        collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
+    if (!other) return;
+    auto* touched = other->GetComponent<VibrateOnTouch>();
+    if (!touched || touched->hasVibrate) return;
+    if (!RoleData::Instance().Data.Vibrate) return;
+    PickerVibrate::Vibrate();
+    touched->hasVibrate = true;
+}

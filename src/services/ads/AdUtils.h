@@ -1,0 +1,30 @@
+#pragma once
+// AdUtils: the single call through which game screens ask for an advertisement.
+//
+// ShowAD sends the request to the web game centre when the configuration puts ads under its
+// control, else to the ad manager. A rewarded request (interstitial false) that cannot be shown
+// calls failCallback; one that can calls adWillShowCallback first (an exception it throws is
+// logged and the ad is still requested). An interstitial that cannot be shown does nothing at all.
+// The reward of a rewarded ad arrives as the listener's onCloseListener. `listener` and both
+// actions may be empty; `veskPos` is the game centre's name for the position.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "services/ads/AdShowListener.h"
+
+namespace VantoGames::ad {
+
+class AdUtils {
+public:
+    AdUtils() = delete;
+
+    // True when the configuration enables the web game centre and lets it control the ads.
+    static bool enableVeskAdControl();
+
+    static void ShowAD(std::shared_ptr<AdShowListener> listener, const std::string& position,
+                       bool interstitial, std::function<void()> failCallback, const std::string& veskPos,
+                       std::function<void()> adWillShowCallback);
+};
+
+}  // namespace VantoGames::ad

@@ -1,0 +1,27 @@
+#pragma once
+// BufferPool: idle scene objects kept for reuse, one last-in-first-out stack per template name.
+//
+// Instantiate hands out a parked instance of the template (activated), or a new unparented clone
+// named as the template when none is parked; parked instances destroyed elsewhere are skipped.
+// Destroy parks an instance on the stack of its name: at once for a delay of 0 or less, else after
+// the delay. Pooled objects are never destroyed by the pool, keep no parent and outlive maps.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Object.h"
+
+namespace platform {
+class GameObject;
+}
+
+class BufferPool {
+public:
+    BufferPool() = delete;
+
+    static platform::GameObject* Instantiate(const platform::GameObject* prefab);
+    static void Destroy(platform::GameObject* instance, float time);
+
+    // Parked instances by template name (the top of a stack is its back).
+    static std::unordered_map<std::string, std::vector<platform::Ref<platform::GameObject>>>& pools();
+};

@@ -1,0 +1,16 @@
+#include "spawn/SpawnLinks.h"
+
+void SpawnLinks::Reset() {
+    addScore = nullptr;
+    currentState = nullptr;
+    isTest = nullptr;
+    normalPrefabs = nullptr;
+    rewardPrefabs = nullptr;
+    scorePrefabs = nullptr;
+    scoreCellMaterial = nullptr;
+    mapLevel = nullptr;
+    segmentScore = nullptr;
+    graphPoints = nullptr;
+    rewardPoints = nullptr;
+    translate = nullptr;
+}
