@@ -14,9 +14,10 @@ void BuildGameScene() {
 
     // The sound manager exists before the game starts so that the first map can set its music.
     CreateSoundManager();
-    AddTrackToScene();
 
     RegisterBoardContent();
+    // After the board's templates: the catalogue refers to them.
+    AddTrackToScene();
     CreateBoard();
 
     platform::GameObject* entry = platform::GameObject::Create("Bootstrap");

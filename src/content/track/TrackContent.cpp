@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "content/track/ColorBarEffect.h"
-#include "content/track/SeamSpawner.h"
 #include "data/RoleData.h"
+#include "flow/MainController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -22,7 +22,9 @@
 #include "world/MapSpawner.h"
 #include "world/OptimizeMaterial.h"
 #include "world/RegisterApi.h"
+#include "world/SpawnerWiring.h"
 #include "world/TunnelController.h"
+#include "world/detail/WorldLinks.h"
 
 using platform::Color32;
 using platform::GameObject;
@@ -226,7 +228,6 @@ void RegisterTrackContent() {
     platform::Resources::RegisterTemplateFactory(kTunnelPath, BuildTunnel);
     platform::Resources::RegisterTemplateFactory(kFirstPath, BuildFirst);
     platform::Resources::RegisterTemplateFactory(kColorBarPath, BuildColorBar);
-    RegisterSeamSpawners();
 }
 
 void AddTrackToScene() {
@@ -248,6 +249,13 @@ void AddTrackToScene() {
 
     GameObject* table = GameObject::Create("LevelParams");
     table->AddComponent<LevelParams>()->LoadTable(LevelParams::DataPath, params->preRewardLevel);
+
+    ConnectSpawnersToWorld();
+    WorldLinks::startJudge = [] { MainController::Instance()->StartJudge(); };
+    WorldLinks::testSettings = [] {
+        MainController* c = MainController::Instance();
+        return WorldLinks::TestSettings{c->isTest, c->levelType, c->EaseLevel, c->NormalLevel};
+    };
 }
 
 GameObject* BuildTrackPreview(int level) {
