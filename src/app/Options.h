@@ -30,7 +30,7 @@ struct AppOptions {
     // Services and reports.
     std::string configUrl;   // replaces the application record's remote-configuration address
     std::string statusFile;  // the run's state as JSON, written when the run ends
-    int trackPreview = 0;    // > 0: show the map of this level instead of the demo scenery
+    int trackPreview = 0;    // a window showing the map of this level instead of the demo scenery
 
     // The raw texts of the options checked by ValidateOptions (unset: not given).
     std::optional<std::string> framesText;

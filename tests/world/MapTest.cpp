@@ -9,8 +9,7 @@
 #include "audio/GameSounds.h"
 #include "audio/SoundManager.h"
 #include "base/GlobalDelegate.h"
-#include "content/PlatformWiring.h"
-#include "content/board/BoardContent.h"
+#include "content/ContentRegistry.h"
 #include "content/track/TrackContent.h"
 #include "data/RoleData.h"
 #include "platform/engine/GameObject.h"
@@ -40,9 +39,8 @@ class MapTest : public WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        WirePlatformLayers();
+        RegisterContent(*engine);
         CreateSoundManager();
-        RegisterBoardContent();
         AddTrackToScene();
         WorldLinks::Reset();
         WorldLinks::startJudge = [this] { ++judged; };

@@ -231,8 +231,6 @@ void RegisterTrackContent() {
 }
 
 void AddTrackToScene() {
-    RegisterTrackContent();
-
     GameObject* materials = GameObject::Create("OptimizeMaterial");
     materials->SetActive(false);
     auto* loops = materials->AddComponent<OptimizeMaterial>();
