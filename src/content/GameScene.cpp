@@ -2,6 +2,7 @@
 
 #include "audio/GameSounds.h"
 #include "content/ContentRegistry.h"
+#include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
 #include "content/track/TrackContent.h"
 #include "flow/Bootstrap.h"
@@ -30,4 +31,5 @@ void BuildGameScene() {
     GameConfigManager::Instance()->startTracking.Add(
         {entry,
          [](const auto& record) { VantoGames::Tracking::DataTrackingManager::Instance()->Init(record); }});
+    BuildAdsScene();
 }

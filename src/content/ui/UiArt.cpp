@@ -13,6 +13,7 @@
 namespace UiArt {
 
 using platform::Vec2;
+using platform::Vec3;
 using platform::Vec4;
 
 namespace {
