@@ -17,6 +17,7 @@
 #include "platform/physics/ColliderShapes.h"
 #include "platform/physics/Rigidbody.h"
 #include "spawn/SpawnBase.h"
+#include "spawn/SpawnLinks.h"
 #include "world/GlobalParams.h"
 #include "world/LevelController.h"
 #include "world/LevelsTrigger.h"
@@ -42,6 +43,10 @@ protected:
         RegisterContent(*engine);
         CreateSoundManager();
         AddTrackToScene();
+        // Nothing of the main controller: the map stands alone here.
+        SpawnLinks::addScore = nullptr;
+        SpawnLinks::currentState = nullptr;
+        SpawnLinks::isTest = nullptr;
         WorldLinks::Reset();
         WorldLinks::startJudge = [this] { ++judged; };
         WorldLinks::createAddition = [this](platform::Transform* parent, const Vec3& local) {

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "content/track/ColorBarEffect.h"
-#include "data/RoleData.h"
-#include "flow/MainController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -22,9 +20,7 @@
 #include "world/MapSpawner.h"
 #include "world/OptimizeMaterial.h"
 #include "world/RegisterApi.h"
-#include "world/SpawnerWiring.h"
 #include "world/TunnelController.h"
-#include "world/detail/WorldLinks.h"
 
 using platform::Color32;
 using platform::GameObject;
@@ -247,13 +243,6 @@ void AddTrackToScene() {
 
     GameObject* table = GameObject::Create("LevelParams");
     table->AddComponent<LevelParams>()->LoadTable(LevelParams::DataPath, params->preRewardLevel);
-
-    ConnectSpawnersToWorld();
-    WorldLinks::startJudge = [] { MainController::Instance()->StartJudge(); };
-    WorldLinks::testSettings = [] {
-        MainController* c = MainController::Instance();
-        return WorldLinks::TestSettings{c->isTest, c->levelType, c->EaseLevel, c->NormalLevel};
-    };
 }
 
 GameObject* BuildTrackPreview(int level) {

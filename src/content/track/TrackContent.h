@@ -32,8 +32,8 @@ inline constexpr float kFirstLength = 12.0f;
 void RegisterTrackContent();
 
 // Puts the catalogue (read from its file, with the themes), the level table (read and checked) and
-// the material loops into the scene, and connects the spawners and segments to them. The content
-// must be registered first (RegisterContent): the catalogue refers to the templates.
+// the material loops into the scene. The content must be registered first (RegisterContent): the
+// catalogue refers to the templates.
 void AddTrackToScene();
 
 // A view of the map of `level` with its start piece, a camera behind the start and a light, in
