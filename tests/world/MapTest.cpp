@@ -277,6 +277,20 @@ TEST_F(MapTest, TheBoardReachingTheSegmentEndStartsJudgingOnce) {
     GlobalDelegate::OnLevelTrigger().Remove({this, [&raised] { ++raised; }});
 }
 
+TEST_F(MapTest, AnItemFallingIntoTheGoalIsCountedOnce) {
+    int scored = 0;
+    SpawnLinks::addScore = [&scored] { ++scored; };
+    MapSpawner* map = MapSpawner::LoadMap(1);
+    SpawnBase* spawner = map->levels[0]->spawnBase.get();
+    const float pit = 0.5f * kL - 0.5f * TrackContent::kGoalDepth;  // centre-relative
+    spawner->SpawnItem(platform::Resources::Load("Prefabs/Items/Ball"), spawner->transform(), {0, 1.0f, pit});
+    spawner->SpawnItem(platform::Resources::Load("Prefabs/Items/Ball"), spawner->transform(),
+                       {2, 1.0f, pit - 12});
+    engine->Step(120);
+    EXPECT_EQ(scored, 1);  // the one on the driving floor stays out
+    SpawnLinks::addScore = nullptr;
+}
+
 TEST_F(MapTest, RestartCopyPointsAtItsOwnPartsAndSurvivesPlayAndRevives) {
     MapSpawner* original = MapSpawner::LoadMap(1);
     original->gameObject()->SetActive(false);

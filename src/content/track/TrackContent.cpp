@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "spawn/ScoreCounter.h"
 #include "world/CatalogueData.h"
 #include "world/GlobalParams.h"
 #include "world/LevelController.h"
@@ -131,7 +132,8 @@ GameObject* BuildSegment() {
 
     // The goal's counting volume, the end trigger, the colour-bar trigger, the score anchor.
     Volume("ScoreCounter", root, {0, -0.6f, line + 0.5f * kGoalDepth + 0.3f},
-           {kSegmentWidth - 1.2f, 2.4f, kGoalDepth - 0.6f});
+           {kSegmentWidth - 1.2f, 2.4f, kGoalDepth - 0.6f})
+        ->AddComponent<ScoreCounter>();
     Volume("LevelsTrigger", root, {0, 1.0f, line - kTriggerBeforeLine + 0.5f},
            {kSegmentWidth - 1.2f, 2.0f, 1.0f})
         ->AddComponent<LevelsTrigger>();
@@ -261,8 +263,8 @@ GameObject* BuildTrackPreview(int level) {
     cam->SetTag("MainCamera");
     auto* camera = cam->AddComponent<platform::Camera>();
     camera->backgroundColor = Color32(150, 205, 240);
-    cam->transform()->SetPosition({0, 16.0f, -18.0f});
-    cam->transform()->LookAt(Vec3(0, 0, 18.0f));
+    cam->transform()->SetPosition({0, 17.0f, -30.0f});
+    cam->transform()->LookAt(Vec3(0, 0, 16.0f));
     platform::RenderSettings::fogStartDistance = 90.0f;
     platform::RenderSettings::fogEndDistance = 320.0f;
     GameObject* sun = GameObject::Create("Directional Light");
