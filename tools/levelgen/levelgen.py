@@ -322,7 +322,7 @@ CATALOGUE = {
     "skinParams": [
         {"id": i, "price": price, "sprite": "Skins/Shop/%d" % i,
          "texture2D": "" if i == 0 else "Skins/Texture/%d" % i, "rewardSprite": "Skins/Reward/%d" % i}
-        for i, price in enumerate([0, 300, 500, 800, 1200, 1600, 2000, 2500, 3000])
+        for i, price in enumerate([0, 300, 500, 800, 1200, 1600, 2000, 2500, 3000, 4000])
     ],
 }
 

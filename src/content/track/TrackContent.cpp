@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/track/ColorBarEffect.h"
+#include "content/ui/UiArt.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -228,6 +229,35 @@ void RegisterTrackContent() {
     platform::Resources::RegisterTemplateFactory(kColorBarPath, BuildColorBar);
 }
 
+namespace {
+// The catalogue's pictures by name: the skins' shop and reward pictures and board textures are the
+// UI art's ("Skins/Shop/3", "Skins/Reward/3", "Skins/Texture/3"); a power-up's reward picture is a
+// gift until the power-ups bring their own.
+::CatalogueAssets CataloguePictures() {
+    ::CatalogueAssets assets;
+    auto skinId = [](const std::string& name, const char* prefix) -> int {
+        const std::string p = prefix;
+        if (name.rfind(p, 0) != 0) return -1;
+        try {
+            return std::stoi(name.substr(p.size()));
+        } catch (...) {
+            return -1;
+        }
+    };
+    assets.uiSprite = [skinId](const std::string& name) -> std::shared_ptr<platform::UiSprite> {
+        if (int id = skinId(name, "Skins/Shop/"); id >= 0) return UiArt::SkinPicture(id, 192);
+        if (int id = skinId(name, "Skins/Reward/"); id >= 0) return UiArt::SkinPicture(id, 320);
+        if (name.rfind("Additions/", 0) == 0) return UiArt::Gift(320);
+        return nullptr;
+    };
+    assets.texture = [skinId](const std::string& name) -> std::shared_ptr<platform::Texture2D> {
+        if (int id = skinId(name, "Skins/Texture/"); id >= 0) return UiArt::SkinTexture(id);
+        return nullptr;
+    };
+    return assets;
+}
+}  // namespace
+
 void AddTrackToScene() {
     GameObject* materials = GameObject::Create("OptimizeMaterial");
     materials->SetActive(false);
@@ -241,7 +271,7 @@ void AddTrackToScene() {
 
     GameObject* catalogue = GameObject::Create("GlobalParams");
     auto* params = catalogue->AddComponent<GlobalParams>();
-    CatalogueData::Load(*params, CatalogueAssets{});
+    CatalogueData::Load(*params, CataloguePictures());
 
     GameObject* table = GameObject::Create("LevelParams");
     table->AddComponent<LevelParams>()->LoadTable(LevelParams::DataPath, params->preRewardLevel);
