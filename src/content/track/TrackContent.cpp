@@ -13,7 +13,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "player/Picker.h"
 #include "spawn/ScoreCounter.h"
+#include "ui/Lang.h"
 #include "world/CatalogueData.h"
 #include "world/GlobalParams.h"
 #include "world/LevelController.h"
@@ -22,6 +24,7 @@
 #include "world/MapSpawner.h"
 #include "world/OptimizeMaterial.h"
 #include "world/RegisterApi.h"
+#include "world/RewardHooks.h"
 #include "world/TunnelController.h"
 
 using platform::Color32;
@@ -275,6 +278,14 @@ void AddTrackToScene() {
 
     GameObject* table = GameObject::Create("LevelParams");
     table->AddComponent<LevelParams>()->LoadTable(LevelParams::DataPath, params->preRewardLevel);
+
+    // An offer's caption is localised; a skin won on the reward screen goes onto the board at once.
+    RewardHooks& hooks = RewardHooks::Current();
+    hooks.translate = [](const std::string& key) { return VantoGames::i18n::Lang::Instance().translate(key); };
+    hooks.changeBoardTexture = [](const std::shared_ptr<platform::Texture2D>& texture) {
+        if (GameObject* board = GameObject::Find("Player"))
+            if (auto* picker = board->GetComponent<Picker>()) picker->ChangTexture(texture);
+    };
 }
 
 GameObject* BuildTrackPreview(int level) {
