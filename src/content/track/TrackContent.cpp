@@ -281,7 +281,9 @@ void AddTrackToScene() {
 
     // An offer's caption is localised; a skin won on the reward screen goes onto the board at once.
     RewardHooks& hooks = RewardHooks::Current();
-    hooks.translate = [](const std::string& key) { return VantoGames::i18n::Lang::Instance().translate(key); };
+    hooks.translate = [](const std::string& key) {
+        return VantoGames::i18n::Lang::Instance().translate(key);
+    };
     hooks.changeBoardTexture = [](const std::shared_ptr<platform::Texture2D>& texture) {
         if (GameObject* board = GameObject::Find("Player"))
             if (auto* picker = board->GetComponent<Picker>()) picker->ChangTexture(texture);
