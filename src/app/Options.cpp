@@ -31,6 +31,8 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--config-url", o.configUrl,
                    "Fetch the remote configuration from this address pattern ({0} version, {1} time in ms)");
     cli.add_option("--status-file", o.statusFile, "Write the run's state as JSON to FILE when it ends");
+    cli.add_option("--track-preview", o.trackPreview,
+                   "Show the map of level N with its start piece instead of the demo");
     cli.add_flag("--virtual-clock", o.virtualClock,
                  "Windowed: fixed 1/60 s frames instead of real time (repeatable screenshots)");
     cli.add_flag("--autoplay", o.autoplay, "A bot plays the game through the input layer");

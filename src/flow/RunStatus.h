@@ -21,8 +21,4 @@ public:
     static std::string ToJson(long long frames, std::uint64_t seed);
     // Writes it to `path`, replacing the file whole. Returns false (logged) on failure.
     static bool Write(const std::string& path, long long frames, std::uint64_t seed);
-
-    // SIGINT and SIGTERM end the run of `engine` cleanly at the end of the current frame, so the
-    // code after the loop (the status file among it) still runs.
-    static void StopOnSignals(platform::Engine& engine);
 };
