@@ -31,6 +31,6 @@ void RegisterBoardContent();
 // start of the track. Returns it.
 platform::GameObject* CreateBoard();
 
-// Connects the items to the main controller (scoring, the game state, test mode) and the board to
-// the catalogue's skin textures. Called by RegisterBoardContent.
+// Connects the spawners and the board to the catalogue, the level table and the main controller
+// (SpawnLinks, the board's skin textures). Called by RegisterBoardContent.
 void ConnectBoardLinks();
