@@ -30,6 +30,7 @@ struct AppOptions {
     // Services and reports.
     std::string configUrl;   // replaces the application record's remote-configuration address
     std::string statusFile;  // the run's state as JSON, written when the run ends
+    std::string shots;       // a folder for a screenshot of every screen as it opens
 
     // The raw texts of the options checked by ValidateOptions (unset: not given).
     std::optional<std::string> framesText;

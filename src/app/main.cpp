@@ -14,6 +14,7 @@
 #include "app/Options.h"
 #include "app/Stop.h"
 #include "content/GameScene.h"
+#include "content/ui/ShotRecorder.h"
 #include "flow/RunStatus.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
@@ -97,6 +98,13 @@ int main(int argc, char** argv) {
 
     // ---- demo scenery: lit shapes on a plane, shown in the window until the track is built ----
     if (window) BuildDemoScene();
+    if (!opt.shots.empty()) {
+        if (window) {
+            StartScreenShots(opt.shots);
+        } else {
+            Log::Error("--shots needs a window; run without --headless");
+        }
+    }
 
     // ---- frame statistics ----
     RenderStats total;

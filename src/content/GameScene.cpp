@@ -3,6 +3,7 @@
 #include "audio/GameSounds.h"
 #include "content/PlatformWiring.h"
 #include "content/board/BoardContent.h"
+#include "content/ui/UiContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/GameObject.h"
 #include "services/config/GameConfigManager.h"
@@ -16,6 +17,8 @@ void BuildGameScene() {
 
     RegisterBoardContent();
     CreateBoard();
+
+    AddUiToScene();
 
     platform::GameObject* entry = platform::GameObject::Create("Bootstrap");
     auto* bootstrap = entry->AddComponent<Bootstrap>();

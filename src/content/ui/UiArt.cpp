@@ -9,10 +9,12 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
+#include "ui/UiResources.h"
 
 namespace UiArt {
 
 using platform::Vec2;
+using platform::Vec3;
 using platform::Vec4;
 
 namespace {
@@ -428,6 +430,23 @@ SpritePtr Check(int size) {
     });
 }
 
+SpritePtr IconOnDisc(const SpritePtr& icon, int size, Vec4 color) {
+    Raster r(size, size + size / 20);
+    const float s = static_cast<float>(size);
+    r.Fill([&](Vec2 p) { return CircleD(p, Vec2(s / 2, s / 2 + s / 20), s / 2 - 1); }, Shade(color, 0.72f));
+    r.Fill([&](Vec2 p) { return CircleD(p, Vec2(s / 2), s / 2 - 1); }, color);
+    if (icon && icon->texture) {
+        const auto& t = *icon->texture;
+        const int inner = static_cast<int>(s * 0.66f), off = (size - inner) / 2;
+        for (int y = 0; y < inner; ++y)
+            for (int x = 0; x < inner; ++x) {
+                const Vec4 c = t.GetPixel(x * t.width() / inner, y * t.height() / inner);
+                if (c.a > 0) r.Blend(off + x, off + y, Vec4(Vec3(c), 1), c.a);
+            }
+    }
+    return r.ToSprite("disc");
+}
+
 // ---- skins ----
 
 namespace {
@@ -519,7 +538,8 @@ namespace {
 // Draws `text` centred at (cx, baseline) with the font's glyph pictures, in `color`, with an outline.
 void PaintText(Raster& r, const std::string& text, int pixelSize, float cx, float baseline, Vec4 color, Vec4 outline,
                int outlinePx) {
-    auto font = platform::Font::Default();
+    auto font = UiResources::LoadFont("new");
+    if (!font) font = platform::Font::Default();
     const std::u32string chars = platform::DecodeUtf8(text);
     float width = 0;
     for (char32_t ch : chars) width += font->GetGlyph(ch, pixelSize).advance;

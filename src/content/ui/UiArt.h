@@ -52,6 +52,8 @@ SpritePtr Close(int size);
 SpritePtr Hand(int size);
 SpritePtr Home(int size);
 SpritePtr Check(int size);
+// An icon on a round disc of `color`, as one picture (a toggle's mark is a single graphic).
+SpritePtr IconOnDisc(const SpritePtr& icon, int size, platform::Vec4 color);
 
 // Board skins: the pattern texture put on the board, and the board with it seen from above as a
 // picture for the shop cell and the reward screen.
