@@ -41,7 +41,8 @@ void ShopController::OnEnable() {
     if (last) {
         elapsed = platform::DaysBetween(*last, platform::LocalDateTime::Now());
     } else {
-        platform::Log::Warning("shop: the stored date \"{}\" cannot be read; the gold button is offered", stored);
+        platform::Log::Warning("shop: the stored date \"{}\" cannot be read; the gold button is offered",
+                               stored);
     }
     const bool rested = elapsed > 1.0;
     if (AdGetGoldBtn) AdGetGoldBtn->gameObject()->SetActive(rested);

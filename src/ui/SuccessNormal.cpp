@@ -16,7 +16,8 @@ std::string SuccessNormal::TitleFor(int level) {
     // never stop the screen.
     std::string title = VantoGames::i18n::Lang::Instance().translate("LEVEL{0}");
     const std::string number = std::to_string(level);
-    for (std::size_t at = title.find("{0}"); at != std::string::npos; at = title.find("{0}", at + number.size()))
+    for (std::size_t at = title.find("{0}"); at != std::string::npos;
+         at = title.find("{0}", at + number.size()))
         title.replace(at, 3, number);
     return title;
 }

@@ -28,7 +28,7 @@ public:
 
 class WorldCanvasFit : public platform::ComponentT<WorldCanvasFit> {
 public:
-    float distance = 3.0f;       // in front of the camera
-    float unitsHigh = 1920.0f;   // canvas units across the view's height
+    float distance = 3.0f;      // in front of the camera
+    float unitsHigh = 1920.0f;  // canvas units across the view's height
     void LateUpdate() override;
 };

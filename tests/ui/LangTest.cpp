@@ -31,8 +31,8 @@ protected:
 };
 
 TEST_F(LangTest, ShippedFilesTranslateEveryKeyTheGameUsesInBothLanguages) {
-    const std::vector<std::string> keys{"LEVEL{0}", "NEW POWERUP", "NEW SKIN", "AWESOME!", "SUPER!",
-                                        "PERFECT!", "GOOD JOB!", "AMAZING!"};
+    const std::vector<std::string> keys{"LEVEL{0}", "NEW POWERUP", "NEW SKIN",  "AWESOME!",
+                                        "SUPER!",   "PERFECT!",    "GOOD JOB!", "AMAZING!"};
     for (const char* culture : {"en-US", "zh-CN"}) {
         platform::Culture::SetCurrent(culture);
         Lang::Reset();
@@ -51,8 +51,9 @@ TEST_F(LangTest, ShippedFilesTranslateEveryKeyTheGameUsesInBothLanguages) {
 TEST_F(LangTest, EveryLabelKeyOfTheTemplatesHasAnEntry) {
     // The editor texts of the labels that carry LangText are keys: each must be in both files.
     std::set<std::string> keys;
-    for (const char* path : {"Prefabs/Ui/Main", "Prefabs/Ui/Game", "Prefabs/Ui/Fail", "Prefabs/Ui/SuccessNormal",
-                             "Prefabs/Ui/SuccessReward", "Prefabs/Ui/NoADNotice", "Prefabs/Ui/Shop"}) {
+    for (const char* path :
+         {"Prefabs/Ui/Main", "Prefabs/Ui/Game", "Prefabs/Ui/Fail", "Prefabs/Ui/SuccessNormal",
+          "Prefabs/Ui/SuccessReward", "Prefabs/Ui/NoADNotice", "Prefabs/Ui/Shop"}) {
         platform::GameObject* t = platform::Resources::Load(path);
         ASSERT_NE(t, nullptr) << path;
         for (LangText* lt : t->GetComponentsInChildren<LangText>(true))
@@ -78,7 +79,8 @@ TEST_F(LangTest, MissingAndDamagedFilesShowKeysWithOneWarning) {
         {"missing", {{"Lang/name/en", names}}, "no language file Lang/en", "HELLO"},
         {"not json", {{"Lang/en", "{oops"}, {"Lang/name/en", names}}, "is not a language file", "HELLO"},
         {"duplicate",
-         {{"Lang/en", R"({"fontPath":"","items":[{"key":"HELLO","value":"Hi"},{"key":"HELLO","value":"Hey"}]})"},
+         {{"Lang/en",
+           R"({"fontPath":"","items":[{"key":"HELLO","value":"Hi"},{"key":"HELLO","value":"Hey"}]})"},
           {"Lang/name/en", names}},
          "repeats the keys \"HELLO\"",
          "Hi"},
@@ -95,7 +97,8 @@ TEST_F(LangTest, MissingAndDamagedFilesShowKeysWithOneWarning) {
 
 TEST_F(LangTest, ChineseDisplayNamesFallBackToEnglish) {
     platform::Culture::SetCurrent("zh-CN");
-    UseFiles({{"Lang/cn", R"({"fontPath":"","items":[]})"}, {"Lang/name/en", R"({"names":["English","Chinese"]})"}});
+    UseFiles({{"Lang/cn", R"({"fontPath":"","items":[]})"},
+              {"Lang/name/en", R"({"names":["English","Chinese"]})"}});
     EXPECT_EQ(Lang::Instance().Language(), "cn");
     EXPECT_EQ(Lang::Instance().GetLangNames().names, (std::vector<std::string>{"English", "Chinese"}));
     EXPECT_EQ(Lang::Instance().translate("LEVEL{0}"), "LEVEL{0}");

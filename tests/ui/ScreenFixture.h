@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "content/ui/UiArt.h"
 #include "content/PlatformWiring.h"
+#include "content/ui/UiArt.h"
 #include "content/ui/UiContent.h"
 #include "data/RoleData.h"
 #include "platform/engine/Engine.h"
@@ -33,13 +33,15 @@
 
 class ScreenFixture : public ::testing::Test {
 protected:
-    explicit ScreenFixture(std::string culture = "en-US", bool headless = true) : culture_(std::move(culture)) {
+    explicit ScreenFixture(std::string culture = "en-US", bool headless = true)
+        : culture_(std::move(culture)) {
         headless_ = headless;
     }
 
     void SetUp() override {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("pushrun-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir_ =
+            std::filesystem::temp_directory_path() /
+            ("pushrun-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         platform::Resources::SetRoot(std::filesystem::path(PUSHRUN_SOURCE_DIR) / "resources");
@@ -115,7 +117,9 @@ protected:
             if (auto* f = Find(c->gameObject(), name)) return f;
         return nullptr;
     }
-    platform::GameObject* Screen(Tarvel2::Ui::UiTag tag) { return Tarvel2::Ui::UiManager::Instance()->GetUi(tag); }
+    platform::GameObject* Screen(Tarvel2::Ui::UiTag tag) {
+        return Tarvel2::Ui::UiManager::Instance()->GetUi(tag);
+    }
 
     RoleDataContainer& Data() { return RoleData::Instance().Data; }
 

@@ -3,23 +3,23 @@
 // screen may overflow its box.
 #include <fmt/format.h>
 
+#include "ScreenFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
-#include "ScreenFixture.h"
+#include "ui/BtnController.h"
 #include "ui/FailMenu.h"
+#include "ui/LoadingController.h"
 #include "ui/MainMenu.h"
+#include "ui/NewresultReward.h"
 #include "ui/NoAdNotice.h"
+#include "ui/RateUsController.h"
 #include "ui/ShopController.h"
 #include "ui/SuccessNormal.h"
 #include "ui/SuccessReward.h"
 #include "ui/UiGame.h"
 #include "ui/UiScore.h"
-#include "ui/BtnController.h"
-#include "ui/LoadingController.h"
-#include "ui/RateUsController.h"
-#include "ui/NewresultReward.h"
 
 using Tarvel2::Ui::UiTag;
 
@@ -61,14 +61,14 @@ protected:
         auto shot = platform::Graphics::Current()->CaptureScreen();
         ASSERT_NE(shot, nullptr);
         const Case c = GetParam();
-        const std::string path = fmt::format("{}/{}-{}x{}-{}.png", Folder(), std::string(c.culture).substr(0, 2), c.width,
-                                             c.height, name);
+        const std::string path = fmt::format("{}/{}-{}x{}-{}.png", Folder(),
+                                             std::string(c.culture).substr(0, 2), c.width, c.height, name);
         EXPECT_TRUE(platform::ImageConversion::WritePNG(path, *shot));
         // No shown label overflows its box.
         for (platform::Text* t : platform::FindObjectsOfType<platform::Text>()) {
             if (t->text().empty()) continue;
-            EXPECT_TRUE(t->ComputeLayout().fits) << name << ": \"" << t->text() << "\" on " << t->gameObject()->name()
-                                                 << " overflows";
+            EXPECT_TRUE(t->ComputeLayout().fits)
+                << name << ": \"" << t->text() << "\" on " << t->gameObject()->name() << " overflows";
         }
     }
 };
@@ -136,8 +136,8 @@ TEST_P(ScreenGalleryTest, EveryScreenLooksFinished) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ScreenGalleryTest,
-                         ::testing::Values(Case{"en-US", 720, 1280}, Case{"zh-CN", 720, 1280}, Case{"en-US", 1280, 720},
-                                           Case{"zh-CN", 1280, 720}),
+                         ::testing::Values(Case{"en-US", 720, 1280}, Case{"zh-CN", 720, 1280},
+                                           Case{"en-US", 1280, 720}, Case{"zh-CN", 1280, 720}),
                          [](const auto& info) {
                              return fmt::format("{}_{}x{}", std::string(info.param.culture).substr(0, 2),
                                                 info.param.width, info.param.height);

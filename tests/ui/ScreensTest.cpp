@@ -5,6 +5,7 @@
 #include "ScreenFixture.h"
 #include "audio/GameSounds.h"
 #include "audio/SoundManager.h"
+#include "base/GlobalDelegate.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -14,6 +15,7 @@
 #include "ui/FailMenu.h"
 #include "ui/LoadingController.h"
 #include "ui/MainMenu.h"
+#include "ui/NewresultReward.h"
 #include "ui/NoAdNotice.h"
 #include "ui/ShopCell.h"
 #include "ui/ShopController.h"
@@ -21,8 +23,6 @@
 #include "ui/SuccessReward.h"
 #include "ui/UiGame.h"
 #include "ui/UiScore.h"
-#include "ui/NewresultReward.h"
-#include "base/GlobalDelegate.h"
 
 using Tarvel2::Ui::UiManager;
 using Tarvel2::Ui::UiTag;
@@ -73,7 +73,7 @@ TEST_F(ScreensTest, TogglesAreInvertedAndSwitchingVibrationOnVibratesOnce) {
     EXPECT_TRUE(vibrate->isOn());
     EXPECT_FALSE(Data().Vibrate);
     EXPECT_EQ(platform::Device::vibrations().size(), before);  // switched off: no vibration
-    PickerVibrate::_limit = true;  // the rate limit has passed
+    PickerVibrate::_limit = true;                              // the rate limit has passed
     Tap(Find(menu, "Vibrate"));
     EXPECT_TRUE(Data().Vibrate);
     EXPECT_EQ(platform::Device::vibrations().size(), before + 1);
@@ -234,7 +234,8 @@ TEST_F(ScreensTest, SuccessProgressTextsAndFills) {
         const char* text;
         float fill;
     };
-    for (const Row& r : {Row{1, "1/3", 0.334f}, Row{2, "2/3", 0.668f}, Row{4, "1/3", 0.334f}, Row{5, "2/3", 0.668f}}) {
+    for (const Row& r :
+         {Row{1, "1/3", 0.334f}, Row{2, "2/3", 0.668f}, Row{4, "1/3", 0.334f}, Row{5, "2/3", 0.668f}}) {
         Data().SetCurrentLevel(r.level);
         SuccessNormal* s = SuccessNormal::OpenUi();
         s->ProgressDisplayOrHide(false);

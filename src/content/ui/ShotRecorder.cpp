@@ -86,6 +86,7 @@ void StartScreenShots(const std::string& folder) {
     if (ec) platform::Log::Error("--shots: cannot make the folder {}: {}", folder, ec.message());
     auto recorder = std::make_shared<Recorder>();
     recorder->folder = folder;
-    platform::Engine::Current().AddHook(platform::Phase::LateUpdate, [recorder] { recorder->Tick(); }, 900);
+    platform::Engine::Current().AddHook(
+        platform::Phase::LateUpdate, [recorder] { recorder->Tick(); }, 900);
     platform::Log::Info("--shots: screenshots of every screen go to {}", folder);
 }

@@ -31,15 +31,17 @@ GameObject* Fill(GameObject* parent, const std::string& name, float inset) {
     return go;
 }
 
-platform::Image* AddImage(GameObject* go, std::shared_ptr<platform::UiSprite> sprite, Vec4 color, bool raycast) {
+platform::Image* AddImage(GameObject* go, std::shared_ptr<platform::UiSprite> sprite, Vec4 color,
+                          bool raycast) {
     auto* img = go->AddComponent<platform::Image>(std::move(sprite));
     img->SetColor(color);
     img->raycastTarget = raycast;
     return img;
 }
 
-platform::Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size, Vec4 color,
-                      Vec2 anchor, Vec2 pos, Vec2 box, bool translate, bool shadow, platform::TextAnchor align) {
+platform::Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size,
+                      Vec4 color, Vec2 anchor, Vec2 pos, Vec2 box, bool translate, bool shadow,
+                      platform::TextAnchor align) {
     GameObject* holder = Node(parent, name, anchor, pos, box);
     GameObject* shade = nullptr;
     if (shadow) {
@@ -70,12 +72,13 @@ platform::Text* Label(GameObject* parent, const std::string& name, const std::st
     return t;
 }
 
-platform::Button* MakeButton(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec4 color,
-                             std::shared_ptr<platform::UiSprite> icon, const std::string& captionKey, int textSize,
-                             bool breathe) {
+platform::Button* MakeButton(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                             Vec4 color, std::shared_ptr<platform::UiSprite> icon,
+                             const std::string& captionKey, int textSize, bool breathe) {
     GameObject* go = Node(parent, name, anchor, pos, size + Vec2(0, 10));
-    AddImage(go, UiArt::RoundedBox(static_cast<int>(size.x), static_cast<int>(size.y), static_cast<int>(size.y / 4),
-                                   color, 10),
+    AddImage(go,
+             UiArt::RoundedBox(static_cast<int>(size.x), static_cast<int>(size.y),
+                               static_cast<int>(size.y / 4), color, 10),
              {1, 1, 1, 1}, true);
     auto* button = go->AddComponent<platform::Button>();
     button->pressedColor = {0.9f, 0.9f, 0.9f, 1};
@@ -89,17 +92,20 @@ platform::Button* MakeButton(GameObject* parent, const std::string& name, Vec2 a
     }
     if (!captionKey.empty()) {
         const Vec4 ink = color == UiArt::Palette::kWhite ? UiArt::Palette::kInk : Vec4(1, 1, 1, 1);
-        platform::Text* t = Label(go, "Caption", captionKey, textSize, ink, {0.5f, 0.5f}, {icon ? (textLeft - 30) / 2 : 0, 5},
-                                  {size.x - textLeft - 30, size.y - 20}, true, color != UiArt::Palette::kWhite);
+        platform::Text* t =
+            Label(go, "Caption", captionKey, textSize, ink, {0.5f, 0.5f}, {icon ? (textLeft - 30) / 2 : 0, 5},
+                  {size.x - textLeft - 30, size.y - 20}, true, color != UiArt::Palette::kWhite);
         (void)t;
     }
     return button;
 }
 
-platform::Button* RoundButton(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, float size, Vec4 color,
-                              std::shared_ptr<platform::UiSprite> icon) {
+platform::Button* RoundButton(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, float size,
+                              Vec4 color, std::shared_ptr<platform::UiSprite> icon) {
     GameObject* go = Node(parent, name, anchor, pos, {size, size + 8});
-    AddImage(go, UiArt::RoundedBox(static_cast<int>(size), static_cast<int>(size), static_cast<int>(size / 2), color, 8),
+    AddImage(go,
+             UiArt::RoundedBox(static_cast<int>(size), static_cast<int>(size), static_cast<int>(size / 2),
+                               color, 8),
              {1, 1, 1, 1}, true);
     auto* button = go->AddComponent<platform::Button>();
     go->AddComponent<PressScale>();
@@ -112,7 +118,9 @@ platform::Button* RoundButton(GameObject* parent, const std::string& name, Vec2 
 
 GameObject* Panel(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
     GameObject* go = Node(parent, name, anchor, pos, size + Vec2(48, 48));
-    AddImage(go, UiArt::RoundedBox(static_cast<int>(size.x), static_cast<int>(size.y), 48, UiArt::Palette::kPanel, 0, true),
+    AddImage(go,
+             UiArt::RoundedBox(static_cast<int>(size.x), static_cast<int>(size.y), 48, UiArt::Palette::kPanel,
+                               0, true),
              {1, 1, 1, 1}, true);
     return go;
 }

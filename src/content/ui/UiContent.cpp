@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
+#include "services/config/GameConfigManager.h"
 #include "ui/BtnController.h"
 #include "ui/FailMenu.h"
 #include "ui/FpsDisplay.h"
@@ -31,13 +32,12 @@
 #include "ui/SuccessNormal.h"
 #include "ui/SuccessReward.h"
 #include "ui/UiGame.h"
+#include "ui/UiHooks.h"
 #include "ui/UiMotion.h"
 #include "ui/UiResources.h"
 #include "ui/UiScore.h"
 #include "ui/UiSettings.h"
 #include "ui/UiWidgets.h"
-#include "services/config/GameConfigManager.h"
-#include "ui/UiHooks.h"
 #include "world/RewardHooks.h"
 
 using namespace UiBuild;
@@ -71,8 +71,8 @@ void RegisterFonts() {
     const std::string bold = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                             "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
                                             "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"});
-    const std::string cjk = FirstExisting({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                                           "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"});
+    const std::string cjk = FirstExisting(
+        {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"});
     std::vector<std::string> latin, chinese;
     if (!bold.empty()) latin.push_back(bold);
     if (!cjk.empty()) latin.push_back(cjk), chinese.push_back(cjk);
@@ -81,7 +81,8 @@ void RegisterFonts() {
     // "new": the Latin face of the labels (with the CJK face behind it for any Chinese character).
     UiResources::RegisterFont("new", std::make_shared<platform::Font>("new", latin));
     // The Chinese language file names this one.
-    UiResources::RegisterFont("Font/wqy-microhei", std::make_shared<platform::Font>("Font/wqy-microhei", chinese));
+    UiResources::RegisterFont("Font/wqy-microhei",
+                              std::make_shared<platform::Font>("Font/wqy-microhei", chinese));
 }
 
 void RegisterPictures() {
@@ -128,7 +129,8 @@ GameObject* BuildMain() {
     hand->AddComponent<Bob>();
     Label(hint, "Text", "DRAG TO START", 70, P::kWhite, kBottom, {0, 20}, {900, 110});
 
-    platform::Button* shop = RoundButton(root, "Shop", kBottomLeft, {50, 60}, 170, P::kOrange, UiArt::Bag(170));
+    platform::Button* shop =
+        RoundButton(root, "Shop", kBottomLeft, {50, 60}, 170, P::kOrange, UiArt::Bag(170));
     shop->onClick += Callback<>(menu, &MainMenu::OpenShop);
 
     auto makeToggle = [&](const char* name, Vec2 pos, std::shared_ptr<platform::UiSprite> on,
@@ -145,7 +147,8 @@ GameObject* BuildMain() {
         toggle->SetIsOnWithoutNotify(false);
         return toggle;
     };
-    platform::Toggle* sound = makeToggle("Sound", {-50, 60}, UiArt::Speaker(100, true), UiArt::Speaker(100, false));
+    platform::Toggle* sound =
+        makeToggle("Sound", {-50, 60}, UiArt::Speaker(100, true), UiArt::Speaker(100, false));
     sound->onValueChanged += Callback<bool>(menu, &MainMenu::SetSound);
     platform::Toggle* vib =
         makeToggle("Vibrate", {-230, 60}, UiArt::Vibration(100, true), UiArt::Vibration(100, false));
@@ -169,7 +172,8 @@ GameObject* BuildGame() {
     hud->currentLevel = levelBadge("Current", {0, 0.5f}, {10, 0}, P::kGreen);
     hud->nextLevel = levelBadge("Next", {1, 0.5f}, {-10, 0}, P::kOrange);
     for (int i = 0; i < 3; ++i) {
-        GameObject* pip = Node(bar, "Pip" + std::to_string(i), kCentre, {-150.0f + 150.0f * i, 0}, {100, 100});
+        GameObject* pip =
+            Node(bar, "Pip" + std::to_string(i), kCentre, {-150.0f + 150.0f * i, 0}, {100, 100});
         AddImage(pip, UiArt::Star(100, false));
         GameObject* star = Node(pip, "Star", kCentre, {0, 0}, {100, 100});
         AddImage(star, UiArt::Star(100, true));
@@ -186,12 +190,13 @@ GameObject* BuildGame() {
                            platform::TextAnchor::MiddleRight);
 
     GameObject* slogan = Node(root, "Slogan", kCentre, {0, 380}, {820, 220});
-    hud->sloganText = Label(slogan, "Text", "AWESOME!", 130, P::kGold, kCentre, {0, 0}, {820, 220}, false, true);
+    hud->sloganText =
+        Label(slogan, "Text", "AWESOME!", 130, P::kGold, kCentre, {0, 0}, {820, 220}, false, true);
     slogan->SetActive(false);
     hud->slogan = slogan;
 
-    platform::Button* skip = MakeButton(root, "SkipLevel", kRight, {-30, 120}, {300, 140}, P::kOrange, UiArt::Video(120),
-                                        "SKIP LEVEL", 54, true);
+    platform::Button* skip = MakeButton(root, "SkipLevel", kRight, {-30, 120}, {300, 140}, P::kOrange,
+                                        UiArt::Video(120), "SKIP LEVEL", 54, true);
     skip->onClick += Callback<>(hud, &UiGame::JumpToNextLevel);
     skip->gameObject()->SetActive(false);
     hud->jumpLevelButton = skip->gameObject();
@@ -221,8 +226,8 @@ GameObject* BuildFail() {
     GameObject* icon = Node(panel, "Icon", kTop, {0, -230}, {300, 300});
     AddImage(icon, UiArt::Star(300, false));
     Label(panel, "Hint", "FAIL HINT", 46, P::kInk, kTop, {0, -540}, {780, 130}, true, false);
-    platform::Button* revive = MakeButton(panel, "Revive", kBottom, {0, 110}, {620, 160}, P::kGreen, UiArt::Video(120),
-                                          "REVIVE", 70, true);
+    platform::Button* revive = MakeButton(panel, "Revive", kBottom, {0, 110}, {620, 160}, P::kGreen,
+                                          UiArt::Video(120), "REVIVE", 70, true);
     revive->onClick += Callback<>(fail, &FailMenu::ReviveInLevel);
     GameObject* decline = Node(root, "NoThanks", kCentre, {0, -560}, {520, 120});
     AddImage(decline, UiArt::White(), {1, 1, 1, 0}, true);
@@ -238,7 +243,8 @@ GameObject* BuildSuccessNormal() {
     AddImage(root, UiArt::White(), {0.05f, 0.1f, 0.3f, 0.35f}, true);  // a tap anywhere continues
     root->AddComponent<PopIn>();
     auto* success = root->AddComponent<SuccessNormal>();
-    success->titleText = Label(root, "Title", "LEVEL{0}", 110, P::kWhite, kCentre, {0, 520}, {1000, 200}, false, true);
+    success->titleText =
+        Label(root, "Title", "LEVEL{0}", 110, P::kWhite, kCentre, {0, 520}, {1000, 200}, false, true);
     for (int i = 0; i < 3; ++i) {
         const float x = -230.0f + 230.0f * i;
         GameObject* star = Node(root, "Star" + std::to_string(i), kCentre, {x, i == 1 ? 290.0f : 250.0f},
@@ -259,7 +265,8 @@ GameObject* BuildSuccessNormal() {
     fill->type = platform::Image::Type::Filled;
     fill->fillMethod = platform::Image::FillMethod::Horizontal;
     success->rewardProgress = fill;
-    success->textProgress = Label(progress, "Count", "0/3", 54, P::kInk, {1, 0}, {-30, 130}, {160, 70}, false, false);
+    success->textProgress =
+        Label(progress, "Count", "0/3", 54, P::kInk, {1, 0}, {-30, 130}, {160, 70}, false, false);
     success->progressObj = progress;
     GameObject* tap = Node(root, "TapHint", kCentre, {0, -500}, {900, 120});
     Label(tap, "Text", "TAP TO CONTINUE", 64, P::kWhite, kCentre, {0, 0}, {900, 110});
@@ -279,14 +286,16 @@ GameObject* BuildSuccessReward() {
     GameObject* item = Node(panel, "Item", kCentre, {0, 100}, {420, 420});
     reward->itemImage = AddImage(item, nullptr);
     reward->itemImage->preserveAspect = true;
-    reward->itemMessage = Label(panel, "Message", "NEW SKIN", 70, P::kInk, kCentre, {0, -200}, {800, 110}, false, false);
-    platform::Button* get = MakeButton(panel, "GetIt", kBottom, {0, 80}, {620, 160}, P::kGreen, UiArt::Video(120), "GET IT",
-                                       70, true);
+    reward->itemMessage =
+        Label(panel, "Message", "NEW SKIN", 70, P::kInk, kCentre, {0, -200}, {800, 110}, false, false);
+    platform::Button* get = MakeButton(panel, "GetIt", kBottom, {0, 80}, {620, 160}, P::kGreen,
+                                       UiArt::Video(120), "GET IT", 70, true);
     get->onClick += Callback<>(reward, &SuccessReward::AdGetItem);
     GameObject* decline = Node(root, "NoThanks", kCentre, {0, -590}, {520, 120});
     AddImage(decline, UiArt::White(), {1, 1, 1, 0}, true);
     Label(decline, "Text", "NO THANKS", 54, Vec4(1, 1, 1, 0.9f), kCentre, {0, 0}, {520, 110});
-    decline->AddComponent<platform::Button>()->onClick += Callback<>(reward, &SuccessReward::ContinuePlayGame);
+    decline->AddComponent<platform::Button>()->onClick +=
+        Callback<>(reward, &SuccessReward::ContinuePlayGame);
     return root;
 }
 
@@ -345,8 +354,8 @@ GameObject* BuildShop() {
         GameObject* price = Node(lock, "Price", kBottom, {0, 18}, {250, 96});
         AddImage(price, UiArt::RoundedBox(250, 86, 43, P::kOrange, 10), {1, 1, 1, 1}, true);
         AddImage(Node(price, "Coin", {0, 0.5f}, {8, 4}, {70, 70}), UiArt::Coin(70));
-        cell->priceText = Label(price, "Amount", "0", 48, P::kWhite, {1, 0.5f}, {-18, 5}, {150, 70}, false, true,
-                                platform::TextAnchor::MiddleRight);
+        cell->priceText = Label(price, "Amount", "0", 48, P::kWhite, {1, 0.5f}, {-18, 5}, {150, 70}, false,
+                                true, platform::TextAnchor::MiddleRight);
         auto* buy = price->AddComponent<platform::Button>();
         buy->onClick += Callback<>(cell, &ShopCell::BuySkin);
         price->AddComponent<PressScale>();
@@ -354,8 +363,8 @@ GameObject* BuildShop() {
         shop->cells.push_back(cell);
     }
 
-    platform::Button* free = MakeButton(root, "FreeGold", kBottom, {0, 60}, {640, 160}, P::kGreen, UiArt::Video(120),
-                                        "FREE GOLD", 70, true);
+    platform::Button* free = MakeButton(root, "FreeGold", kBottom, {0, 60}, {640, 160}, P::kGreen,
+                                        UiArt::Video(120), "FREE GOLD", 70, true);
     AddImage(Node(free->gameObject(), "Coin", {1, 0.5f}, {-25, 5}, {96, 96}), UiArt::Coin(96));
     free->onClick += Callback<>(shop, &ShopController::GetGold);
     shop->AdGetGoldBtn = free;
@@ -390,8 +399,10 @@ void BuildOverlay(const UiSettings& settings) {
     GameObject* buttons = Fill(root, "GameCentre");
     buttons->SetActive(false);
     auto* btn = buttons->AddComponent<BtnController>();
-    platform::Button* home = RoundButton(buttons, "Home", kTopLeft, {30, -250}, 130, P::kBlue, UiArt::Home(130));
-    platform::Button* rewards = RoundButton(buttons, "Rewards", kTopLeft, {30, -410}, 130, P::kPink, UiArt::Gift(130));
+    platform::Button* home =
+        RoundButton(buttons, "Home", kTopLeft, {30, -250}, 130, P::kBlue, UiArt::Home(130));
+    platform::Button* rewards =
+        RoundButton(buttons, "Rewards", kTopLeft, {30, -410}, 130, P::kPink, UiArt::Gift(130));
     home->gameObject()->SetActive(false);
     rewards->gameObject()->SetActive(false);
     btn->backToHomeBtn = home;
@@ -408,8 +419,8 @@ void BuildOverlay(const UiSettings& settings) {
     Label(window, "Title", "DAILY REWARD", 88, P::kPink, kTop, {0, -70}, {780, 130});
     AddImage(Node(window, "Gift", kCentre, {0, 90}, {300, 300}), UiArt::Gift(300));
     Label(window, "Text", "DAILY REWARD TEXT", 48, P::kInk, kCentre, {0, -140}, {760, 140}, true, false);
-    MakeButton(window, "Claim", kBottom, {0, 90}, {560, 160}, P::kGreen, UiArt::Gift(120), "CLAIM", 70, true)->onClick +=
-        Callback<>(reward, &NewresultReward::GetReward);
+    MakeButton(window, "Claim", kBottom, {0, 90}, {560, 160}, P::kGreen, UiArt::Gift(120), "CLAIM", 70, true)
+        ->onClick += Callback<>(reward, &NewresultReward::GetReward);
     RoundButton(window, "Close", kTopRight, {10, 10}, 110, P::kRed, UiArt::Close(110))->onClick +=
         Callback<>(reward, &NewresultReward::Back);
 
@@ -439,8 +450,10 @@ void BuildOverlay(const UiSettings& settings) {
     GameObject* stars = Node(rate, "Stars", kCentre, {0, -20}, {700, 150});
     auto* starsImage = AddImage(stars, UiArt::White(), {1, 1, 1, 0}, true);
     (void)starsImage;
-    for (int i = 0; i < 5; ++i) AddImage(Node(stars, "Star", {0, 0.5f}, {i * 140.0f, 0}, {140, 140}), UiArt::Star(140, true));
-    platform::Button* later = MakeButton(rate, "Later", kBottom, {0, 70}, {440, 140}, P::kWhite, nullptr, "LATER", 60);
+    for (int i = 0; i < 5; ++i)
+        AddImage(Node(stars, "Star", {0, 0.5f}, {i * 140.0f, 0}, {140, 140}), UiArt::Star(140, true));
+    platform::Button* later =
+        MakeButton(rate, "Later", kBottom, {0, 70}, {440, 140}, P::kWhite, nullptr, "LATER", 60);
     // The picture carries the rating component; the panel is its parent, hidden by scale.
     auto* rating = stars->AddComponent<RateUsController>();
     rating->backBtn = later;
