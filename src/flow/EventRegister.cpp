@@ -7,8 +7,10 @@
 #include "data/RoleData.h"
 #include "flow/MainController.h"
 #include "flow/RunStatus.h"
-#include "flow/seams/ServiceSeams.h"
 #include "platform/engine/Log.h"
+#include "player/PickerVibrate.h"
+#include "services/ads/RewardLib.h"
+#include "services/tracking/DataTrackingManager.h"
 #include "ui/UiManager.h"
 
 using Tarvel2::Ui::UiManager;
@@ -29,7 +31,7 @@ ScreenSeams& Screens() {
 }
 
 // The parameters of "Success" and "Fail": the level, the stage and both combined under `combinedKey`.
-TrackParams LevelAndStage(const char* combinedKey) {
+VantoGames::Tracking::TrackParams LevelAndStage(const char* combinedKey) {
     MainController* main = MainController::Instance();
     const std::string level = std::to_string(main->currentLevel());
     const std::string stage = std::to_string(main->Level());
@@ -99,7 +101,7 @@ void EventRegister::JudgeScore() {
 
 void EventRegister::WaitAnimation() {
     MainController* main = Main();
-    ServiceSeams::Get().TrackEvent("Success", LevelAndStage("Level & Stage"));
+    VantoGames::Tracking::DataTrackingManager::trackEvent("Success", LevelAndStage("Level & Stage"));
     PlayClip(&SoundManager::passStage);
     if (main->Level() == 2)
         if (SoundManager* sound = Sound()) sound->BGMPause(false);
@@ -130,12 +132,12 @@ void EventRegister::LevelUpAtPass() {
         if (main->uiGame) main->uiGame->SetAllStar(true);
         mSystem->SetState(GameState::Success);
     }
-    BoardSeam::Vibrate();
+    PickerVibrate::Vibrate();
 }
 
 void EventRegister::OpenFailUi() {
     MainController* main = Main();
-    ServiceSeams::Get().TrackEvent("Fail", LevelAndStage("Level&Stage"));
+    VantoGames::Tracking::DataTrackingManager::trackEvent("Fail", LevelAndStage("Level&Stage"));
     RunStatus::Get().failures += 1;
     main->SetContinuePassCount(0);
     PlayClip(&SoundManager::hitFaceClip);
@@ -250,5 +252,5 @@ void EventRegister::ResetAndSave() {
         main->uiGame->DisplayLevel();
     }
     RoleData::Instance().Save();
-    ServiceSeams::Get().RewardLibShowReward();
+    NewLogic::RewardLib::ShowReward();
 }

@@ -5,11 +5,14 @@
 #include "clock/ClockManager.h"
 #include "data/RoleData.h"
 #include "flow/ReStartSystem.h"
-#include "flow/seams/ServiceSeams.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/Rigidbody.h"
+#include "services/ads/RewardLib.h"
+#include "spawn/SpawnLinks.h"
+#include "world/detail/WorldLinks.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ void MainController::SetLevel(int level) {
 
 bool MainController::CheckNextLevel() const {
     if (!player || !map) return false;
-    return player->transform()->position().z - player->startPosition.z >= map->Length();
+    return player->transform()->position().z - player->bornPlace.z >= map->Length();
 }
 
 GameState MainController::CurrentState() const {
@@ -49,17 +52,34 @@ int MainController::CurrentTarget() const {
 }
 
 void MainController::Awake() {
-    ServiceSeams::Get().RewardLibInit();
+    NewLogic::RewardLib::Init();
 }
 
 void MainController::Constructor() {
-    player = BoardSeam::FindOrMake();
+    platform::GameObject* board = platform::GameObject::Find("Player");
+    player = board ? board->GetComponent<Picker>() : nullptr;
+    if (!player)
+        platform::Log::Error("MainController: no board (a Picker on the object \"Player\") in the scene");
     uiGame = ScreenSeams::Get().OpenGame();
     uiGame->HideAll();
     mainMenu = ScreenSeams::Get().OpenMainMenu();
 }
 
+void MainController::ConnectLinks() {
+    // The spawners and the segments reach the controller through these; they read the instance of
+    // the moment, so a controller made afresh is reached as well.
+    SpawnLinks::addScore = [] { MainController::Instance()->AddScore(); };
+    SpawnLinks::currentState = [] { return MainController::Instance()->CurrentState(); };
+    SpawnLinks::isTest = [] { return MainController::Instance()->isTest; };
+    WorldLinks::startJudge = [] { MainController::Instance()->StartJudge(); };
+    WorldLinks::testSettings = [] {
+        MainController* main = MainController::Instance();
+        return WorldLinks::TestSettings{main->isTest, main->levelType, main->EaseLevel, main->NormalLevel};
+    };
+}
+
 void MainController::BeginWork() {
+    ConnectLinks();
     FsmSystemBeginWork();
     SpawnFirstMap();
     ::OptimizeUpdate::Instance()->RegisterFixedUpdate({this, &MainController::OptimizeUpdate});
@@ -180,7 +200,11 @@ void MainController::ReviveInLevel() {
         const float d = map->ReSetPosition(k);
         platform::GameObject* prep = CreateStartStripSeam(map->transform(), currentLevel());
         const platform::Vec3 forward(0, 0, d);
-        if (player) player->transform()->SetPosition(player->transform()->position() + forward);
+        if (player) {
+            player->transform()->SetPosition(player->transform()->position() + forward);
+            if (platform::Rigidbody* body = player->rigid.get())
+                body->SetPosition(player->transform()->position());
+        }
         prep->transform()->SetPosition(prep->transform()->position() + forward);
     }
     _modeSystem->SetState(GameState::Init);

@@ -15,20 +15,20 @@
 #include "base/ModeSystem.h"
 #include "base/MonoSington.h"
 #include "flow/EventRegister.h"
-#include "flow/seams/BoardSeam.h"
 #include "flow/seams/ScreenSeams.h"
 #include "flow/seams/TrackSeams.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "player/Picker.h"
 
 class MainController : public MonoSington<MainController> {
 public:
     // The game-state machine; empty until BeginWork.
     EventRegister::Machine* ModeSystem() const { return _modeSystem.get(); }
 
-    platform::Ref<BoardSeam> player;  // the player's board
-    platform::Ref<MapSeam> map;       // the map being played
-    platform::Ref<MapSeam> preMap;    // the next map, built ahead when a map is completed
+    platform::Ref<Picker> player;   // the player's board
+    platform::Ref<MapSeam> map;     // the map being played
+    platform::Ref<MapSeam> preMap;  // the next map, built ahead when a map is completed
 
 private:
     platform::Ref<platform::GameObject> _environment;     // scenery of the current map
@@ -112,6 +112,9 @@ public:
     int CurrentTarget() const;
 
 private:
+    // Connects the spawners' and segments' calls into the flow (scoring, judging, test settings).
+    static void ConnectLinks();
+
     std::shared_ptr<EventRegister> _eventRegister;
     std::shared_ptr<EventRegister::Machine> _modeSystem;
     bool _reviveInLevelGranted = false;

@@ -1,22 +1,11 @@
 #include "flow/RunStatus.h"
 
-#include <csignal>
 #include <nlohmann/json.hpp>
 
 #include "data/RoleData.h"
 #include "flow/MainController.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Files.h"
-
-namespace {
-
-volatile std::sig_atomic_t g_stopRequested = 0;
-
-void OnStopSignal(int) {
-    g_stopRequested = 1;
-}
-
-}  // namespace
 
 RunStatus& RunStatus::Get() {
     return platform::Engine::Current().Service<RunStatus>();
@@ -36,6 +25,7 @@ std::string RunStatus::ToJson(long long frames, std::uint64_t seed) {
     out["failures"] = run.failures;
     out["frames"] = frames;
     out["seed"] = seed;
+    if (run.autoplay) out["autoplay"] = nlohmann::ordered_json::parse(run.autoplay(), nullptr, false);
     return out.dump(2) + "\n";
 }
 
@@ -43,13 +33,4 @@ bool RunStatus::Write(const std::string& path, long long frames, std::uint64_t s
     if (!platform::Files::WriteAllText(path, ToJson(frames, seed))) return false;
     platform::Log::Info("status written to {}", path);
     return true;
-}
-
-void RunStatus::StopOnSignals(platform::Engine& engine) {
-    g_stopRequested = 0;
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    engine.AddHook(platform::Phase::EndOfFrame, [&engine] {
-        if (g_stopRequested) engine.RequestQuit();
-    });
 }

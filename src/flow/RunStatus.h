@@ -3,6 +3,7 @@
 // gold, the segment with its score and target, maps completed and failures in this run, frames run
 // and the seed. The file is one JSON object, written atomically.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -13,13 +14,11 @@ public:
 
     int mapsCompleted = 0;
     int failures = 0;
+    // The "autoplay" member as JSON text, while the autoplay bot plays the run.
+    std::function<std::string()> autoplay;
 
     // The status object for a run of `frames` frames with `seed`.
     static std::string ToJson(long long frames, std::uint64_t seed);
     // Writes it to `path`, replacing the file whole. Returns false (logged) on failure.
     static bool Write(const std::string& path, long long frames, std::uint64_t seed);
-
-    // SIGINT and SIGTERM end the run of `engine` cleanly at the end of the current frame, so the
-    // code after the loop (the status file among it) still runs.
-    static void StopOnSignals(platform::Engine& engine);
 };

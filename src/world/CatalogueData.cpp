@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/text/Json.h"
@@ -53,8 +54,8 @@ public:
 
     GlobalParams::Template Template(const std::string& path) {
         if (path.empty()) return {};
-        platform::GameObject* t =
-            assets_.findTemplate ? assets_.findTemplate(path) : platform::Resources::Load(path);
+        platform::GameObject* t = assets_.findTemplate ? assets_.findTemplate(path)
+                                                       : platform::Engine::Current().FindTemplate(path);
         if (!t) platform::Log::Warning("{}: template \"{}\" is not registered", source_, path);
         return GlobalParams::Template(t);
     }
@@ -67,7 +68,10 @@ public:
     std::shared_ptr<T> Picture(const std::function<std::shared_ptr<T>(const std::string&)>& fn,
                                const std::string& name) {
         if (name.empty()) return nullptr;
-        std::shared_ptr<T> p = fn ? fn(name) : nullptr;
+        // Pictures are made by the layers that draw them; until one installs its resolver, names
+        // stay unresolved without a word.
+        if (!fn) return nullptr;
+        std::shared_ptr<T> p = fn(name);
         if (!p) platform::Log::Warning("{}: picture \"{}\" is unknown", source_, name);
         return p;
     }

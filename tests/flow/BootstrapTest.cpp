@@ -6,17 +6,17 @@
 #include <sstream>
 #include <string>
 
+#include "base/GlobalDelegate.h"
+#include "base/OptimizeUpdate.h"
 #include "clock/ClockTrigger.h"
 #include "content/GameScene.h"
 #include "flow/Bootstrap.h"
-#include "base/GlobalDelegate.h"
 #include "flow/MainController.h"
-#include "base/OptimizeUpdate.h"
-#include "player/PickerVibrate.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/storage/Files.h"
+#include "player/PickerVibrate.h"
 
 using namespace platform;
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "content/PlatformWiring.h"
+#include "content/ContentRegistry.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiContent.h"
 #include "data/RoleData.h"
@@ -60,8 +60,7 @@ protected:
         if (!headless_)
             engine_->SetClock([] { return static_cast<double>(platform::Time::frameCount()) / 60.0; });
         input_ = &engine_->Service<platform::ScriptedInput>();
-        WirePlatformLayers();
-        RegisterUiContent();
+        RegisterContent(*engine_);
         BuildUiOverlay();
         MakeCatalogue();
     }

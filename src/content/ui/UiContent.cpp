@@ -524,7 +524,6 @@ void BuildUiOverlay() {
 }
 
 void AddUiToScene() {
-    RegisterUiContent();
     BuildUiOverlay();
     ConnectUiToGame();
 }

@@ -8,6 +8,9 @@
 #include "platform/engine/Time.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "services/ads/AdUtils.h"
+#include "services/ads/detail/GameCentreSeam.h"
+#include "services/config/ConfigManager.h"
+#include "services/config/GameConfig.h"
 
 using namespace adtest;
 using platform::LogCapture;
@@ -232,6 +235,51 @@ TEST_F(AdManagerTest, ABannerWishedBeforeInitIsShownByInit) {
     manager->hideBanner();
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"net.init", "net.showBanner", "net.preloadInterstitial",
                                                      "net.preloadReward", "net.hideBanner"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdManagerTest, WithTheGameCentreInControlRequestsGoThereWithTheMappedPosition) {
+    Init();
+    made[0]->rewardReady = false;
+    TakeCalls();
+    GameConfig loaded;
+    loaded.enableVesk = true;
+    loaded.veskConfig = VeskRemoteConfig{};
+    loaded.veskConfig->veskPositions = {{"GetReward", "pos7"}};
+    VantoGames::Config::ConfigManager<GameConfig>::Instance()->config = loaded;
+    EXPECT_TRUE(AdUtils::enableVeskAdControl());
+
+    std::vector<std::string> handed;
+    detail::SetGameCentreShowHandler(
+        [&](std::shared_ptr<AdShowListener> listener, const std::string& position, bool interstitial,
+            std::function<void()>, const std::string& veskPos, std::function<void()>) {
+            handed.push_back(position + (interstitial ? "/interstitial/" : "/rewarded/") + veskPos +
+                             (listener ? "" : "/no listener"));
+        });
+    LogCapture log;
+    int failed = 0;
+    AdUtils::ShowAD(
+        nullptr, "GetReward", false, [&] { ++failed; }, "pos2", nullptr);
+    AdUtils::ShowAD(nullptr, "PassLevel", true, nullptr, "pos3_full", nullptr);
+    EXPECT_EQ(handed,
+              (std::vector<std::string>{"GetReward/rewarded/pos7", "PassLevel/interstitial/pos3_full"}));
+    EXPECT_EQ(log.Count("use vesk pos:pos7"), 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(TakeCalls().empty());  // the ad manager was not asked
+
+    // Without the game centre in the build a rewarded request still ends in an ad or its failure.
+    detail::SetGameCentreShowHandler(nullptr);
+    AdUtils::ShowAD(
+        nullptr, "GetReward", false, [&] { ++failed; }, "pos2", nullptr);
+    EXPECT_EQ(failed, 1);
+
+    // Game centre on, but not in control of the ads: the manager decides.
+    loaded.veskConfig->adUseVeskControl = false;
+    VantoGames::Config::ConfigManager<GameConfig>::Instance()->config = loaded;
+    EXPECT_FALSE(AdUtils::enableVeskAdControl());
 }
 
 }  // namespace

@@ -1,20 +1,21 @@
 #pragma once
-// The ad layer's view of the configuration and of event tracking.
+// The ad layer's view of the remote configuration and of event tracking.
 #include <map>
 #include <string>
 
-#include "services/ads/detail/ConfigSeam.h"
+#include "services/config/AdConfig.h"
+#include "services/config/IGameConfig.h"
 
 namespace VantoGames::ad {
 
-using AdConfig = detail::AdConfigSeam;
-using IGameConfig = detail::IGameConfigSeam;
+using VantoGames::Config::AdConfig;
+using VantoGames::Config::IGameConfig;
 
 namespace detail {
 
-// Whether the current configuration hands ad requests to the web game centre.
+// Whether the current configuration enables the web game centre and lets it control the ads.
 bool VeskAdControl();
-// The game centre's position name for `position`, else `veskPos`.
+// The game centre's position name for `position` in the current configuration, else `veskPos`.
 std::string VeskPosition(const std::string& position, const std::string& veskPos);
 // Makes sure the application record is loaded.
 void LoadAppConfig();

@@ -1,0 +1,277 @@
+#include "content/track/TrackContent.h"
+
+#include <memory>
+#include <vector>
+
+#include "content/track/ColorBarEffect.h"
+#include "content/track/SeamSpawner.h"
+#include "data/RoleData.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/physics/ColliderShapes.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "world/CatalogueData.h"
+#include "world/GlobalParams.h"
+#include "world/LevelController.h"
+#include "world/LevelParams.h"
+#include "world/LevelsTrigger.h"
+#include "world/MapSpawner.h"
+#include "world/OptimizeMaterial.h"
+#include "world/RegisterApi.h"
+#include "world/TunnelController.h"
+
+using platform::Color32;
+using platform::GameObject;
+using platform::Vec3;
+
+namespace {
+using namespace TrackContent;
+
+// The look of a themed piece before its loop's material replaces it (never seen in the game).
+std::shared_ptr<platform::Material> PlaceholderMaterial() {
+    static std::weak_ptr<platform::Material> shared;
+    auto m = shared.lock();
+    if (!m) {
+        m = platform::Material::Create("Lit", Color32(200, 200, 200));
+        m->SetName("TrackPlaceholder");
+        shared = m;
+    }
+    return m;
+}
+
+std::shared_ptr<platform::Mesh> CubeMesh() {
+    static std::shared_ptr<platform::Mesh> mesh =
+        platform::CreatePrimitiveMesh(platform::PrimitiveType::Cube);
+    return mesh;
+}
+
+// A unit cube scaled to `scale` at `position` under `parent`, drawn with `material` (none: not
+// drawn) and solid unless `collide` is false.
+GameObject* Box(const char* name, GameObject* parent, Vec3 position, Vec3 scale,
+                std::shared_ptr<platform::Material> material, bool collide = true) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    go->transform()->SetLocalPosition(position);
+    go->transform()->SetLocalScale(scale);
+    if (material) {
+        go->AddComponent<platform::MeshFilter>(CubeMesh());
+        go->AddComponent<platform::MeshRenderer>(std::move(material));
+    }
+    if (collide) go->AddComponent<platform::BoxCollider>();
+    return go;
+}
+
+// A trigger volume of `size` centred at `position`.
+GameObject* Volume(const char* name, GameObject* parent, Vec3 position, Vec3 size) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    go->transform()->SetLocalPosition(position);
+    auto* box = go->AddComponent<platform::BoxCollider>();
+    box->SetSize(size);
+    box->SetIsTrigger(true);
+    return go;
+}
+
+platform::Renderer* RendererOf(GameObject* go) {
+    return go->GetComponent<platform::Renderer>();
+}
+
+GameObject* BuildSegment() {
+    const float L = kSegmentLength, half = 0.5f * kSegmentLength, side = 0.5f * kSegmentWidth;
+    const float line = half - kGoalDepth;  // the counting line
+    GameObject* root = platform::Engine::Current().CreateTemplateRoot("Level");
+    auto* level = root->AddComponent<LevelController>();
+    auto themed = PlaceholderMaterial();
+
+    // Side pieces: the depth scale of the right one is the segment length.
+    GameObject* right = Box("Right", root, {side, 0.6f, 0}, {0.6f, 1.2f, L}, themed);
+    GameObject* left = Box("Left", root, {-side, 0.6f, 0}, {0.6f, 1.2f, L}, themed);
+    level->right = right;
+    level->left = left;
+
+    // The driving floor and the sunken goal floor, together as deep as the segment.
+    const float driveDepth = L - kGoalDepth;
+    GameObject* ground = Box("OriginalGround", root, {0, -0.5f, -half + 0.5f * driveDepth},
+                             {kSegmentWidth, 1, driveDepth}, themed);
+    GameObject* goal = Box("ScoreGround", root, {0, -0.5f - kGoalSink, line + 0.5f * kGoalDepth},
+                           {kSegmentWidth, 1, kGoalDepth}, themed);
+    level->originalGround = ground;
+    level->scoreGround = goal;
+    level->grounds = {RendererOf(ground), RendererOf(goal)};
+
+    // The counting line, a white stripe at the driving floor's front edge.
+    Box("GoalLine", root, {0, 0.005f, line - 0.25f}, {kSegmentWidth - 0.6f, 0.01f, 0.5f},
+        platform::Material::Create("Lit", Color32(255, 255, 255)), false);
+
+    // Side bars hinged at their foot inside the side pieces; they swing outward when opened.
+    auto bar = [&](const char* name, const char* meshName, float x) {
+        GameObject* hinge = GameObject::Create(name, root->transform());
+        hinge->transform()->SetLocalPosition({x, 0, 0});
+        GameObject* mesh = Box(meshName, hinge, {0, 0.75f, 0}, {0.3f, 1.5f, L}, themed);
+        return std::make_pair(hinge, mesh);
+    };
+    auto [leftBar, leftBarMesh] = bar("LeftBar", "LeftBarMesh", -side + 0.45f);
+    auto [rightBar, rightBarMesh] = bar("RightBar", "RightBarMesh", side - 0.45f);
+    level->leftBar = leftBar;
+    level->rightBar = rightBar;
+
+    // Handrails along the top of the side pieces, on posts.
+    std::vector<platform::Ref<platform::Renderer>> rails = {
+        RendererOf(right), RendererOf(left), RendererOf(leftBarMesh), RendererOf(rightBarMesh)};
+    for (float x : {side, -side}) {
+        rails.emplace_back(RendererOf(
+            Box(x > 0 ? "RightRail" : "LeftRail", root, {x, 2.1f, 0}, {0.35f, 0.25f, L}, themed, false)));
+        for (int k = 0; k <= 8; ++k) {
+            const float z = -half + 1.0f + static_cast<float>(k) * (L - 2.0f) / 8.0f;
+            rails.emplace_back(
+                RendererOf(Box("RailPost", root, {x, 1.6f, z}, {0.22f, 0.9f, 0.22f}, themed, false)));
+        }
+    }
+    level->handrails = rails;
+
+    // The goal's counting volume, the end trigger, the colour-bar trigger, the score anchor.
+    Volume("ScoreCounter", root, {0, -0.6f, line + 0.5f * kGoalDepth + 0.3f},
+           {kSegmentWidth - 1.2f, 2.4f, kGoalDepth - 0.6f});
+    Volume("LevelsTrigger", root, {0, 1.0f, line - kTriggerBeforeLine + 0.5f},
+           {kSegmentWidth - 1.2f, 2.0f, 1.0f})
+        ->AddComponent<LevelsTrigger>();
+    auto* bars = Volume("ColorBarTrigger", root, {0, 1.0f, line + 1.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f})
+                     ->AddComponent<ColorBarTrigger>();
+    bars->colorBarTunnelPrefab = platform::Resources::Load(kColorBarPath);
+    GameObject* anchor = GameObject::Create("ScorePos", root->transform());
+    anchor->transform()->SetLocalPosition({0, 6.0f, line + 0.5f * kGoalDepth});
+    level->scorePos = anchor;
+
+    // Camera tilt volumes: lower the view over the items, raise it over the goal.
+    Volume("CameraMoveItems", root, {0, 1.0f, -half + 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f});
+    Volume("CameraMoveGoal", root, {0, 1.0f, line - 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f});
+    return root;
+}
+
+GameObject* BuildTunnel() {
+    const float L = kTunnelLength, side = 0.5f * kSegmentWidth;
+    GameObject* root = platform::Engine::Current().CreateTemplateRoot("Tunnel");
+    auto* tunnel = root->AddComponent<TunnelController>();
+    auto themed = PlaceholderMaterial();
+    GameObject* under = Box("Under", root, {0, -0.5f, 0}, {kSegmentWidth, 1, L}, themed);
+    tunnel->under = under;
+    tunnel->ground = RendererOf(under);
+    GameObject* right = Box("Right", root, {side, 0.6f, 0}, {0.6f, 1.2f, L}, themed);
+    GameObject* left = Box("Left", root, {-side, 0.6f, 0}, {0.6f, 1.2f, L}, themed);
+    tunnel->right = right;
+    tunnel->left = left;
+    GameObject* roof = Box("Roof", root, {0, 7.5f, 0}, {kSegmentWidth + 2.4f, 1.0f, L}, themed, false);
+    tunnel->tunnel = RendererOf(roof);
+    std::vector<platform::Ref<platform::Renderer>> rails = {RendererOf(right), RendererOf(left)};
+    for (float x : {side + 0.8f, -side - 0.8f})
+        rails.emplace_back(RendererOf(Box("Pillar", root, {x, 3.5f, 0}, {1.0f, 8.0f, L}, themed, false)));
+    // Ribs at both mouths.
+    for (float z : {-0.5f * L + 0.4f, 0.5f * L - 0.4f}) {
+        rails.emplace_back(
+            RendererOf(Box("Rib", root, {0, 8.2f, z}, {kSegmentWidth + 3.4f, 0.6f, 0.8f}, themed, false)));
+    }
+    tunnel->handrails = rails;
+    return root;
+}
+
+GameObject* BuildFirst() {
+    const float L = kFirstLength, side = 0.5f * kSegmentWidth;
+    GameObject* root = platform::Engine::Current().CreateTemplateRoot("First");
+    auto* first = root->AddComponent<FirstPrepare>();
+    auto themed = PlaceholderMaterial();
+    GameObject* under = Box("Under", root, {0, -0.5f, 0}, {kSegmentWidth, 1, L}, themed);
+    first->under = under;
+    first->ground = RendererOf(under);
+    std::vector<platform::Ref<platform::Renderer>> rails;
+    for (float x : {side, -side}) {
+        rails.emplace_back(
+            RendererOf(Box(x > 0 ? "Right" : "Left", root, {x, 0.6f, 0}, {0.6f, 1.2f, L}, themed)));
+        rails.emplace_back(RendererOf(Box("Rail", root, {x, 2.1f, 0}, {0.35f, 0.25f, L}, themed, false)));
+        for (float z : {-0.5f * L + 1.0f, 0.0f, 0.5f * L - 1.0f})
+            rails.emplace_back(
+                RendererOf(Box("RailPost", root, {x, 1.6f, z}, {0.22f, 0.9f, 0.22f}, themed, false)));
+    }
+    // A back wall closes the track behind the start.
+    rails.emplace_back(
+        RendererOf(Box("Back", root, {0, 0.6f, -0.5f * L + 0.3f}, {kSegmentWidth, 1.2f, 0.6f}, themed)));
+    first->handrails = rails;
+    return root;
+}
+
+GameObject* BuildColorBar() {
+    GameObject* root = platform::Engine::Current().CreateTemplateRoot("ColorBar");
+    root->AddComponent<ColorBarEffect>();
+    const platform::Color colours[] = {Color32(255, 89, 94), Color32(255, 202, 58), Color32(138, 201, 38),
+                                       Color32(25, 130, 196), Color32(106, 76, 147)};
+    const float side = 0.5f * kSegmentWidth - 0.6f;
+    int k = 0;
+    for (float x : {-side, side}) {
+        for (int i = 0; i < 5; ++i, ++k) {
+            auto m = platform::Material::Create("Transparent", colours[i]);
+            const float z = (static_cast<float>(i) - 2.0f) * 0.7f;
+            Box("Bar", root, {x + (x > 0 ? -0.3f : 0.3f) * static_cast<float>(i % 2), 0, z},
+                {0.35f, 0.01f, 0.35f}, m, false);
+        }
+    }
+    (void)k;
+    return root;
+}
+
+}  // namespace
+
+void RegisterTrackContent() {
+    platform::Resources::RegisterTemplateFactory(kLevelPath, BuildSegment);
+    platform::Resources::RegisterTemplateFactory(kTunnelPath, BuildTunnel);
+    platform::Resources::RegisterTemplateFactory(kFirstPath, BuildFirst);
+    platform::Resources::RegisterTemplateFactory(kColorBarPath, BuildColorBar);
+    RegisterSeamSpawners();
+}
+
+void AddTrackToScene() {
+    RegisterTrackContent();
+
+    GameObject* materials = GameObject::Create("OptimizeMaterial");
+    materials->SetActive(false);
+    auto* loops = materials->AddComponent<OptimizeMaterial>();
+    auto base = platform::Material::Create("Lit", Color32(255, 255, 255));
+    base->SetName("TrackBase");
+    loops->SetBaseMaterial(base);
+    loops->optimizeScoreCellMaterial = platform::Material::Create("Lit", Color32(255, 255, 255));
+    loops->optimizeScoreCellMaterial->SetName("ScoreCell");
+    materials->SetActive(true);
+
+    GameObject* catalogue = GameObject::Create("GlobalParams");
+    auto* params = catalogue->AddComponent<GlobalParams>();
+    CatalogueData::Load(*params, CatalogueAssets{});
+
+    GameObject* table = GameObject::Create("LevelParams");
+    table->AddComponent<LevelParams>()->LoadTable(LevelParams::DataPath, params->preRewardLevel);
+}
+
+GameObject* BuildTrackPreview(int level) {
+    GlobalParams* params = GlobalParams::instance();
+    OptimizeMaterial* materials = OptimizeMaterial::Instance();
+    if (!params || !materials) {
+        platform::Log::Error("track preview: the track is not in the scene");
+        return nullptr;
+    }
+    materials->SetLoopColor(level, RegisterApi::RandomInList(params->themeColors));
+    materials->SetLoopColor(level + 1, RegisterApi::RandomInList(params->themeColors));
+    MapSpawner* map = MapSpawner::LoadMap(level);
+    FirstPrepare::Create(map->transform(), level);
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<platform::Camera>();
+    camera->backgroundColor = Color32(150, 205, 240);
+    cam->transform()->SetPosition({0, 16.0f, -18.0f});
+    cam->transform()->LookAt(Vec3(0, 0, 18.0f));
+    platform::RenderSettings::fogStartDistance = 90.0f;
+    platform::RenderSettings::fogEndDistance = 320.0f;
+    GameObject* sun = GameObject::Create("Directional Light");
+    sun->AddComponent<platform::Light>();
+    sun->transform()->SetEulerAngles({50, -30, 0});
+    return map->gameObject();
+}

@@ -1,0 +1,386 @@
+#!/usr/bin/env python3
+"""Writes the game's level data: the theme file, the catalogue file, the level table and the point
+files (shaped, break and reward layouts).
+
+    tools/levelgen/levelgen.py [--out resources]
+
+Everything is made from the tables and shape functions below, so the output is the same on every
+run. Positions are local to a spawner standing at its segment's centre: x across the track
+(the driving lane is about 12 wide), y up (the floor top is at 0), z along the track (the segment
+runs from -34 to +34, items lie between -24 and +26, the goal behind +26). Point files store
+hundredths of a unit, truncated toward zero.
+"""
+import argparse
+import json
+import math
+import os
+
+ITEM_Y = 0.45          # an item of about 0.8 resting on the floor
+ITEMS_FRONT = 24.0     # the front-most item row (the goal line is at +26)
+ITEMS_REAR = -24.0     # the rear-most item row (10 units after the segment's start)
+HALF_LANE = 5.5        # half the width items may use
+BLOCK_Y = 3.0          # floating break blocks (five times an item's size)
+
+# ---- colour themes: ground and handrail, six hex digits, no prefix -------------------------------
+THEMES = [
+    ("7FC8F8", "FF6B6B"),  # sky blue / coral
+    ("A8E6CF", "FF8B94"),  # mint / pink
+    ("FFD3B6", "6A4C93"),  # peach / plum
+    ("FFF3B0", "E09F3E"),  # butter / amber
+    ("B5A8FF", "FFD166"),  # lavender / sun
+    ("9DE0AD", "2E86AB"),  # sage / ocean
+    ("F9C6D3", "3D5A80"),  # blush / navy
+    ("C7F464", "FF6F59"),  # lime / tomato
+    ("8ECAE6", "FB8500"),  # ice / orange
+    ("E2CFEA", "06D6A0"),  # lilac / jade
+]
+
+# ---- shapes -------------------------------------------------------------------------------------
+# 5 x 7 letters, top row first (the top of a letter lies furthest down the track).
+LETTERS = {
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
+    "C": [".####", "#....", "#....", "#....", "#....", "#....", ".####"],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "K": ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
+    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
+    "X": ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
+    "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
+}
+
+
+def heart(u, v):
+    # The classic implicit heart, point upward on the track (toward the player).
+    x, y = u * 1.25, v * 1.25 + 0.15
+    return (x * x + y * y - 1) ** 3 - x * x * y ** 3 <= 0
+
+
+def star(u, v):
+    r = math.hypot(u, v)
+    a = math.atan2(v, u) - math.pi / 2
+    k = math.cos(math.pi / 5) / math.cos((a % (2 * math.pi / 5)) - math.pi / 5)
+    return r <= 0.95 * (0.45 + 0.55 * (k - math.cos(math.pi / 5)) / (1 - math.cos(math.pi / 5)))
+
+
+def pyramid(u, v):
+    return abs(u) <= (1 - v) / 2 and -1 <= v <= 1
+
+
+def ring(u, v):
+    r = math.hypot(u, v)
+    return 0.55 <= r <= 0.95
+
+
+def arrow(u, v):
+    # Points down the track (toward the goal).
+    return (v > 0.1 and abs(u) <= (1 - v) * 1.1) or (v <= 0.1 and abs(u) <= 0.3)
+
+
+def diamond(u, v):
+    return abs(u) + abs(v) <= 0.95
+
+
+def cross(u, v):
+    return abs(u) <= 0.28 or abs(v) <= 0.28
+
+
+def smiley(u, v):
+    r = math.hypot(u, v)
+    eye = math.hypot(abs(u) - 0.35, v - 0.35) <= 0.14
+    mouth = 0.4 <= math.hypot(u, v + 0.05) <= 0.6 and v < -0.15
+    return 0.85 <= r <= 1.0 or eye or mouth
+
+
+def wave(u, v):
+    return abs(u - 0.6 * math.sin(v * 3.2)) <= 0.25
+
+
+def spiral(u, v):
+    r = math.hypot(u, v)
+    if r > 1.0 or r < 0.12:
+        return False
+    a = math.atan2(v, u)
+    turn = (r / 0.3 - a / (2 * math.pi)) % 1.0
+    return turn < 0.42
+
+
+def crown(u, v):
+    teeth = v <= 0.2 + 0.8 * abs(math.cos(u * math.pi * 1.5))
+    return -0.9 <= v and teeth and abs(u) <= 0.95
+
+
+def moon(u, v):
+    return math.hypot(u, v) <= 0.95 and math.hypot(u - 0.4, v - 0.15) > 0.75
+
+
+def bolt(u, v):
+    # A lightning bolt: two slanted bars.
+    if v >= 0:
+        return abs(u - (v - 0.5) * 0.8 + 0.15) <= 0.28 and v <= 1
+    return abs(u - (v + 0.5) * 0.8 - 0.15) <= 0.28 and v >= -1
+
+
+def checker(u, v):
+    return (math.floor((u + 1) * 2.5) + math.floor((v + 1) * 3.5)) % 2 == 0
+
+
+def zigzag(u, v):
+    t = (v + 1) * 2.0
+    return abs(u - (abs((t % 2) - 1) * 2 - 1) * 0.7) <= 0.3
+
+
+FIGURES = {
+    "heart": heart, "star": star, "pyramid": pyramid, "ring": ring, "arrow": arrow,
+    "diamond": diamond, "cross": cross, "smiley": smiley, "wave": wave, "spiral": spiral,
+    "crown": crown, "moon": moon, "bolt": bolt, "checker": checker, "zigzag": zigzag,
+}
+
+# Sizes of a shaped layout: (half width, depth, spacing).
+SIZES = {"s": (4.0, 12.0, 1.3), "m": (5.0, 22.0, 1.15), "l": (5.5, 34.0, 1.0)}
+
+
+def grid_points(inside, half_width, depth, spacing, z_centre):
+    pts = []
+    nx = int(half_width * 2 / spacing) + 1
+    nz = int(depth / spacing) + 1
+    for j in range(nz):
+        v = 1 - 2 * j / (nz - 1)
+        for i in range(nx):
+            u = -1 + 2 * i / (nx - 1)
+            if inside(u, v):
+                x = u * half_width
+                z = z_centre + v * depth / 2
+                pts.append((x, ITEM_Y, z))
+    return pts
+
+
+def letter_points(rows, size):
+    half_width, depth, spacing = SIZES[size]
+    sub = {"s": 1, "m": 2, "l": 2}[size]
+    cols, nrows = len(rows[0]) * sub, len(rows) * sub
+    step_x = min(spacing, half_width * 2 / max(cols - 1, 1))
+    step_z = min(depth / max(nrows - 1, 1), 1.6)
+    z_centre = layout_centre(depth)
+    pts = []
+    for r in range(nrows):
+        for c in range(cols):
+            if rows[r // sub][c // sub] == "#":
+                x = (c - (cols - 1) / 2) * step_x
+                z = z_centre + ((nrows - 1) / 2 - r) * step_z
+                pts.append((x, ITEM_Y, z))
+    return pts
+
+
+def layout_centre(depth):
+    # Shapes sit in the rear half of the item zone; the board pushes them toward the goal.
+    rear = ITEMS_REAR + 2
+    return min(rear + depth / 2, ITEMS_FRONT - depth / 2)
+
+
+def figure_points(fn, size):
+    half_width, depth, spacing = SIZES[size]
+    return grid_points(fn, half_width, depth, spacing, layout_centre(depth))
+
+
+def break_layouts():
+    """Floating block positions: 4 to 8 blocks, about 5 apart (blocks are about 4 across)."""
+    layouts = {}
+    layouts["pair_rows"] = [(x, BLOCK_Y, z) for z in (-14.0, 4.0) for x in (-3.2, 3.2)]
+    layouts["zigzag"] = [(-3.2 if k % 2 == 0 else 3.2, BLOCK_Y, -16.0 + k * 7.0) for k in range(6)]
+    layouts["column"] = [(0.0, BLOCK_Y, -16.0 + k * 6.5) for k in range(5)]
+    layouts["triangle"] = [(0.0, BLOCK_Y, 6.0), (-3.2, BLOCK_Y, -2.0), (3.2, BLOCK_Y, -2.0),
+                           (-4.0, BLOCK_Y, -12.0), (0.0, BLOCK_Y, -12.0), (4.0, BLOCK_Y, -12.0)]
+    layouts["gates"] = [(x, BLOCK_Y, z) for z in (-16.0, -4.0, 8.0) for x in (-3.5, 3.5)]
+    layouts["square"] = [(x, BLOCK_Y, z) for z in (-12.0, -5.0, 2.0, 9.0) for x in (-3.2, 3.2)]
+    return layouts
+
+
+def reward_layouts():
+    """Pairs of (tiny, giant) layouts for the reward map's single segment."""
+    pairs = []
+    # 1: a carpet of tiny items with giants down the middle.
+    tiny = [(x * 1.2, ITEM_Y, z * 1.5) for z in range(-15, 16) for x in range(-4, 5) if (x + z) % 2 == 0]
+    giant = [(0.0, 0.85, z) for z in (-18.0, -8.0, 2.0, 12.0)]
+    pairs.append(("carpet", tiny, giant))
+    # 2: rings of tiny items, giants at their centres.
+    tiny, giant = [], []
+    for zc in (-15.0, -1.0, 13.0):
+        giant.append((0.0, 0.85, zc))
+        for k in range(16):
+            a = 2 * math.pi * k / 16
+            tiny.append((math.cos(a) * 4.2, ITEM_Y, zc + math.sin(a) * 4.2))
+            if k % 2 == 0:
+                tiny.append((math.cos(a) * 2.6, ITEM_Y, zc + math.sin(a) * 2.6))
+    pairs.append(("rings", tiny, giant))
+    # 3: lanes of tiny items with giants between.
+    tiny = [(x, ITEM_Y, z * 1.3) for x in (-4.5, -1.5, 1.5, 4.5) for z in range(-17, 18)]
+    giant = [(x, 0.85, z) for x in (-3.0, 3.0) for z in (-14.0, 0.0, 14.0)]
+    pairs.append(("lanes", tiny, giant))
+    # 4: a giant heart of tiny items.
+    tiny = grid_points(heart, 5.5, 30.0, 1.0, 0.0)
+    giant = [(-3.5, 0.85, -18.0), (3.5, 0.85, -18.0), (0.0, 0.85, 18.0)]
+    pairs.append(("heart", tiny, giant))
+    return pairs
+
+
+# ---- level table --------------------------------------------------------------------------------
+def level_breaks():
+    """maxLevel of each table entry: one entry per level up to 20, then every 5 up to 100, then
+    every 10 up to 200, and a last entry that serves everything beyond."""
+    out = list(range(2, 22))
+    out += list(range(25, 101, 5))
+    out += list(range(110, 201, 10))
+    out.append(201)
+    return out
+
+
+def progress(level):
+    """0 at level 1, rising gently, about 1 at level 200."""
+    return min(1.0, math.log1p(level - 1) / math.log1p(199))
+
+
+def target(level, position):
+    """The segment target: 5 at level 1, about 75 (80 for the emitters) at level 200."""
+    p = progress(level)
+    if position == 2:
+        return int(12 + 68 * p)
+    base = 5 + 70 * p ** 1.5
+    return int(base * (1.1 if position == 1 else 1.0))
+
+
+def choose_shapes(graph_counts, wanted_target, share, index, shift):
+    """Four shaped layouts that hold at least the target, those nearest target / share first, so a
+    map's share of items to push rises gently; a rotating pick keeps nearby levels different."""
+    ideal = wanted_target / share
+    fitting = [n for n, c in graph_counts.items() if c >= wanted_target]
+    fitting.sort(key=lambda n: (abs(graph_counts[n] - ideal), n))
+    best = fitting[:7]
+    start = (index * 2 + shift) % len(best)
+    return [best[(start + i) % len(best)] for i in range(min(4, len(best)))]
+
+
+def build_table(graph_counts, break_names, reward_names):
+    entries = []
+    previous = 1
+    for index, max_level in enumerate(level_breaks()):
+        level = previous  # the first level this entry serves
+        previous = max_level
+        share = 0.35 + 0.4 * progress(level)  # the part of a shape the player must push in
+        scores = [target(level, k) for k in range(3)]
+        files0 = choose_shapes(graph_counts, scores[0], share, index, 0)
+        files1 = choose_shapes(graph_counts, scores[1], share, index, 3)
+        breaks = [break_names[(index + i) % len(break_names)] for i in range(3)]
+        rewards = [reward_names[(index + i) % len(reward_names)] for i in range(2)]
+        entries.append({
+            "maxLevel": max_level,
+            "difficulty": [
+                {"score": scores[0], "points": {"graphPoints": ["Points/Graph/" + f for f in files0],
+                                                "breakPoints": []}},
+                {"score": scores[1], "points": {"graphPoints": ["Points/Graph/" + f for f in files1],
+                                                "breakPoints": ["Points/Break/" + b for b in breaks]}},
+                {"score": scores[2], "points": {"graphPoints": ["Points/Graph/" + f for f in files1],
+                                                "breakPoints": ["Points/Break/" + b for b in breaks]}},
+            ],
+            "rewardPoints": [{"rewardTinyPoints": "Points/Reward/" + r + "_tiny",
+                              "rewardGiantPoints": "Points/Reward/" + r + "_giant"} for r in rewards],
+        })
+    return {"levelInfos": entries}
+
+
+# ---- catalogue ----------------------------------------------------------------------------------
+CATALOGUE = {
+    "advanceSpeed": 10,
+    "preRewardLevel": 4,
+    "levelPrefab": "Prefabs/Track/Level",
+    "tunnelPrefab": "Prefabs/Track/Tunnel",
+    "firstPrefab": "Prefabs/Track/First",
+    "colorBarPrefab": "Prefabs/Track/ColorBar",
+    "additionalPrefab": "Prefabs/Items/Additional",
+    "scorePrefabs": ["Prefabs/Items/ScoreCube", "Prefabs/Items/ScoreBall"],
+    # By layout type: 0 scatter, 1 single, 2 double, 3 fixation, 4 break.
+    "spawnManagers": ["Prefabs/Spawn/ScatterSpawn", "Prefabs/Spawn/SingleSpawn", "Prefabs/Spawn/DoubleSpawn",
+                      "Prefabs/Spawn/FixationSpawn", "Prefabs/Spawn/BreakSpawn"],
+    "normalPrefabs": ["Prefabs/Items/Ball", "Prefabs/Items/Cube"],
+    "breakCollider": "Prefabs/Items/BreakCollider",
+    "rewardPrefabs": ["Prefabs/Items/RewardGem", "Prefabs/Items/RewardCoin"],
+    "rewardManagerPrefab": "Prefabs/Spawn/RewardSpawn",
+    "properties": [
+        {"type": "DoubleBoard", "spriteInWorld": "Additions/DoubleBoard", "spriteInUi": "Additions/DoubleBoard",
+         "prefab": "Prefabs/Additions/DoubleBoard"},
+        {"type": "SingleBoard", "spriteInWorld": "Additions/SingleBoard", "spriteInUi": "Additions/SingleBoard",
+         "prefab": "Prefabs/Additions/SingleBoard"},
+        {"type": "SizeUp", "spriteInWorld": "Additions/SizeUp", "spriteInUi": "Additions/SizeUp", "prefab": ""},
+        {"type": "WideAngle", "spriteInWorld": "Additions/WideAngle", "spriteInUi": "Additions/WideAngle",
+         "prefab": "Prefabs/Additions/WideAngle"},
+        {"type": "Magnetism", "spriteInWorld": "Additions/Magnetism", "spriteInUi": "Additions/Magnetism",
+         "prefab": "Prefabs/Additions/Magnetism"},
+    ],
+    "skinParams": [
+        {"id": i, "price": price, "sprite": "Skins/Shop/%d" % i,
+         "texture2D": "" if i == 0 else "Skins/Texture/%d" % i, "rewardSprite": "Skins/Reward/%d" % i}
+        for i, price in enumerate([0, 300, 500, 800, 1200, 1600, 2000, 2500, 3000])
+    ],
+}
+
+
+# ---- writing ------------------------------------------------------------------------------------
+def hundredths(value):
+    return int(value * 100)  # truncates toward zero
+
+
+def point_file(points):
+    rows = ['  {"x": %d, "y": %d, "z": %d}' % (hundredths(x), hundredths(y), hundredths(z)) for x, y, z in points]
+    return "[\n" + ",\n".join(rows) + "\n]\n" if rows else "[]\n"
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "..", "resources"))
+    out = os.path.normpath(parser.parse_args().out)
+
+    themes = [{"GroundColor": g, "HandrailColor": h} for g, h in THEMES]
+    write(os.path.join(out, "JSON", "ThemeColor.json"), json.dumps(themes, indent=2) + "\n")
+    write(os.path.join(out, "JSON", "Catalogue.json"), json.dumps(CATALOGUE, indent=2, ensure_ascii=False) + "\n")
+
+    graph_counts = {}
+    for name, rows in LETTERS.items():
+        for size in ("s", "m"):
+            pts = letter_points(rows, size)
+            graph_counts["letter_%s_%s" % (name, size)] = len(pts)
+            write(os.path.join(out, "Points", "Graph", "letter_%s_%s.json" % (name, size)), point_file(pts))
+    for name, fn in FIGURES.items():
+        for size in ("s", "m", "l"):
+            pts = figure_points(fn, size)
+            graph_counts["%s_%s" % (name, size)] = len(pts)
+            write(os.path.join(out, "Points", "Graph", "%s_%s.json" % (name, size)), point_file(pts))
+
+    breaks = break_layouts()
+    for name, pts in breaks.items():
+        write(os.path.join(out, "Points", "Break", name + ".json"), point_file(pts))
+
+    reward_names = []
+    for name, tiny, giant in reward_layouts():
+        reward_names.append(name)
+        write(os.path.join(out, "Points", "Reward", name + "_tiny.json"), point_file(tiny))
+        write(os.path.join(out, "Points", "Reward", name + "_giant.json"), point_file(giant))
+
+    table = build_table(graph_counts, sorted(breaks), reward_names)
+    write(os.path.join(out, "Levels", "LevelTable.json"), json.dumps(table, indent=1) + "\n")
+    print("themes %d, shaped layouts %d, break layouts %d, reward pairs %d, table entries %d" %
+          (len(themes), len(graph_counts), len(breaks), len(reward_names), len(table["levelInfos"])))
+    for name, count in sorted(graph_counts.items(), key=lambda kv: kv[1]):
+        print("  %-16s %4d" % (name, count))
+
+
+if __name__ == "__main__":
+    main()
