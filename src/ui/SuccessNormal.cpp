@@ -51,10 +51,8 @@ void SuccessNormal::DisplayProgress(int level) {
 
 void SuccessNormal::OnPointerClick(const platform::PointerEventData&) {
     ResultAds::InterstitialStep("PassLevel");
-    if (onClose) {
-        auto close = std::move(onClose);
-        onClose = nullptr;
-        close();
-    }
+    const platform::Action close = onClose;
+    onClose.Clear();
+    close.Invoke();
     UiManager::Instance()->CloseUi(UiTag::SuccessNormal);
 }

@@ -180,9 +180,9 @@ TEST_F(ScreensTest, FailScreenDeclineShowsLateAndRestartsBehindAnInterstitial) {
     AdsAvailable();
     FailMenu* fail = FailMenu::OpenUi();
     std::string calls;
-    fail->reviveWithOutAd = [&] { calls += "revive;"; };
-    fail->reviveWithAd = [&] { calls += "reviveInLevel;"; };
-    fail->onClose = [&] { calls += "close;"; };
+    fail->reviveWithOutAd += platform::Callback<>(&calls, [&] { calls += "revive;"; });
+    fail->reviveWithAd += platform::Callback<>(&calls, [&] { calls += "reviveInLevel;"; });
+    fail->onClose += platform::Callback<>(&calls, [&] { calls += "close;"; });
     platform::GameObject* decline = fail->NoThanksBtn->gameObject();
     Seconds(0.8f);
     EXPECT_FALSE(decline->activeSelf());  // not pressable during the first 0.9 s
@@ -207,7 +207,7 @@ TEST_F(ScreensTest, RewardedRequestsWithoutAnAdShowOneNoticeThatStartsOver) {
     platform::LogCapture log;
     FailMenu* fail = FailMenu::OpenUi();
     bool revived = false;
-    fail->reviveWithAd = [&] { revived = true; };
+    fail->reviveWithAd += platform::Callback<>(&revived, [&] { revived = true; });
     Tap(Find(Screen(UiTag::Fail), "Revive"));
     EXPECT_FALSE(revived);
     EXPECT_TRUE(Screen(UiTag::Fail)->activeSelf());  // the player can choose again
@@ -253,7 +253,7 @@ TEST_F(ScreensTest, SuccessTapContinuesOnceBehindAnInterstitial) {
     Data().SetCurrentLevel(7);
     SuccessNormal* s = SuccessNormal::OpenUi();
     int closes = 0;
-    s->onClose = [&] { ++closes; };
+    s->onClose += platform::Callback<>(&closes, [&] { ++closes; });
     s->OnPointerClick({});
     s->OnPointerClick({});
     EXPECT_EQ(closes, 1);
@@ -269,7 +269,7 @@ TEST_F(ScreensTest, RewardScreenGrantsTheSkinForAnAdAndDeclinesOnce) {
     EXPECT_EQ(reward->itemMessage->text(), "New skin!");
     ASSERT_TRUE(reward->itemImage->sprite);
     int continues = 0;
-    reward->continuePlay = [&] { ++continues; };
+    reward->continuePlay += platform::Callback<>(&continues, [&] { ++continues; });
 
     AdsAvailable();
     Tap(Find(Screen(UiTag::SuccessReward), "GetIt"));
