@@ -1,8 +1,8 @@
 #pragma once
 // SuccessReward: the reward screen of every third level while something is still locked. It shows
 // the offered skin or power-up, won by watching a rewarded ad, or declined behind an interstitial.
-#include "platform/engine/Callback.h"
 #include <memory>
+#include "platform/engine/Callback.h"
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"

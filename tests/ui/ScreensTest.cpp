@@ -13,16 +13,20 @@
 #include "player/PickerVibrate.h"
 #include "ui/BtnController.h"
 #include "ui/FailMenu.h"
+#include "ui/FpsDisplay.h"
 #include "ui/LoadingController.h"
 #include "ui/MainMenu.h"
 #include "ui/NewresultReward.h"
 #include "ui/NoAdNotice.h"
+#include "ui/RateUsController.h"
 #include "ui/ShopCell.h"
 #include "ui/ShopController.h"
 #include "ui/SuccessNormal.h"
 #include "ui/SuccessReward.h"
 #include "ui/UiGame.h"
 #include "ui/UiScore.h"
+#include "ui/UiSettings.h"
+#include "ui/shootCamera.h"
 
 using Tarvel2::Ui::UiManager;
 using Tarvel2::Ui::UiTag;
@@ -440,6 +444,57 @@ TEST_F(ScreensTest, LoadingBarIsHalfFullAfterOneSecond) {
     EXPECT_FALSE(loading->loading.IsRunning());
     loading->CloseLoadingBar();
     EXPECT_FALSE(loading->transform()->GetChild(0)->gameObject()->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensTest, DeveloperAidsAndRatingPanel) {
+    // The frame-rate readout: at a steady 60 frames a second it reads 59 or 60, twice a second.
+    platform::GameObject* label = platform::GameObject::Create("Fps");
+    auto* text = label->AddComponent<platform::Text>("");
+    auto* fps = label->AddComponent<FpsDisplay>();
+    Frames(32);  // the first reading counts the frame the readout started in
+    ASSERT_FALSE(text->text().empty());
+    const float first = fps->fps;
+    Frames(10);
+    EXPECT_EQ(fps->fps, first);  // not refreshed within half a second
+    Frames(21);
+    EXPECT_TRUE(text->text() ==
+                    "FPS\xEF\xBC\x9A"
+                    "59" ||
+                text->text() ==
+                    "FPS\xEF\xBC\x9A"
+                    "60")
+        << text->text();
+
+    // The rating panel: hidden at creation, a tap on its picture opens the store page and hides it.
+    RateUsController* rate = RateUsController::instance.get();
+    ASSERT_NE(rate, nullptr);
+    platform::Transform* panel = rate->transform()->parent();
+    EXPECT_EQ(panel->localScale().x, 0.0f);
+    rate->Show();
+    Frames(40);
+    EXPECT_NEAR(rate->rateUsImage->alpha(), 1.0f, 1e-3);
+    const auto opened = platform::Device::openedUrls().size();
+    Tap(rate->gameObject());
+    ASSERT_EQ(platform::Device::openedUrls().size(), opened + 1);
+    EXPECT_EQ(platform::Device::openedUrls().back().url, UiSettings::Load().storePageUrl);
+    EXPECT_EQ(panel->localScale().x, 0.0f);
+
+    // The screenshot tool's D key stays on the last material once the list is used up.
+    platform::GameObject* tool = platform::GameObject::Create("Shoot");
+    auto* renderer = tool->AddComponent<platform::MeshRenderer>();
+    auto* shoot = tool->AddComponent<shootCamera>();
+    shoot->cPreFabs = renderer;
+    shoot->CarPreFabs = {std::make_shared<platform::Material>(), std::make_shared<platform::Material>()};
+    for (int i = 0; i < 3; ++i) {
+        input_->PressKey("D");
+        Frames(1);
+    }
+    EXPECT_EQ(shoot->count, 3);
+    EXPECT_EQ(renderer->sharedMaterial(), shoot->CarPreFabs[1]);
 }
 
 }  // namespace
