@@ -97,6 +97,9 @@ void ShopController::ChangeGold(int amount) {
 }
 
 void ShopController::DisplayAllCell() {
+    // A cell without a skin in the catalogue is not shown.
+    for (auto& cell : cells)
+        if (cell) cell->gameObject()->SetActive(false);
     GlobalParams* catalogue = GlobalParams::instance();
     if (!catalogue) return;
     for (const SkinParams& skin : catalogue->skinParams) {
@@ -104,6 +107,7 @@ void ShopController::DisplayAllCell() {
             platform::Log::Error("shop: no cell for skin {}", skin.id);
             continue;
         }
+        cells[skin.id]->gameObject()->SetActive(true);
         cells[skin.id]->InfoDisplay(skin);
     }
 }

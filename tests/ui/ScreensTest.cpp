@@ -383,6 +383,13 @@ TEST_F(ScreensTest, BuyingWithExactlyEnoughGoldUnlocksWithoutSelecting) {
     EXPECT_FALSE(shop->cells[0]->selectedObj->activeSelf());
     shop->cells[5]->ChangePickerTexture();
     EXPECT_EQ(Data().CurrentSkin, 3);
+
+    // A catalogue with fewer skins than cells leaves the spare cells out.
+    GlobalParams::instance()->skinParams.pop_back();
+    shop->CloseUi();
+    ShopController::OpenUi(nullptr);
+    EXPECT_FALSE(shop->cells.back()->gameObject()->activeSelf());
+    EXPECT_TRUE(shop->cells[0]->gameObject()->activeSelf());
 }
 
 TEST_F(ScreensTest, OpeningTheShopFromTheMenuAndComingBack) {

@@ -38,6 +38,7 @@
 #include "ui/UiScore.h"
 #include "ui/UiSettings.h"
 #include "ui/UiWidgets.h"
+#include "world/GlobalParams.h"
 #include "world/RewardHooks.h"
 
 using namespace UiBuild;
@@ -523,7 +524,21 @@ void BuildUiOverlay() {
     BuildOverlay(UiSettings::Load());
 }
 
+// The catalogue names its skins' pictures ("Skins/Shop/<id>", "Skins/Reward/<id>",
+// "Skins/Texture/<id>"); the ones it could not find are the screens' drawn pictures of those names.
+static void FillSkinPictures() {
+    GlobalParams* catalogue = GlobalParams::instance();
+    if (!catalogue) return;
+    for (SkinParams& skin : catalogue->skinParams) {
+        const std::string id = std::to_string(skin.id);
+        if (!skin.sprite) skin.sprite = UiResources::LoadSprite("Skins/Shop/" + id);
+        if (!skin.rewardSprite) skin.rewardSprite = UiResources::LoadSprite("Skins/Reward/" + id);
+        if (!skin.texture2D && skin.id > 0) skin.texture2D = UiResources::LoadTexture("Skins/Texture/" + id);
+    }
+}
+
 void AddUiToScene() {
+    FillSkinPictures();
     BuildUiOverlay();
     ConnectUiToGame();
 }
