@@ -3,6 +3,7 @@
 #include "content/PlatformWiring.h"
 #include "content/board/BoardContent.h"
 #include "content/track/TrackContent.h"
+#include "content/ui/UiContent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -28,4 +29,5 @@ void RegisterContent(platform::Engine& engine) {
     // ... and one line here, in the order the areas depend on each other.
     RegisterBoardContent();
     RegisterTrackContent();
+    RegisterUiContent();
 }
