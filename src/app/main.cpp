@@ -13,6 +13,7 @@
 
 #include "app/Options.h"
 #include "app/Stop.h"
+#include "content/DemoScene.h"
 #include "content/GameScene.h"
 #include "content/track/TrackContent.h"
 #include "flow/RunStatus.h"
@@ -22,7 +23,6 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
-#include "platform/render/DemoScene.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
@@ -32,35 +32,12 @@
 #define PUSHRUN_VERSION "0"
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+// The engine, the scene and the frame loop; returns the exit code and the frames run in `ran`. The
+// scene is gone when it returns, so that the run's last log line comes after everything it wrote.
+int Play(const app::AppOptions& opt, long long& ran) {
     using namespace platform;
-
-    // ---- options ----
-    app::AppOptions opt;
-    CLI::App cli{"Pushrun: steer the pusher board, shove the balls into the goal."};
-    app::AddOptions(cli, opt);
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        // --help answers 0; every mistake on the command line answers 2.
-        return cli.exit(e) == 0 ? 0 : 2;
-    }
-    if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) return 2;
-    const app::Validation checked = app::ValidateOptions(opt);
-    for (const std::string& e : checked.errors) Log::Error("{}", e);
-    if (!checked.ok()) return 2;
-    for (const std::string& w : checked.warnings) Log::Warning("{}", w);
-
-    // From here on SIGINT/SIGTERM end the run at the end of the current frame.
-    app::InstallStopHandlers();
-
-    Resources::SetRoot(opt.resources);
-    Random::Seed(opt.seed);
-    if (opt.mute) {
-        AudioSystem::SetStartMasterVolume(0.0f);
-        Log::Info("audio: muted from the command line");
-    }
-
     if (!opt.configUrl.empty()) GameConfigManager::SetConfigUrlOverride(opt.configUrl);
 
     // ---- engine and scene ----
@@ -82,8 +59,8 @@ int main(int argc, char** argv) {
     std::vector<std::function<void(long long)>> atStop;
     int exitCode = 0;
     if (!opt.statusFile.empty())
-        atStop.push_back([&](long long ran) {
-            if (!RunStatus::Write(opt.statusFile, ran, opt.seed)) exitCode = 1;
+        atStop.push_back([&](long long frames) {
+            if (!RunStatus::Write(opt.statusFile, frames, opt.seed)) exitCode = 1;
         });
 
     // ---- window ----
@@ -133,14 +110,14 @@ int main(int argc, char** argv) {
 
     // ---- screenshot ----
     if (!opt.screenshot.empty()) {
-        atStop.push_back([&](long long ran) {
+        atStop.push_back([&](long long frames) {
             auto shot = Graphics::Current() ? Graphics::Current()->CaptureScreen() : nullptr;
             if (!shot || !ImageConversion::WritePNG(opt.screenshot, *shot)) {
                 Log::Error("no screenshot written to {}", opt.screenshot);
                 exitCode = 1;
                 return;
             }
-            Log::Info("screenshot of frame {} written to {}", ran, opt.screenshot);
+            Log::Info("screenshot of frame {} written to {}", frames, opt.screenshot);
         });
     }
 
@@ -152,11 +129,47 @@ int main(int argc, char** argv) {
             if (app::StopRequested()) engine.RequestQuit();
         },
         1 << 30);
-    const long long ran = engine.Run(opt.frames);
+    ran = engine.Run(opt.frames);
     if (const int signal = app::StopSignal())
         Log::Info("stop requested by signal {} ({}); stopping at the end of frame {}", signal,
                   signal == SIGINT ? "SIGINT" : "SIGTERM", Time::frameCount());
     for (const auto& hook : atStop) hook(ran);
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace platform;
+
+    // ---- options ----
+    app::AppOptions opt;
+    CLI::App cli{"Pushrun: steer the pusher board, shove the balls into the goal."};
+    app::AddOptions(cli, opt);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help answers 0; every mistake on the command line answers 2.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) return 2;
+    const app::Validation checked = app::ValidateOptions(opt);
+    for (const std::string& e : checked.errors) Log::Error("{}", e);
+    if (!checked.ok()) return 2;
+    for (const std::string& w : checked.warnings) Log::Warning("{}", w);
+
+    // From here on SIGINT/SIGTERM end the run at the end of the current frame.
+    app::InstallStopHandlers();
+
+    Resources::SetRoot(opt.resources);
+    Random::Seed(opt.seed);
+    if (opt.mute) {
+        AudioSystem::SetStartMasterVolume(0.0f);
+        Log::Info("audio: muted from the command line");
+    }
+
+    long long ran = 0;
+    const int exitCode = Play(opt, ran);
     Log::Info("pushrun stopped after {} frames", ran);
     return exitCode;
 }

@@ -1,23 +1,23 @@
 #include "content/GameScene.h"
 
 #include "audio/GameSounds.h"
-#include "content/PlatformWiring.h"
+#include "content/ContentRegistry.h"
 #include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
 #include "content/track/TrackContent.h"
 #include "flow/Bootstrap.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "services/config/GameConfigManager.h"
 #include "services/tracking/DataTrackingManager.h"
 
 void BuildGameScene() {
-    WirePlatformLayers();
+    RegisterContent(platform::Engine::Current());
 
     // The sound manager exists before the game starts so that the first map can set its music.
     CreateSoundManager();
     AddTrackToScene();
 
-    RegisterBoardContent();
     CreateBoard();
 
     platform::GameObject* entry = platform::GameObject::Create("Bootstrap");

@@ -1,7 +1,5 @@
 #include "devserver/DevServer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "devserver/HttpServer.h"
 #include "platform/engine/Log.h"
 #include "platform/text/Hash.h"
 #include "platform/text/Json.h"
@@ -79,18 +78,19 @@ int StatusOf(const JsonValue& section, int fallback = 200) {
     return it != section.end() && it->is_number_integer() ? it->get<int>() : fallback;
 }
 
-void Answer(httplib::Response& res, int status, const JsonValue& body) {
+void Answer(HttpResponse& res, int status, const JsonValue& body) {
     res.status = status;
-    res.set_content(body.dump(), "application/json; charset=utf-8");
+    res.body = body.dump();
+    res.contentType = "application/json; charset=utf-8";
 }
 
-void Refuse(httplib::Response& res, int status, const std::string& message) {
+void Refuse(HttpResponse& res, int status, const std::string& message) {
     Answer(res, status, {{"code", status}, {"success", false}, {"msg", message}});
 }
 
 // The form fields of a request in a log-safe form: values cut short, and fields that may carry a
 // key or token (the game-centre page address carries the channel key) blanked out.
-std::string DescribeFields(const httplib::Request& req) {
+std::string DescribeFields(const HttpRequest& req) {
     std::string out;
     for (const auto& [name, value] : req.params) {
         if (!out.empty()) out += ' ';
@@ -99,7 +99,8 @@ std::string DescribeFields(const httplib::Request& req) {
         const bool secret = lower.find("key") != std::string::npos ||
                             lower.find("token") != std::string::npos ||
                             lower.find("secret") != std::string::npos;
-        out += name + "=" + (secret ? "(hidden)" : value.size() > 80 ? value.substr(0, 80) + "..." : value);
+        out += EscapeForLog(name) + "=" +
+               (secret ? "(hidden)" : EscapeForLog(value.size() > 80 ? value.substr(0, 80) + "..." : value));
     }
     return out;
 }
@@ -115,7 +116,6 @@ std::string EventHash(std::string_view uid, std::string_view pid, std::string_vi
 
 struct DevServer::Impl {
     Options options;
-    httplib::Server server;
     std::thread thread;
 
     std::mutex mutex;
@@ -208,7 +208,7 @@ struct DevServer::Impl {
         return keys;
     }
 
-    void ServeRemote(const httplib::Request& req, httplib::Response& res, const std::string& defaultFile) {
+    void ServeRemote(const HttpRequest& req, HttpResponse& res, const std::string& defaultFile) {
         const JsonValue remote = Section(Answers(), "remote");
         if (const auto it = remote.find("delayMs"); it != remote.end() && it->is_number_integer())
             std::this_thread::sleep_for(std::chrono::milliseconds(it->get<int>()));
@@ -223,39 +223,48 @@ struct DevServer::Impl {
         const auto text = ReadFile(RemoteDir() / file);
         if (!text) return Refuse(res, 404, "no document " + file);
         res.status = 200;
-        res.set_content(*text, "application/json; charset=utf-8");
+        res.body = *text;
+        res.contentType = "application/json; charset=utf-8";
     }
 
     // Every game-centre request carries the player's token and the channel as headers.
-    bool RequireToken(const httplib::Request& req, httplib::Response& res) {
-        if (req.get_header_value("A-Token-Header").empty()) {
+    bool RequireToken(const HttpRequest& req, HttpResponse& res) {
+        if (req.Header("A-Token-Header").empty()) {
             Refuse(res, 401, "missing A-Token-Header");
             return false;
         }
-        if (req.get_header_value("channel").empty()) {
+        if (req.Header("channel").empty()) {
             Refuse(res, 400, "missing channel header");
             return false;
         }
         return true;
     }
 
-    static bool RequireFields(const httplib::Request& req, httplib::Response& res,
+    static bool RequireFields(const HttpRequest& req, HttpResponse& res,
                               std::initializer_list<const char*> fields) {
+        if (!req.body.empty() && !req.formBody) {
+            Refuse(res, 415,
+                   "the game-centre routes take form-encoded fields (Content-Type: "
+                   "application/x-www-form-urlencoded, name=value&name=value), not " +
+                       (req.Header("Content-Type").empty() ? std::string("an untyped body")
+                                                           : req.Header("Content-Type")));
+            return false;
+        }
         for (const char* field : fields)
-            if (!req.has_param(field)) {
+            if (!req.HasParam(field)) {
                 Refuse(res, 400, std::string("missing field ") + field);
                 return false;
             }
         return true;
     }
 
-    void SysConfig(const httplib::Request& req, httplib::Response& res) {
+    void SysConfig(const HttpRequest& req, HttpResponse& res) {
         if (!RequireToken(req, res)) return;
         if (!RequireFields(req, res, {"uid", "channel", "os", "pos", "muid", "vanto_position"})) return;
         const JsonValue section = Section(Answers(), "sysConfig");
         if (const int status = StatusOf(section); status != 200)
             return Refuse(res, status, "refused by the answers file");
-        const std::string pos = req.get_param_value("pos");
+        const std::string pos = req.Param("pos");
         if (pos.empty()) return Refuse(res, 400, "missing field pos");
         JsonValue entry;
         if (const JsonValue* p = platform::Json::Find(section, {"positions", pos}); p && p->is_object())
@@ -271,21 +280,21 @@ struct DevServer::Impl {
             {{"code", 0}, {"success", true}, {"result", {{"position", {{pos, {{"adconfig", {entry}}}}}}}}});
     }
 
-    void Event(const httplib::Request& req, httplib::Response& res) {
+    void Event(const HttpRequest& req, HttpResponse& res) {
         if (!RequireToken(req, res)) return;
         const JsonValue answers = Answers();
         if (!RequireFields(req, res,
                            {"uid", "pid", "type", "pos", "action", "tm", "hash", "channel", "os", "muid"}))
             return;
-        const std::string action = req.get_param_value("action");
+        const std::string action = req.Param("action");
         if (action != "S" && action != "F") return Refuse(res, 400, "action must be S or F");
-        const std::string channel = req.get_param_value("channel");
+        const std::string channel = req.Param("channel");
         const auto keys = ChannelKeys(answers);
         const auto key = keys.find(channel);
         if (key == keys.end()) return Refuse(res, 403, "unknown channel " + channel);
-        const std::string expected = EventHash(req.get_param_value("uid"), req.get_param_value("pid"), action,
-                                               channel, req.get_param_value("tm"), key->second);
-        if (req.get_param_value("hash") != expected) {
+        const std::string expected =
+            EventHash(req.Param("uid"), req.Param("pid"), action, channel, req.Param("tm"), key->second);
+        if (req.Param("hash") != expected) {
             Log::Warning("devserver: event refused: bad hash for channel {}", channel);
             return Refuse(res, 403, "bad hash");
         }
@@ -295,14 +304,13 @@ struct DevServer::Impl {
         Answer(res, 200, {{"code", 0}, {"success", true}, {"msg", "ok"}});
     }
 
-    void GameReport(const httplib::Request& req, httplib::Response& res) {
+    void GameReport(const HttpRequest& req, HttpResponse& res) {
         if (!RequireToken(req, res)) return;
         if (!RequireFields(req, res, {"uid", "param", "level"})) return;
-        const std::string level = req.get_param_value("level");
+        const std::string level = req.Param("level");
         if (level.empty() || level.find_first_not_of("-0123456789") != std::string::npos)
             return Refuse(res, 400, "level must be a decimal number");
-        if (!platform::Json::Parse(req.get_param_value("param")))
-            return Refuse(res, 400, "param is not JSON");
+        if (!platform::Json::Parse(req.Param("param"))) return Refuse(res, 400, "param is not JSON");
         const JsonValue section = Section(Answers(), "gameReport");
         if (const int status = StatusOf(section); status != 200)
             return Refuse(res, status, "refused by the answers file");
@@ -311,14 +319,25 @@ struct DevServer::Impl {
         Answer(res, 200, {{"success", success}, {"result", {{"ad", ad}}}});
     }
 
-    void Install() {
-        server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            Log::Info("devserver: {} {} -> {} {}", req.method, req.path, res.status, DescribeFields(req));
-        });
-        server.Get(R"(/Remote/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-            ServeRemote(req, res, req.matches[1]);
-        });
-        server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    // The stand-in for the web game-centre page the game opens.
+    static void GameCentrePage(HttpResponse& res) {
+        res.status = 200;
+        res.contentType = "text/html; charset=utf-8";
+        res.body =
+            "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Game centre (local stand-in)</title>"
+            "</head>\n<body><h1>Game centre</h1>\n<p>This is the local stand-in of the web game centre, "
+            "served by pushrun-devserver. The real page lives on the maker's servers.</p></body></html>\n";
+    }
+
+    void Route(const HttpRequest& req, HttpResponse& res) {
+        if (req.method == "GET") {
+            if (req.path.rfind("/Remote/", 0) == 0) {
+                const std::string file = req.path.substr(8);
+                if (file.empty() || file.find('/') != std::string::npos) return Refuse(res, 404, "not found");
+                return ServeRemote(req, res, file);
+            }
+            if (req.path == "/gamecenter/index.html" || req.path == "/gamecenter/")
+                return GameCentrePage(res);
             std::string file;
             {
                 std::lock_guard lock(mutex);
@@ -329,24 +348,33 @@ struct DevServer::Impl {
                     }
             }
             if (file.empty()) return Refuse(res, 404, "not found");
-            ServeRemote(req, res, file);
-        });
-        server.Post("/api/v1/gamecenter/sys_config",
-                    [this](const httplib::Request& req, httplib::Response& res) { SysConfig(req, res); });
-        server.Post("/api/v1/gamecenter/event",
-                    [this](const httplib::Request& req, httplib::Response& res) { Event(req, res); });
-        server.Post("/api/v1/king/rest/game_report2",
-                    [this](const httplib::Request& req, httplib::Response& res) { GameReport(req, res); });
-        server.Post(R"(/.*)",
-                    [](const httplib::Request&, httplib::Response& res) { Refuse(res, 404, "not found"); });
+            return ServeRemote(req, res, file);
+        }
+        if (req.method == "POST") {
+            if (req.path == "/api/v1/gamecenter/sys_config") return SysConfig(req, res);
+            if (req.path == "/api/v1/gamecenter/event") return Event(req, res);
+            if (req.path == "/api/v1/king/rest/game_report2") return GameReport(req, res);
+            return Refuse(res, 404, "not found");
+        }
+        Refuse(res, 405, "only GET and POST are served");
     }
+
+    static void LogRequest(const HttpRequest& req, const HttpResponse& res) {
+        if (req.method.empty()) {
+            Log::Info("devserver: (refused before a request was read) -> {}", res.status);
+            return;
+        }
+        Log::Info("devserver: {} {} -> {} {}", EscapeForLog(req.method), EscapeForLog(req.path), res.status,
+                  DescribeFields(req));
+    }
+
+    HttpServer server{[this](const HttpRequest& req, HttpResponse& res) { Route(req, res); }, &LogRequest};
 };
 
 DevServer::DevServer(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
     impl_->LoadRoutes();
     impl_->Answers();
-    impl_->Install();
 }
 
 DevServer::~DevServer() {
@@ -354,14 +382,14 @@ DevServer::~DevServer() {
 }
 
 int DevServer::Bind(int port) {
-    port_ = port == 0 ? impl_->server.bind_to_any_port("127.0.0.1")
-                      : (impl_->server.bind_to_port("127.0.0.1", port) ? port : -1);
-    if (port_ < 0) Log::Error("devserver: cannot listen on 127.0.0.1:{}", port);
+    std::string error;
+    port_ = impl_->server.Bind(port, &error);
+    if (port_ < 0) Log::Error("devserver: cannot listen on 127.0.0.1:{}: {}", port, error);
     return port_;
 }
 
 void DevServer::Run() {
-    impl_->server.listen_after_bind();
+    impl_->server.Run();
 }
 
 int DevServer::Start(int port) {
@@ -371,7 +399,7 @@ int DevServer::Start(int port) {
 }
 
 void DevServer::Stop() {
-    impl_->server.stop();
+    impl_->server.Stop();
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 

@@ -2,14 +2,16 @@
 // The local development server: the remote configuration document and the web game-centre API,
 // on 127.0.0.1 only.
 //
-// Routes
+// Routes (one request per connection; see HttpServer.h for what is refused before routing)
 //   GET  <path of each configURL pattern of resources/Configs/AppConfig>   the remote document
 //   GET  /Remote/<file>                                                     any file of resources/Remote
+//   GET  /gamecenter/index.html            a small page saying it is the local stand-in
 //   POST /api/v1/gamecenter/sys_config     position configuration for "pos"
 //   POST /api/v1/gamecenter/event          ad event; its "hash" must be the MD5 signature
 //   POST /api/v1/king/rest/game_report2    level report
 // The game-centre routes need non-empty "A-Token-Header" (its value is never logged) and "channel"
-// headers, and every body field of their request (a missing one answers 400). Signing
+// headers, and every field of their request, form-encoded (application/x-www-form-urlencoded) in
+// the body or the query (a missing one answers 400, another kind of body 415). Signing
 // keys per channel come from the "veskConfig" entries of the documents in resources/Remote and
 // from the answers file; they are never logged either.
 //
@@ -41,7 +43,8 @@ public:
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
 
-    // Binds 127.0.0.1:`port` (0 picks a free port). Returns the bound port, or -1.
+    // Binds 127.0.0.1:`port` exclusively (0 picks a free port). Returns the bound port, or -1 with a
+    // log line (port outside 0-65535, port in use).
     int Bind(int port);
     // Serves until Stop(); call after Bind.
     void Run();

@@ -3,10 +3,26 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "devserver/DevServer.h"
 #include "platform/engine/Log.h"
+
+namespace {
+
+// The game's data folder, where the request log goes by default.
+std::string DefaultLogFile() {
+    std::string dir = "pushrun-data";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        dir = std::string(xdg) + "/pushrun";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dir = std::string(home) + "/.local/share/pushrun";
+    return dir + "/devserver.log";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     int port = 8765;
@@ -14,14 +30,25 @@ int main(int argc, char** argv) {
     std::string answers;
     std::string logFile;
     CLI::App app{"Local server for the remote configuration document and the web game-centre API."};
-    app.add_option("--port", port, "Port on 127.0.0.1 (0 picks a free one and prints it)");
+    app.add_option("--port", port, "Port on 127.0.0.1 (0 picks a free one and prints it)")
+        ->check(CLI::Range(0, 65535));
     app.add_option("--resources", resources, "The resources folder (Configs/AppConfig.json, Remote/)");
     app.add_option("--answers", answers, "JSON file with the answers to give (see DevServer.h)");
-    app.add_option("--log", logFile, "Also write the request log to this file");
-    CLI11_PARSE(app, argc, argv);
+    app.add_option("--log", logFile,
+                   "Append the request log to this file (default: devserver.log in the game's data folder)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
     namespace Log = platform::Log;
-    if (!logFile.empty() && !Log::SetFile(logFile)) return 1;
+    if (logFile.empty()) {
+        logFile = DefaultLogFile();
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(logFile).parent_path(), ec);
+    }
+    if (!Log::SetFile(logFile)) return 2;
 
     // Stop cleanly on SIGINT/SIGTERM: the signals are taken by a waiting thread, not a handler.
     sigset_t stopSignals;
@@ -32,10 +59,14 @@ int main(int argc, char** argv) {
 
     devserver::DevServer server({resources, answers});
     const int bound = server.Bind(port);
-    if (bound < 0) return 1;
+    if (bound < 0) {
+        std::fprintf(stderr, "pushrun-devserver: cannot listen on 127.0.0.1:%d (see the log above)\n", port);
+        return 1;
+    }
     std::printf("pushrun-devserver listening on http://127.0.0.1:%d\n", bound);
     std::fflush(stdout);
-    Log::Info("devserver: listening on http://127.0.0.1:{} (resources {})", bound, resources);
+    Log::Info("devserver: listening on http://127.0.0.1:{} (resources {}, log {})", bound, resources,
+              logFile);
 
     std::thread waiter([&server, stopSignals] {
         int signal = 0;

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "platform/android/AndroidJava.h"
-#include "platform/device/JsonLines.h"
+#include "platform/storage/JsonLines.h"
 #include "platform/engine/Engine.h"
 
 namespace platform::android {

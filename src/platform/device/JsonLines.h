@@ -1,35 +1,3 @@
 #pragma once
-// A record of calls as JSON lines: one JSON object per line, appended and flushed at once, so a
-// bot or a test can read what a stand-in was asked to do while the game still runs. Appends are
-// serialised by a lock and may come from any thread.
-#include <nlohmann/json.hpp>
-
-#include <mutex>
-#include <string>
-#include <vector>
-
-namespace platform {
-
-class JsonLinesFile {
-public:
-    // `path` is the full file name; its folder is made on the first append.
-    explicit JsonLinesFile(std::string path) : path_(std::move(path)) {}
-
-    const std::string& path() const { return path_; }
-    // Appends `record` as one line. A failed write is logged once and the game goes on.
-    void Append(const nlohmann::json& record);
-
-    // Every record of a JSON-lines file, in order; lines that do not parse as JSON objects are
-    // skipped with a warning naming the file and line.
-    static std::vector<nlohmann::json> Read(const std::string& path);
-
-private:
-    std::string path_;
-    std::mutex mutex_;
-    bool failed_ = false;
-};
-
-// `fileName` inside the current engine's data folder.
-std::string DataPath(const std::string& fileName);
-
-}  // namespace platform
+// Moved: the JSON-lines record file lives with storage now.
+#include "platform/storage/JsonLines.h"

@@ -3,14 +3,36 @@
 //
 // Hook order: Awake when the object is first active in the scene (at creation for active objects),
 // OnEnable whenever it becomes enabled and active, Start once before its first Update (or fixed
-// update), then FixedUpdate / Update / LateUpdate each frame, OnDisable when disabled, deactivated or
-// destroyed, OnDestroy once when destroyed (if it was awake). A disabled component, or one on an
-// inactive object, gets no calls.
+// update; queued when the component becomes active and enabled), then FixedUpdate / Update /
+// LateUpdate each frame, OnDisable when disabled, deactivated or destroyed, OnDestroy once when
+// destroyed (if it was awake). A disabled component, or one on an inactive object, gets no calls;
+// nor does one whose object was Destroy()ed this frame (it goes at the end of the frame).
+// Within one hook, components run by ExecutionOrder() (lower first), then in creation order.
 //
-// Components are copied by their copy constructor when a tree is cloned; Ref<> members pointing
-// into the cloned tree are remapped to the copies automatically. Members that must not be shared
-// between copies (native handles, caches) need a copy constructor of their own or a reset in
-// OnCloned().
+// ---- House rules for writing a component ------------------------------------------------------
+// 1. Declare it as `class Foo : public ComponentT<Foo>` (or `ComponentT<Foo, BaseComponent>` below
+//    another component class). AddComponent<Foo> refuses to compile otherwise: without it Foo would
+//    get no frame hooks and would clone as its base type.
+// 2. Cloning (Instantiate of a template or of a live tree) copies each component with its copy
+//    constructor, fields as they stand. The engine's own state is never copied: a copy is born
+//    unawake and gets Awake / OnEnable / Start of its own once it is active in the scene. A copy of
+//    an inactive tree stays asleep - no hooks, no routines, no events - until it is activated.
+// 3. Hold other objects and components as Ref<T> (T may be an interface an engine object
+//    implements): a Ref reads empty once the target is destroyed, and inside a clone it points at the
+//    copy when the target is in the cloned tree. Never keep raw pointers or iterators to other
+//    objects across frames.
+// 4. Bind handlers as Callback(this, &Foo::OnX) or Callback(this, [](Foo* self, ...) {...}): such a
+//    callback holds its owner weakly (skipped and dropped once it is gone) and follows the clone. A
+//    lambda capturing `this` works but cannot follow a clone (a warning says so when it is cloned).
+// 5. Reset run-time state (counters, timers running, cached lookups, native handles) in OnCloned(),
+//    which runs on every copy after the whole tree is copied and its references remapped, before
+//    Awake. Rebuild caches of other objects there or in Awake, never in the copy constructor.
+// 6. Templates come from the content registry (RegisterContent); instantiate them typed with
+//    Instantiate<T>(path) and look children up with FindChild<T>(this, "Panel/Title")
+//    (platform/engine/Templates.h): both log the path on a miss.
+// 7. A steady frame allocates nothing: build lists once (or keep their capacity), and do not call
+//    GetComponents / FindObjectsOfType / string formatting per frame.
+// -------------------------------------------------------------------------------------------------
 #include <memory>
 #include <string>
 #include <type_traits>

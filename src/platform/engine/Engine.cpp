@@ -562,11 +562,27 @@ void Engine::TickRoutines(bool endOfFrame) {
 // ---- templates -----------------------------------------------------------------------------
 
 void Engine::RegisterTemplate(const std::string& path, GameObject* root) {
+    if (auto it = templates_.find(path); it != templates_.end() && it->second && it->second.get() != root)
+        Log::Warning("template '{}' registered twice; the later one replaces the first", path);
     templates_[path] = root;
 }
 
 void Engine::RegisterTemplateFactory(const std::string& path, std::function<GameObject*()> factory) {
+    if (templateFactories_.count(path))
+        Log::Warning("template '{}' registered twice; the later one replaces the first", path);
     templateFactories_[path] = std::move(factory);
+    templates_.erase(path);  // built again from the new factory on its next load
+}
+
+std::vector<std::string> Engine::TemplatePaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, root] : templates_)
+        if (root) paths.push_back(path);
+    for (const auto& [path, f] : templateFactories_)
+        if (!templates_.count(path) || !templates_.at(path)) paths.push_back(path);
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
 }
 
 GameObject* Engine::FindTemplate(const std::string& path) {

@@ -100,6 +100,8 @@ public:
     void RegisterTemplate(const std::string& path, GameObject* root);
     void RegisterTemplateFactory(const std::string& path, std::function<GameObject*()> factory);
     GameObject* FindTemplate(const std::string& path);
+    // Every registered template path (built or still a factory), sorted.
+    std::vector<std::string> TemplatePaths() const;
     // A new root object outside the scene, to build a template from.
     GameObject* CreateTemplateRoot(std::string name);
 

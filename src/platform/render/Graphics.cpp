@@ -143,14 +143,6 @@ struct BatchKey {
     bool mirrored;
     bool operator==(const BatchKey&) const = default;
 };
-struct BatchKeyHash {
-    std::size_t operator()(const BatchKey& k) const {
-        std::size_t h = std::hash<const void*>()(k.mesh);
-        h = h * 31 + std::hash<const void*>()(k.material);
-        h = h * 31 + std::hash<const void*>()(k.texture);
-        return h * 2 + (k.mirrored ? 1 : 0);
-    }
-};
 
 // One thing to draw, before batching.
 struct Item {
@@ -162,6 +154,7 @@ struct Item {
     Color color;
     Vec4 uvRect;
     float distance;
+    std::uint32_t seq = 0;  // gathering order: ties in the sorts keep it
 };
 
 struct Plane {
@@ -202,7 +195,29 @@ struct Graphics::Impl {
     // Reused from frame to frame.
     std::vector<Item> items, transparent;
     std::vector<Batch> batches;
-    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> batchIndex;
+    // Kept from frame to frame with their storage, so that a steady frame allocates nothing.
+    std::vector<Item> casters;
+    std::vector<Batch> shadowBatches;
+    std::vector<std::vector<Instance>> spareInstances;
+    std::vector<Camera*> cams;
+    // Empties a list of batches, keeping their instance storage for the next ones.
+    void Recycle(std::vector<Batch>& list) {
+        for (Batch& b : list) {
+            b.instances.clear();
+            spareInstances.push_back(std::move(b.instances));
+        }
+        list.clear();
+    }
+    void AddBatch(std::vector<Batch>& list, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                  std::shared_ptr<Texture2D> texture, bool mirrored) {
+        std::vector<Instance> storage;
+        if (!spareInstances.empty()) {
+            storage = std::move(spareInstances.back());
+            spareInstances.pop_back();
+        }
+        list.push_back(
+            {std::move(mesh), std::move(material), std::move(texture), mirrored, std::move(storage), 0});
+    }
     std::vector<Instance> upload;
     long long framesSinceSweep = 0;
 
@@ -425,11 +440,15 @@ void Graphics::RenderFrame() {
         d.Sweep();
     }
     // Cameras into textures first (the screen may show them), then the screen in depth order.
-    std::vector<Camera*> cams(Camera::allCameras().begin(), Camera::allCameras().end());
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+    std::vector<Camera*>& cams = d.cams;
+    cams.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    // A stable insertion sort: few cameras, and no scratch memory.
+    const auto before = [](const Camera* a, const Camera* b) {
         const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
         return ta != tb ? ta : a->depth < b->depth;
-    });
+    };
+    for (std::size_t i = 1; i < cams.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(cams[j], cams[j - 1]); --j) std::swap(cams[j], cams[j - 1]);
     bool drewScreen = false;
     for (Camera* c : cams) {
         if (!c->isActiveAndEnabled()) continue;
@@ -467,11 +486,13 @@ void Graphics::RenderCamera(Camera& cam) {
     // Gather what this camera sees.
     d.items.clear();
     d.transparent.clear();
-    std::vector<Item> casters;
+    std::vector<Item>& casters = d.casters;
+    casters.clear();
+    std::uint32_t seq = 0;
     for (Renderer* r : Renderer::All()) {
         if (!r->isActiveAndEnabled() || !((cam.cullingMask >> (r->gameObject()->layer() & 31)) & 1u))
             continue;
-        Item it{r, nullptr, r->sharedMaterial(), nullptr, Mat4(1), Colors::white, Vec4(0, 0, 1, 1), 0};
+        Item it{r, nullptr, r->sharedMaterial(), nullptr, Mat4(1), Colors::white, Vec4(0, 0, 1, 1), 0, seq++};
         const Mat4 world = r->transform()->localToWorldMatrix();
         if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
             if (!sr->sprite) continue;
@@ -520,52 +541,66 @@ void Graphics::RenderCamera(Camera& cam) {
     }
 
     // Batches: opaque by (mesh, material, texture, mirrored); transparent in runs, far to near.
-    d.batches.clear();
-    d.batchIndex.clear();
+    d.Recycle(d.batches);
     auto mirrored = [](const Mat4& m) { return glm::determinant(glm::mat3(m)) < 0; };
     auto add = [&d](const Item& it, bool mirror, bool merge) {
         const BatchKey key{it.mesh.get(), it.material.get(), it.texture.get(), mirror};
         std::size_t index;
         if (merge) {
-            auto [pos, made] = d.batchIndex.try_emplace(key, d.batches.size());
-            index = pos->second;
-            if (made) d.batches.push_back({it.mesh, it.material, it.texture, mirror, {}, 0});
+            // Few batches: a scan beats a hash map that frees its nodes every frame.
+            index = d.batches.size();
+            for (std::size_t i = 0; i < d.batches.size(); ++i) {
+                const Batch& b = d.batches[i];
+                if (BatchKey{b.mesh.get(), b.material.get(), b.texture.get(), b.mirrored} == key) {
+                    index = i;
+                    break;
+                }
+            }
+            if (index == d.batches.size()) d.AddBatch(d.batches, it.mesh, it.material, it.texture, mirror);
         } else {
             const bool same = !d.batches.empty() && d.batches.back().mesh == it.mesh &&
                               d.batches.back().material == it.material &&
                               d.batches.back().texture == it.texture && d.batches.back().mirrored == mirror;
-            if (!same) d.batches.push_back({it.mesh, it.material, it.texture, mirror, {}, 0});
+            if (!same) d.AddBatch(d.batches, it.mesh, it.material, it.texture, mirror);
             index = d.batches.size() - 1;
         }
         Instance inst;
         FillInstance(inst, it.model, it.color, it.uvRect);
         d.batches[index].instances.push_back(inst);
     };
-    std::stable_sort(d.items.begin(), d.items.end(), [](const Item& a, const Item& b) {
+    // std::sort with the gathering order as the last key: the order of a stable sort, without the
+    // scratch buffer a stable sort allocates.
+    std::sort(d.items.begin(), d.items.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
-        return a.material->shader()->kind() < b.material->shader()->kind();
+        const auto ka = a.material->shader()->kind(), kb = b.material->shader()->kind();
+        if (ka != kb) return ka < kb;
+        return a.seq < b.seq;
     });
     for (const Item& it : d.items) add(it, mirrored(it.model), true);
     const std::size_t opaqueBatches = d.batches.size();
-    std::stable_sort(d.transparent.begin(), d.transparent.end(), [](const Item& a, const Item& b) {
+    std::sort(d.transparent.begin(), d.transparent.end(), [](const Item& a, const Item& b) {
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.seq < b.seq;
     });
     for (const Item& it : d.transparent) add(it, false, false);
 
     // Shadow casters batch by mesh alone.
-    std::vector<Batch> shadowBatches;
-    {
-        std::unordered_map<const Mesh*, std::size_t> byMesh;
-        for (const Item& it : casters) {
-            auto [pos, made] = byMesh.try_emplace(it.mesh.get(), shadowBatches.size());
-            if (made) shadowBatches.push_back({it.mesh, nullptr, nullptr, false, {}, 0});
-            Instance inst;
-            FillInstance(inst, it.model, it.color, it.uvRect);
-            shadowBatches[pos->second].instances.push_back(inst);
-        }
+    std::vector<Batch>& shadowBatches = d.shadowBatches;
+    d.Recycle(shadowBatches);
+    for (const Item& it : casters) {
+        std::size_t index = shadowBatches.size();
+        for (std::size_t i = 0; i < shadowBatches.size(); ++i)
+            if (shadowBatches[i].mesh == it.mesh) {
+                index = i;
+                break;
+            }
+        if (index == shadowBatches.size()) d.AddBatch(shadowBatches, it.mesh, nullptr, nullptr, false);
+        Instance inst;
+        FillInstance(inst, it.model, it.color, it.uvRect);
+        shadowBatches[index].instances.push_back(inst);
     }
 
     // One upload of every instance of this camera.

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/device/JsonLines.h"
+#include "platform/storage/JsonLines.h"
 #include "platform/engine/Engine.h"
 
 namespace platform::sdk {

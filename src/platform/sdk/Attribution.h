@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/device/JsonLines.h"
+#include "platform/storage/JsonLines.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdk/Analytics.h"
 

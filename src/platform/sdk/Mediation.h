@@ -31,7 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/device/JsonLines.h"
+#include "platform/storage/JsonLines.h"
 #include "platform/engine/Callback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"

@@ -57,11 +57,15 @@ void Canvas::UpdateLayout() {
         if (t->rotation() != Quat(1, 0, 0, 0)) t->SetRotation(Quat(1, 0, 0, 0));
         if (t->localScale() != Vec3(s, s, 1)) t->SetLocalScale(Vec3(s, s, 1));
     }
-    // Parents first, so children place themselves in up-to-date rectangles.
-    std::vector<Transform*> stack{t};
+    // Parents first, so children place themselves in up-to-date rectangles. Inactive subtrees (hidden
+    // screens) are skipped: they are laid out when shown, at the next layout pass.
+    static thread_local std::vector<Transform*> stack;
+    stack.clear();
+    stack.push_back(t);
     while (!stack.empty()) {
         Transform* x = stack.back();
         stack.pop_back();
+        if (x != t && !x->gameObject()->activeSelf()) continue;
         if (const RectTransform* rt = x->gameObject()->GetComponent<RectTransform>()) rt->Sync();
         stack.insert(stack.end(), x->children().rbegin(), x->children().rend());
     }

@@ -180,13 +180,24 @@ std::vector<std::string> Font::DefaultFiles() {
     return out;
 }
 
+namespace {
+// Bumped when the search changes, so that Default() looks for the files again only then.
+int g_searchGeneration = 0;
+}  // namespace
+
 void Font::SetSearchOverride(std::vector<std::string> files) {
     SearchOverride() = std::move(files);
+    ++g_searchGeneration;
 }
 
 std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font;
     static std::vector<std::string> madeFrom;
+    static int searched = -1;
+    // Looking for the files touches the file system: done once per change of the search, not on
+    // every text drawn.
+    if (font && searched == g_searchGeneration) return font;
+    searched = g_searchGeneration;
     const std::vector<std::string> files = DefaultFiles();
     if (!font || files != madeFrom) {
         font = std::make_shared<Font>("default", files);

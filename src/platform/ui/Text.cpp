@@ -123,6 +123,32 @@ Text::Layout Text::ComputeLayout(const Rect& rect, float rasterScale) const {
     return LayoutAtSize(chars, best, rect, rasterScale, wrap);
 }
 
+const Text::Layout& Text::CachedLayout(const Rect& rect, float rasterScale) const {
+    const Font* f = &GetFont();
+    const bool same = hasLayout_ && layoutKey_.text == text_ && layoutKey_.font == f &&
+                      layoutKey_.fontSize == fontSize && layoutKey_.minSize == resizeTextMinSize &&
+                      layoutKey_.maxSize == resizeTextMaxSize && layoutKey_.bestFit == resizeTextForBestFit &&
+                      layoutKey_.alignment == alignment && layoutKey_.horizontal == horizontalOverflow &&
+                      layoutKey_.vertical == verticalOverflow && layoutKey_.lineSpacing == lineSpacing &&
+                      layoutKey_.rect == rect && layoutKey_.rasterScale == rasterScale;
+    if (same) return layout_;
+    layoutKey_ = LayoutKey{text_,
+                           f,
+                           fontSize,
+                           resizeTextMinSize,
+                           resizeTextMaxSize,
+                           resizeTextForBestFit,
+                           alignment,
+                           horizontalOverflow,
+                           verticalOverflow,
+                           lineSpacing,
+                           rect,
+                           rasterScale};
+    layout_ = ComputeLayout(rect, rasterScale);
+    hasLayout_ = true;
+    return layout_;
+}
+
 Text::Layout Text::LayoutAtSize(const std::u32string& chars, int size, const Rect& rect, float rasterScale,
                                 bool wrap) const {
     Font& f = GetFont();
@@ -240,7 +266,7 @@ void Text::PopulateMesh(UiMeshBuilder& builder, const UiDrawContext& context) {
     if (!rt || text_.empty()) return;
     Font& f = GetFont();
     if (!f.available()) return;
-    const Layout l = ComputeLayout(rt->rect(), context.rasterScale);
+    const Layout& l = CachedLayout(rt->rect(), context.rasterScale);
     for (const PlacedGlyph& g : l.glyphs) {
         if (IsSpace(g.character)) continue;
         const Font::GlyphImage img = f.GetGlyphImage(g.face, g.character, l.pixelSize);

@@ -76,7 +76,27 @@ private:
     Layout LayoutAtSize(const std::u32string& text, int size, const Rect& rect, float rasterScale,
                         bool wrap) const;
     float RasterScale() const;
+    // The layout for a rectangle and raster scale, laid out again only when the text, its font, a
+    // size or layout setting, the rectangle or the scale changed since the last call.
+    const Layout& CachedLayout(const Rect& rect, float rasterScale) const;
     std::string text_;
+
+    struct LayoutKey {
+        std::string text;
+        const Font* font = nullptr;
+        int fontSize = 0, minSize = 0, maxSize = 0;
+        bool bestFit = false;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        HorizontalWrapMode horizontal = HorizontalWrapMode::Wrap;
+        VerticalWrapMode vertical = VerticalWrapMode::Truncate;
+        float lineSpacing = 1;
+        Rect rect;
+        float rasterScale = 0;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    mutable bool hasLayout_ = false;
+    mutable LayoutKey layoutKey_;
+    mutable Layout layout_;
 };
 
 // UTF-8 to code points; malformed bytes become U+FFFD.

@@ -61,35 +61,53 @@ void UiSystem::Register(Canvas* canvas) {
     canvases_.emplace_back(canvas);
 }
 
-std::vector<Canvas*> UiSystem::Canvases() {
+void UiSystem::CollectCanvases(std::vector<Canvas*>& out) {
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
-    std::vector<Canvas*> out;
+    out.clear();
     for (const auto& c : canvases_)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c.get());
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // World canvases, then screen canvases; each by sorting order, then by creation. A stable
+    // insertion sort: few canvases, and no scratch memory.
+    const auto before = [](const Canvas* a, const Canvas* b) {
         if (a->isScreenSpace() != b->isScreenSpace()) return !a->isScreenSpace();
         return a->sortingOrder < b->sortingOrder;
-    });
+    };
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+}
+
+std::vector<Canvas*> UiSystem::Canvases() {
+    std::vector<Canvas*> out;
+    CollectCanvases(out);
     return out;
 }
 
 void UiSystem::UpdateLayout() {
-    for (Canvas* c : Canvases()) c->UpdateLayout();
+    CollectCanvases(canvasScratch_);
+    for (Canvas* c : canvasScratch_) c->UpdateLayout();
 }
 
-std::vector<Graphic*> UiSystem::GraphicsOf(Canvas* canvas) {
-    std::vector<Graphic*> out;
-    if (!canvas || !canvas->gameObject()->activeInHierarchy()) return out;
-    std::vector<Transform*> stack{canvas->transform()};
+void UiSystem::CollectGraphics(Canvas* canvas, std::vector<Graphic*>& out, std::vector<Transform*>& stack) {
+    out.clear();
+    if (!canvas || !canvas->gameObject()->activeInHierarchy()) return;
+    stack.clear();
+    stack.push_back(canvas->transform());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
         GameObject* go = t->gameObject();
-        if (!go->activeInHierarchy()) continue;
-        for (Graphic* g : go->GetComponents<Graphic>())
-            if (g->enabled()) out.push_back(g);
+        if (!go->activeInHierarchy()) continue;  // a hidden screen costs nothing below this
+        for (const auto& c : go->components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !c->IsDestroyed() && g->enabled())
+                out.push_back(g);
         stack.insert(stack.end(), t->children().rbegin(), t->children().rend());
     }
+}
+
+std::vector<Graphic*> UiSystem::GraphicsOf(Canvas* canvas) {
+    std::vector<Graphic*> out;
+    std::vector<Transform*> stack;
+    CollectGraphics(canvas, out, stack);
     return out;
 }
 
@@ -142,17 +160,23 @@ Graphic* UiSystem::Raycast(Vec2 point) {
 }
 
 std::vector<UiDrawList> UiSystem::BuildDrawLists() {
+    return BuildDrawListsInPlace();
+}
+
+const std::vector<UiDrawList>& UiSystem::BuildDrawListsInPlace() {
     UpdateLayout();
-    std::vector<UiDrawList> lists;
     const auto vp = ViewProjection();
-    for (Canvas* c : Canvases()) {
-        UiDrawList list;
+    std::size_t used = 0;
+    for (Canvas* c : canvasScratch_) {
+        if (!c->isScreenSpace() && !vp) continue;
+        if (used == lists_.size()) lists_.emplace_back();
+        UiDrawList& list = lists_[used++];
+        list.Clear();
         if (c->isScreenSpace()) {
             list.viewProjection = glm::ortho(0.0f, static_cast<float>(Screen::width()), 0.0f,
                                              static_cast<float>(Screen::height()), -100000.0f, 100000.0f);
             list.depthTest = false;
         } else {
-            if (!vp) continue;
             list.viewProjection = *vp;
             list.depthTest = true;
         }
@@ -160,18 +184,19 @@ std::vector<UiDrawList> UiSystem::BuildDrawLists() {
         UiDrawContext context;
         context.rasterScale = c->rasterScale();
         context.pixelsPerUnit = c->referencePixelsPerUnit;
-        for (Graphic* g : GraphicsOf(c)) {
+        CollectGraphics(c, graphicScratch_, stackScratch_);
+        for (Graphic* g : graphicScratch_) {
             builder.SetMatrix(g->transform()->localToWorldMatrix());
             g->PopulateMesh(builder, context);
         }
-        lists.push_back(std::move(list));
     }
-    return lists;
+    lists_.resize(used);
+    return lists_;
 }
 
 void UiSystem::Render() {
     if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
-    renderer_->Draw(BuildDrawLists(), Screen::width(), Screen::height());
+    renderer_->Draw(BuildDrawListsInPlace(), Screen::width(), Screen::height());
 }
 
 }  // namespace platform

@@ -51,6 +51,13 @@ public:
 
     // The geometry of every canvas, in draw order (also works headless).
     std::vector<UiDrawList> BuildDrawLists();
+    // The same into lists the system keeps (valid until the next call): a steady frame allocates
+    // nothing.
+    const std::vector<UiDrawList>& BuildDrawListsInPlace();
+    // Allocation-free forms of Canvases() and GraphicsOf(): they fill `out`. Inactive subtrees are
+    // not visited.
+    void CollectCanvases(std::vector<Canvas*>& out);
+    static void CollectGraphics(Canvas* canvas, std::vector<Graphic*>& out, std::vector<Transform*>& stack);
     // Draws into the current GL context (the render hook calls this).
     void Render();
 
@@ -58,6 +65,11 @@ public:
 
 private:
     std::vector<Ref<Canvas>> canvases_;
+    // Scratch lists kept with their storage from frame to frame.
+    std::vector<Canvas*> canvasScratch_;
+    std::vector<Graphic*> graphicScratch_;
+    std::vector<Transform*> stackScratch_;
+    std::vector<UiDrawList> lists_;
     std::function<std::optional<Mat4>()> viewProjection_;
     EventSystem events_;
     std::unique_ptr<UiRenderer> renderer_;

@@ -8,7 +8,7 @@
 
 #include "platform/android/AndroidJava.h"
 #include "platform/android/JavaRuntime.h"
-#include "platform/device/JsonLines.h"
+#include "platform/storage/JsonLines.h"
 #include "platform/engine/Log.h"
 
 using namespace platform;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/device/JsonLines.h"
+#include "platform/storage/JsonLines.h"
 #include "platform/engine/Log.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Attribution.h"

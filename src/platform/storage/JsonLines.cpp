@@ -1,4 +1,4 @@
-#include "platform/device/JsonLines.h"
+#include "platform/storage/JsonLines.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,5 +3,6 @@
 // game scene. Returns its root object.
 namespace platform {
 class GameObject;
-GameObject* BuildDemoScene();
-}  // namespace platform
+}
+
+platform::GameObject* BuildDemoScene();

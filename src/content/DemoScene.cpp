@@ -1,4 +1,4 @@
-#include "platform/render/DemoScene.h"
+#include "content/DemoScene.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -6,7 +6,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 
-namespace platform {
+using namespace platform;
+
 namespace {
 
 // Turns its object about the vertical axis.
@@ -80,5 +81,3 @@ GameObject* BuildDemoScene() {
     }
     return root;
 }
-
-}  // namespace platform

@@ -1,0 +1,29 @@
+#include "content/ContentRegistry.h"
+
+#include "content/PlatformWiring.h"
+#include "content/board/BoardContent.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+// Each area's registration function: one include here ...
+
+namespace {
+
+// Marks an engine whose content is registered.
+struct ContentRegistered : platform::EngineService {};
+
+}  // namespace
+
+void RegisterContent(platform::Engine& engine) {
+    if (engine.FindService<ContentRegistered>()) return;
+    if (&platform::Engine::Current() != &engine) {
+        platform::Log::Error(
+            "RegisterContent: the engine given is not the current one; content not registered");
+        return;
+    }
+    engine.Service<ContentRegistered>();
+    WirePlatformLayers();
+
+    // ... and one line here, in the order the areas depend on each other.
+    RegisterBoardContent();
+}

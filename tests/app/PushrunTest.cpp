@@ -1,0 +1,256 @@
+// The game's executable as a player or a script starts it: its command line, its clean stops,
+// its start-up line, and scripts/play without a display.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBin = std::string(PUSHRUN_BINARY_DIR) + "/bin";
+const std::string kGame = kBin + "/pushrun";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+int Count(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "pushrun-app-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// One run of a program: its stdout and stderr go to a file.
+class Process {
+public:
+    // `env`: variables to set; an empty value removes the variable.
+    Process(const std::string& program, const std::vector<std::string>& args, const fs::path& outputFile,
+            const std::map<std::string, std::string>& env = {})
+        : output_(outputFile) {
+        fs::remove(output_);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::FILE* out = std::fopen(output_.c_str(), "w");
+            if (!out) ::_exit(126);
+            ::dup2(::fileno(out), STDOUT_FILENO);
+            ::dup2(::fileno(out), STDERR_FILENO);
+            for (const auto& [name, value] : env) {
+                if (value.empty())
+                    ::unsetenv(name.c_str());
+                else
+                    ::setenv(name.c_str(), value.c_str(), 1);
+            }
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Process() {
+        if (pid_ > 0 && !done_) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+
+    // Waits until the output holds `needle`; false when the program ended first.
+    bool WaitFor(const std::string& needle) {
+        for (;;) {
+            if (Output().find(needle) != std::string::npos) return true;
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                done_ = true;
+                code_ = Code(status);
+                return Output().find(needle) != std::string::npos;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    void Signal(int signal) { ::kill(pid_, signal); }
+    // The exit code (128 + signal when a signal ended it).
+    int Wait() {
+        if (!done_) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            done_ = true;
+            code_ = Code(status);
+        }
+        return code_;
+    }
+    std::string Output() const { return ReadFile(output_); }
+
+private:
+    static int Code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+    fs::path output_;
+    pid_t pid_ = -1;
+    bool done_ = false;
+    int code_ = -1;
+};
+
+// The last line of `text` that is not empty.
+std::string LastLine(const std::string& text) {
+    std::size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return {};
+    const std::size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+}  // namespace
+
+TEST(PushrunTest, ValuesThatCannotWorkStopTheRunWithACleanErrorAndExitCode2) {
+    TempDir tmp;
+    const std::string data = (tmp.path / "data").string();
+    const std::string aFile = (tmp.path / "a-file").string();
+    std::ofstream(aFile) << "x";
+    fs::create_directories(tmp.path / "empty");
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--frames", "-5"}, "--frames -5: give a whole number"},
+        {{"--frames", "-1"}, "--frames -1"},
+        {{"--frames", "2147483648"}, "--frames 2147483648"},
+        {{"--frames", "1e20"}, "--frames 1e20"},
+        {{"--frames", "ten"}, "--frames ten"},
+        {{"--seed", "-1"}, "--seed -1: give a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616"}, "--seed 18446744073709551616"},
+        {{"--seed", "0x10"}, "--seed 0x10"},
+        {{"--data-dir", ""}, "--data-dir is empty"},
+        {{"--data-dir", aFile}, "the data folder " + aFile + " cannot be used"},
+        {{"--data-dir", aFile + "/under"}, "cannot be used"},
+        {{"--data-dir", "/proc/pushrun-cannot-be-made"}, "cannot be used"},
+        {{"--resources", (tmp.path / "empty").string()}, "has no Configs/AppConfig"},
+        {{"--resources", (tmp.path / "missing").string()}, "does not exist"},
+        {{"--resources", ""}, "--resources is empty"},
+        {{"--screenshot", (tmp.path / "s.png").string()}, "--screenshot needs a window"},
+        {{"--no-such-option"}, "no-such-option"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "1", "--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Process run(kGame, args, tmp.path / "out.txt");
+        const int code = run.Wait();
+        const std::string out = run.Output();
+        EXPECT_EQ(code, 2) << c.args[0] << ": " << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_EQ(out.find("starting"), std::string::npos) << c.args[0] << ": " << out;
+    }
+}
+
+TEST(PushrunTest, StartsWithOneLineNamingTheVersionAndFoldersAndTakesTheLastValueOfAnOption) {
+    TempDir tmp;
+    const std::string data = (tmp.path / "new" / "data").string();
+    Process run(kGame,
+                {"--headless", "--frames", "600", "--frames", "3", "--seed", "18446744073709551615",
+                 "--data-dir", data, "--stats", "--portrait"},
+                tmp.path / "out.txt");
+    ASSERT_EQ(run.Wait(), 0) << run.Output();
+    const std::string out = run.Output();
+    EXPECT_EQ(Count(out, "starting ("), 1) << out;
+    EXPECT_NE(out.find("pushrun " PUSHRUN_VERSION_TEXT
+                       " starting (headless, seed 18446744073709551615, data folder " +
+                       data + ", resources "),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(fs::is_directory(data));
+    EXPECT_EQ(Count(out, "--stats needs a window; ignored with --headless"), 1) << out;
+    EXPECT_EQ(Count(out, "--portrait needs a window; ignored with --headless"), 1) << out;
+    EXPECT_NE(LastLine(out).find("pushrun stopped after 3 frames"), std::string::npos) << out;
+}
+
+TEST(PushrunTest, SigintAndSigtermStopAnEndlessHeadlessRunCleanly) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        TempDir tmp;
+        const fs::path status = tmp.path / "status.json";
+        const fs::path log = tmp.path / "log.txt";
+        Process run(kGame,
+                    {"--headless", "--data-dir", (tmp.path / "data").string(), "--status-file",
+                     status.string(), "--log-file", log.string()},
+                    tmp.path / "out.txt");
+        ASSERT_TRUE(run.WaitFor("starting (")) << run.Output();
+        run.Signal(signal);
+        EXPECT_EQ(run.Wait(), 0) << run.Output();
+        const std::string out = run.Output();
+        EXPECT_NE(out.find(std::string("stop requested by signal ") + std::to_string(signal)),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(LastLine(out).find("pushrun stopped after "), std::string::npos) << out;
+        EXPECT_NE(LastLine(ReadFile(log)).find("pushrun stopped after "), std::string::npos);
+        EXPECT_NE(ReadFile(status).find("\"frames\""), std::string::npos) << ReadFile(status);
+    }
+}
+
+TEST(PushrunTest, AWindowedRunOnTheVirtualClockRepeatsItsPictureAndStopsOnSigterm) {
+    TempDir tmp;
+    std::string shots[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path shot = tmp.path / ("shot" + std::to_string(i) + ".png");
+        // Without SDL_AUDIODRIVER the sound layer probes the real drivers; their own chatter stays off
+        // the console.
+        Process run(kGame,
+                    {"--virtual-clock", "--frames", "20", "--seed", "7", "--data-dir",
+                     (tmp.path / "data").string(), "--screenshot", shot.string()},
+                    tmp.path / "out.txt", {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", ""}});
+        ASSERT_EQ(run.Wait(), 0) << run.Output();
+        const std::string out = run.Output();
+        EXPECT_NE(out.find("windowed, virtual clock"), std::string::npos) << out;
+        EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << out;
+        shots[i] = ReadFile(shot);
+        ASSERT_FALSE(shots[i].empty());
+    }
+    EXPECT_TRUE(shots[0] == shots[1]) << "two runs with the same seed and frames drew different pictures";
+
+    Process run(kGame, {"--data-dir", (tmp.path / "data").string()}, tmp.path / "out.txt",
+                {{"SDL_VIDEODRIVER", "offscreen"}});
+    ASSERT_TRUE(run.WaitFor("window ")) << run.Output();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
+    EXPECT_NE(LastLine(run.Output()).find("pushrun stopped after "), std::string::npos) << run.Output();
+}
+
+TEST(PushrunTest, PlayWithoutADisplayRunsHeadlessAndTheUsersArgumentsWin) {
+    TempDir tmp;
+    const fs::path data = tmp.path / "data";
+    Process run(
+        "/bin/bash",
+        {std::string(PUSHRUN_SOURCE_DIR) + "/scripts/play", "--frames", "30", "--data-dir", data.string()},
+        tmp.path / "out.txt",
+        {{"DISPLAY", ""},
+         {"WAYLAND_DISPLAY", ""},
+         {"PUSHRUN_PLAY_BIN", kBin},
+         {"PUSHRUN_DEVSERVER_PORT", "0"},
+         {"HOME", tmp.path.string()}});
+    ASSERT_EQ(run.Wait(), 0) << run.Output();
+    const std::string out = run.Output();
+    EXPECT_NE(out.find("play: no display found, running headless"), std::string::npos) << out;
+    EXPECT_NE(out.find("pushrun stopped after 30 frames"), std::string::npos) << out;
+    // The dev server ran beside it and kept its log in the data folder.
+    EXPECT_NE(ReadFile(data / "devserver.log").find("devserver: listening on"), std::string::npos);
+}
