@@ -35,6 +35,8 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
                    "Show the map of level N with its start piece instead of the demo");
     cli.add_flag("--virtual-clock", o.virtualClock,
                  "Windowed: fixed 1/60 s frames instead of real time (repeatable screenshots)");
+    cli.add_flag("--autoplay", o.autoplay, "A bot plays the game through the input layer");
+    cli.add_option("--maps", o.mapsText, "With --autoplay: end the run once N maps were completed or failed");
 }
 
 std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t max) {
@@ -134,6 +136,15 @@ Validation ValidateOptions(AppOptions& o) {
         if (o.portrait) v.warnings.push_back("--portrait needs a window; ignored with --headless");
         if (o.virtualClock)
             v.warnings.push_back("--virtual-clock: headless runs always use the virtual clock");
+    }
+    if (o.mapsText) {
+        if (const auto n = ParseCount(*o.mapsText, 1'000'000)) {
+            o.maps = static_cast<int>(*n);
+        } else {
+            v.errors.push_back("--maps " + *o.mapsText + ": give a whole number of maps from 0 to 1000000");
+        }
+        if (!o.autoplay)
+            v.warnings.push_back("--maps counts the autoplay bot's maps; ignored without --autoplay");
     }
     if (o.headless && !o.screenshot.empty())
         v.errors.push_back(

@@ -31,12 +31,16 @@ struct AppOptions {
     std::string configUrl;   // replaces the application record's remote-configuration address
     std::string statusFile;  // the run's state as JSON, written when the run ends
     int trackPreview = 0;    // a window showing the map of this level instead of the demo scenery
+    // The autoplay bot plays the run; with maps > 0 the run ends after that many maps.
+    bool autoplay = false;
+    int maps = 0;
 
     // The raw texts of the options checked by ValidateOptions (unset: not given).
     std::optional<std::string> framesText;
     std::optional<std::string> seedText;
     std::optional<std::string> dataDirText;
     std::optional<std::string> resourcesText;
+    std::optional<std::string> mapsText;
 };
 
 // The most frames one run may ask for (about 19 days of 1/60 s frames).

@@ -13,6 +13,7 @@
 
 #include "app/Options.h"
 #include "app/Stop.h"
+#include "bot/Autoplay.h"
 #include "content/DemoScene.h"
 #include "content/GameScene.h"
 #include "content/track/TrackContent.h"
@@ -54,6 +55,10 @@ int Play(const app::AppOptions& opt, long long& ran) {
         engine.SetClock([frameTime] { return static_cast<double>(Time::frameCount()) * frameTime; });
     }
     BuildGameScene();
+    if (opt.autoplay) {
+        Autoplay& bot = Autoplay::Start(opt.maps);
+        RunStatus::Get().autoplay = [&bot] { return bot.StatusJson(); };
+    }
 
     // Run at the end of the run, in order, with the number of frames run.
     std::vector<std::function<void(long long)>> atStop;

@@ -25,6 +25,7 @@ std::string RunStatus::ToJson(long long frames, std::uint64_t seed) {
     out["failures"] = run.failures;
     out["frames"] = frames;
     out["seed"] = seed;
+    if (run.autoplay) out["autoplay"] = nlohmann::ordered_json::parse(run.autoplay(), nullptr, false);
     return out.dump(2) + "\n";
 }
 

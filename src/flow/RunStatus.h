@@ -3,6 +3,7 @@
 // gold, the segment with its score and target, maps completed and failures in this run, frames run
 // and the seed. The file is one JSON object, written atomically.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -13,6 +14,8 @@ public:
 
     int mapsCompleted = 0;
     int failures = 0;
+    // The "autoplay" member as JSON text, while the autoplay bot plays the run.
+    std::function<std::string()> autoplay;
 
     // The status object for a run of `frames` frames with `seed`.
     static std::string ToJson(long long frames, std::uint64_t seed);

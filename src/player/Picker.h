@@ -15,17 +15,12 @@
 #include <memory>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Color.h"
-
-namespace platform {
-class GameObject;
-class Material;
-class Renderer;
-class Rigidbody;
-class Texture2D;
-}  // namespace platform
+#include "platform/render/Renderer.h"
 
 class Picker : public platform::ComponentT<Picker> {
 public:

@@ -69,9 +69,8 @@ void Item::FixedUpdate() {
         _stillTime = 0;
         return;
     }
+    // Bullet keeps a pile awake while any body of it is awake, so a settled item asks to sleep
+    // at every step until the whole pile has settled and sleeps together.
     _stillTime += platform::Time::fixedDeltaTime();
-    if (_stillTime >= kSettleTime) {
-        body->Sleep();
-        _stillTime = 0;
-    }
+    if (_stillTime >= kSettleTime) body->Sleep();
 }

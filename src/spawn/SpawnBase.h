@@ -59,6 +59,9 @@ public:
     void Clear();
 
     void OnTriggerEnter(platform::Collider* other) override;
+    // A copy (a map duplicated for a restart) keeps every choice and laid-out item, its references
+    // pointing into the copy, and triggers again.
+    void OnCloned() override { _haveTrigger = false; }
 
     platform::Ref<platform::Component> _levelController;     // the owning LevelController
     platform::Ref<platform::GameObject> prefabObj;           // the item template chosen by BeginSpawn

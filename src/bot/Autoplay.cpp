@@ -1,0 +1,265 @@
+#include "bot/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "data/RoleData.h"
+#include "flow/MainController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "player/Picker.h"
+#include "spawn/Item.h"
+#include "world/LevelController.h"
+
+namespace {
+
+Autoplay* g_current = nullptr;
+
+constexpr float kEdgeMargin = 24.0f;  // pixels: the finger lifts before it reaches a screen edge
+constexpr int kTapEvery = 30;         // frames between taps on a screen that waits for one
+
+float FingerY() {
+    return platform::Screen::height() * 0.3f;
+}
+
+}  // namespace
+
+Autoplay& Autoplay::Start(int maps) {
+    Autoplay& bot = platform::Engine::Current().Service<Autoplay>();
+    bot.mapLimit = maps;
+    platform::Log::Info("autoplay: on{}", maps > 0 ? fmt::format(", ends after {} maps", maps) : "");
+    return bot;
+}
+
+Autoplay* Autoplay::Current() {
+    return g_current;
+}
+
+Autoplay::Autoplay() : engine_(&platform::Engine::Current()) {
+    input_ = &engine_->Service<platform::ScriptedInput>();
+    // Before the scripted input feeds the frame, so what the bot decides is this frame's input.
+    hook_ = engine_->AddHook(
+        platform::Phase::Input, [this] { Frame(); }, -2000);
+    g_current = this;
+}
+
+Autoplay::~Autoplay() {
+    if (engine_) engine_->RemoveHook(hook_);
+    if (g_current == this) g_current = nullptr;
+}
+
+float Autoplay::ChooseTarget(float boardX, float wide, float minX, float maxX,
+                             const std::vector<platform::Vec2>& itemsAhead) {
+    if (minX > maxX) return (minX + maxX) * 0.5f;
+    if (itemsAhead.empty()) return std::clamp(boardX, minX, maxX);
+    // A candidate centre gathers the items the board would sweep from there; nearer items weigh
+    // more, since there is less time left to reach them.
+    const float reach = std::max(0.2f, wide * 0.5f - 0.15f);
+    float best = std::clamp(boardX, minX, maxX);
+    float bestScore = -1;
+    for (const platform::Vec2& candidate : itemsAhead) {
+        const float c = std::clamp(candidate.x, minX, maxX);
+        float score = 0;
+        for (const platform::Vec2& item : itemsAhead)
+            if (std::fabs(item.x - c) <= reach) score += 1.0f / (1.0f + std::max(0.0f, item.y) / 6.0f);
+        const bool better = score > bestScore + 1e-4f || (std::fabs(score - bestScore) <= 1e-4f &&
+                                                          std::fabs(c - boardX) < std::fabs(best - boardX));
+        if (better) {
+            best = c;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+LevelController* Autoplay::CurrentSegment(const Picker& picker) const {
+    const float z = picker.transform()->position().z;
+    LevelController* nearest = nullptr;
+    float nearestDistance = 1e30f;
+    for (LevelController* segment : platform::FindObjectsOfType<LevelController>()) {
+        const float centre = segment->transform()->position().z;
+        const float half = segment->Length() * 0.5f;
+        if (z >= centre - half && z < centre + half) return segment;
+        const float d = std::fabs(z - centre);
+        if (d < nearestDistance) {
+            nearestDistance = d;
+            nearest = segment;
+        }
+    }
+    return nearest;
+}
+
+void Autoplay::Frame() {
+    MainController* main = MainController::Instance();
+    if (!main || !main->ModeSystem()) return;
+    const GameState now = main->ModeSystem()->CurrentTag();
+    if (!started_ || now != state_) {
+        if (started_) OnStateChange(state_, now);
+        started_ = true;
+        state_ = now;
+        framesInState_ = 0;
+    } else {
+        ++framesInState_;
+    }
+    if (quitting_) return;
+
+    // An advertisement on screen is closed first, whatever the game's state.
+    if (input_->pending() == 0 && framesInState_ % kTapEvery == kTapEvery - 1 && TapButton({"Close"})) return;
+
+    if (now == GameState::Play) {
+        platform::GameObject* board = platform::GameObject::Find("Player");
+        if (Picker* picker = board ? board->GetComponent<Picker>() : nullptr) Steer(*picker);
+        return;
+    }
+    if (holding_) {
+        input_->Release();
+        holding_ = false;
+    }
+    TapThrough(now);
+}
+
+void Autoplay::OnStateChange(GameState from, GameState to) {
+    MainController* main = MainController::Instance();
+    if (from == GameState::Judge && (to == GameState::JudgeWaitToGame || to == GameState::Fail)) {
+        Segment s;
+        s.level = RoleData::Instance().Data.CurrentLevel();
+        s.segment = main->Level();
+        s.scored = main->levelScore;
+        s.target = main->CurrentTarget();
+        s.passed = to == GameState::JudgeWaitToGame;
+        segments.push_back(s);
+        platform::Log::Info("autoplay: level {} segment {}: {} of {} items", s.level, s.segment, s.scored,
+                            s.target);
+    }
+    bool mapEnded = false;
+    if (to == GameState::Fail) {
+        ++mapsFailed;
+        mapEnded = true;
+        platform::Log::Info("autoplay: map failed ({} completed, {} failed)", mapsCompleted, mapsFailed);
+    }
+    if (from == GameState::Wait && to == GameState::Init) {
+        ++mapsCompleted;
+        mapEnded = true;
+        platform::Log::Info("autoplay: map completed ({} completed, {} failed)", mapsCompleted, mapsFailed);
+    }
+    if (mapEnded && mapLimit > 0 && mapsCompleted + mapsFailed >= mapLimit) {
+        platform::Log::Info("autoplay: {} maps played, the run ends", mapsCompleted + mapsFailed);
+        quitting_ = true;
+        input_->ClearQueue();
+        input_->Release();
+        engine_->RequestQuit();
+    }
+}
+
+void Autoplay::Steer(Picker& picker) {
+    const float width = static_cast<float>(platform::Screen::width());
+    const double fixedTime = platform::Time::fixedTime();
+    if (!holding_) {
+        // Touch down: a new drag, which moves nothing by itself.
+        input_->ClearQueue();
+        pointerX_ = basePointerX_ = width * 0.5f;
+        input_->Hold({pointerX_, FingerY()});
+        holding_ = true;
+        lastFixedTime_ = fixedTime;
+        return;
+    }
+    // The physics steps of the last frame saw the pointer as it was then.
+    if (fixedTime != lastFixedTime_) basePointerX_ = pointerX_;
+    lastFixedTime_ = fixedTime;
+
+    LevelController* segment = CurrentSegment(picker);
+    if (!segment || !segment->leftBar || !segment->rightBar) return;
+    const float x = picker.transform()->position().x;
+    const float z = picker.transform()->position().z;
+    const float wide = picker.Wide();
+    const float minX = segment->leftBar->transform()->position().x + Picker::LIMIT_RANGE + wide * 0.5f;
+    const float maxX = segment->rightBar->transform()->position().x - Picker::LIMIT_RANGE - wide * 0.5f;
+
+    std::vector<platform::Vec2> ahead;
+    for (Item* item : platform::FindObjectsOfType<Item>()) {
+        if (item->scored() || item->gameObject()->GetComponentInParent<LevelController>() != segment)
+            continue;
+        const platform::Vec3 p = item->transform()->position();
+        if (p.z < z - 0.2f) continue;  // behind the board's front: out of reach
+        ahead.emplace_back(p.x, p.z - z);
+    }
+    target_ = ChooseTarget(x, wide, minX, maxX, ahead);
+
+    const float range = maxX - minX;
+    if (range <= 0) return;
+    const float dx = std::clamp(target_ - x, -Picker::kMaxStep, Picker::kMaxStep);
+    const float px = basePointerX_ + dx / (range * Picker::HorizontalSpeed()) * width;
+    if (px < kEdgeMargin || px > width - kEdgeMargin) {
+        // Out of room: lift the finger and touch down again in the middle.
+        input_->Release();
+        holding_ = false;
+        return;
+    }
+    pointerX_ = px;
+    input_->MoveTo({pointerX_, FingerY()});
+}
+
+void Autoplay::TapThrough(GameState state) {
+    if (input_->pending() > 0) return;
+    const float w = static_cast<float>(platform::Screen::width());
+    const float h = static_cast<float>(platform::Screen::height());
+    switch (state) {
+        case GameState::Init:
+            // A drag across the main menu starts play.
+            if (framesInState_ % 90 == 20) input_->Drag({w * 0.4f, h * 0.3f}, {w * 0.6f, h * 0.3f}, 12);
+            break;
+        case GameState::Fail:
+            if (framesInState_ >= 60 && framesInState_ % kTapEvery == 0)
+                TapButton({"NoThanks", "Restart", "Revive", "Continue"});
+            break;
+        case GameState::Wait:
+            if (framesInState_ >= 60 && framesInState_ % kTapEvery == 0 &&
+                !TapButton({"Continue", "NoThanks", "Next", "Skip", "Close"}))
+                Tap({w * 0.5f, h * 0.5f});  // the plain success screen goes on at a tap anywhere
+            break;
+        default:
+            break;
+    }
+}
+
+bool Autoplay::TapButton(const std::vector<std::string>& preferred) {
+    for (const std::string& name : preferred) {
+        for (platform::RectTransform* rect : platform::FindObjectsOfType<platform::RectTransform>()) {
+            platform::GameObject* go = rect->gameObject();
+            if (go->name().find(name) == std::string::npos) continue;
+            auto* button = go->GetComponent<platform::Button>();
+            if (button && !button->IsInteractable()) continue;
+            if (!button && name != "Close") continue;
+            platform::Vec3 corners[4];
+            rect->GetWorldCorners(corners);
+            Tap({(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
+            return true;
+        }
+    }
+    return false;
+}
+
+void Autoplay::Tap(platform::Vec2 at) {
+    input_->Tap(at);
+}
+
+std::string Autoplay::StatusJson() const {
+    nlohmann::ordered_json out;
+    out["mapsCompleted"] = mapsCompleted;
+    out["mapsFailed"] = mapsFailed;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Segment& s : segments)
+        list.push_back({{"level", s.level},
+                        {"segment", s.segment},
+                        {"scored", s.scored},
+                        {"target", s.target},
+                        {"passed", s.passed}});
+    out["segments"] = list;
+    return out.dump();
+}

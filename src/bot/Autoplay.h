@@ -1,0 +1,80 @@
+#pragma once
+// Autoplay: a bot that plays the game through the input layer only, as a finger would. It feeds
+// a ScriptedInput frame by frame:
+// - on the main menu it drags across the screen, which starts play;
+// - in play it holds the finger down and moves it so that the board heads for the densest cluster
+//   of items ahead in the current segment (the board steers by the finger's movement, so the bot
+//   turns the sideways distance it wants into pixels of movement, at most one full board step a
+//   physics step, and lifts and touches down again when the finger nears a screen edge);
+// - on the result screens it taps the button that goes on (or the screen itself).
+// It counts maps completed (the success screen closed) and failed (the fail screen opened), and
+// the items scored in each judged segment; with a map limit it ends the run once that many maps
+// were completed or failed in total. Everything follows the game's seeded random source and the
+// virtual clock, so a seed gives the same run.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/GameState.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Math.h"
+
+namespace platform {
+class ScriptedInput;
+}
+class LevelController;
+class Picker;
+
+class Autoplay : public platform::EngineService {
+public:
+    struct Segment {
+        int level = 0;    // the map's level number
+        int segment = 0;  // 0-based index in the map
+        int scored = 0;
+        int target = 0;
+        bool passed = false;
+    };
+
+    // Starts the bot on the current engine; `maps` 0 plays on without a limit.
+    static Autoplay& Start(int maps);
+    static Autoplay* Current();
+
+    Autoplay();
+    ~Autoplay() override;
+
+    int mapLimit = 0;
+    int mapsCompleted = 0;
+    int mapsFailed = 0;
+    std::vector<Segment> segments;
+
+    // The "autoplay" member of the status file, as JSON text.
+    std::string StatusJson() const;
+
+    // The board x the bot heads for, given the board's x, its width, the steering range of its
+    // centre and the items ahead (their x and their distance ahead). Exposed for tests.
+    static float ChooseTarget(float boardX, float wide, float minX, float maxX,
+                              const std::vector<platform::Vec2>& itemsAhead);
+
+private:
+    void Frame();
+    void OnStateChange(GameState from, GameState to);
+    void Steer(Picker& picker);
+    void TapThrough(GameState state);
+    bool TapButton(const std::vector<std::string>& preferred);
+    void Tap(platform::Vec2 at);
+    LevelController* CurrentSegment(const Picker& picker) const;
+
+    platform::Engine* engine_;
+    platform::ScriptedInput* input_ = nullptr;
+    int hook_ = -1;
+    bool started_ = false;
+    GameState state_ = GameState::Init;
+    int framesInState_ = 0;
+    // Finger state in play.
+    bool holding_ = false;
+    float pointerX_ = 0;
+    float basePointerX_ = 0;  // the pointer x the last physics step saw
+    double lastFixedTime_ = -1;
+    float target_ = 0;
+    bool quitting_ = false;
+};

@@ -1,0 +1,46 @@
+#include "ui/NoAdNotice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "ui/UiManager.h"
+#include "ui/UiTag.h"
+
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
+
+NoAdNotice* NoAdNotice::OpenNoAdNotice() {
+    platform::GameObject* go = UiManager::Instance()->OpenUi(UiTag::NoAdNotice);
+    if (!go) return nullptr;
+    go->transform()->SetAsLastSibling();
+    auto* notice = go->GetComponent<NoAdNotice>();
+    if (notice) notice->AdAnimation();
+    return notice;
+}
+
+void NoAdNotice::AdAnimation() {
+    if (c) {
+        c->currentTime = 0;
+        return;
+    }
+    FadeText(0);
+    platform::Ref<NoAdNotice> self = this;
+    c = Tarvel2::Clock::ClockContinuous::Create(animationTime, [self](float t) {
+        if (self) self->FadeText(std::sin(t * 3.1415927f / self->animationTime));
+    });
+    c->OnComplete = [self] {
+        if (!self) return;
+        self->c = nullptr;
+        UiManager::Instance()->CloseUi(UiTag::NoAdNotice);
+    };
+}
+
+void NoAdNotice::FadeText(float fade) {
+    if (adText) adText->SetAlpha(std::clamp(fade, 0.0f, 1.0f));
+}
+
+void NoAdNotice::OnDestroy() {
+    if (c) c->DeleteClock();
+    c = nullptr;
+}

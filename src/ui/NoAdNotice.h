@@ -1,0 +1,23 @@
+#pragma once
+// NoAdNotice: a brief pulse of text shown when a rewarded ad was asked for and none can be shown.
+// The text fades in and out over half a sine wave; another request while it shows starts it over.
+#include <memory>
+
+#include "clock/ClockContinuous.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Text.h"
+
+class NoAdNotice : public platform::ComponentT<NoAdNotice> {
+public:
+    platform::Ref<platform::Text> adText;
+    std::shared_ptr<Tarvel2::Clock::ClockContinuous> c;
+    float animationTime = 0.5f;
+
+    static NoAdNotice* OpenNoAdNotice();
+    void AdAnimation();
+    void FadeText(float fade);
+
+    void OnDestroy() override;
+    unsigned FrameHooks() const override { return 0; }
+};

@@ -1,0 +1,155 @@
+#include "ui/UiGame.h"
+
+#include <memory>
+
+#include "clock/ClockTrigger.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/sdk/Mediation.h"
+#include "platform/tween/Tween.h"
+#include "ui/Lang.h"
+#include "ui/NoAdNotice.h"
+#include "ui/UiHooks.h"
+#include "data/RoleData.h"
+#include "world/GlobalParams.h"
+#include "ui/UiManager.h"
+#include "ui/UiTag.h"
+#include "ui/detail/ServiceSeam.h"
+
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
+
+using platform::Time;
+using platform::Vec3;
+
+UiGame* UiGame::OpenUi() {
+    platform::GameObject* go = UiManager::Instance()->OpenUi(UiTag::Game);
+    return go ? go->GetComponent<UiGame>() : nullptr;
+}
+
+void UiGame::HideAll() {
+    for (auto& h : hides)
+        if (h) h->SetActive(false);
+}
+
+void UiGame::DisplayAll() {
+    for (auto& h : hides)
+        if (h) h->SetActive(true);
+    DisplayLevel();
+    DisplayScore();
+}
+
+void UiGame::DisplayScore() {
+    if (scoreText) scoreText->SetText(std::to_string(RoleData::Instance().Data.Gold));
+}
+
+void UiGame::DisplayLevel() {
+    const int level = RoleData::Instance().Data.CurrentLevel();
+    if (currentLevel) currentLevel->SetText(std::to_string(level));
+    if (nextLevel) nextLevel->SetText(std::to_string(level + 1));
+}
+
+void UiGame::SetAllStar(bool active) {
+    for (auto& star : levelIcons)
+        if (star) star->SetActive(active);
+}
+
+void UiGame::ResetLevel() {
+    _levelCount = 0;
+    SetAllStar(false);
+}
+
+void UiGame::PassLevel() {
+    if (_levelCount < 0 || _levelCount >= static_cast<int>(levelIcons.size())) {
+        platform::Log::Warning("UiGame: no star {} to light", _levelCount);
+    } else if (auto& star = levelIcons[_levelCount]) {
+        star->SetActive(true);
+    }
+    ++_levelCount;
+}
+
+void UiGame::SloganAnimation() {
+    if (!slogan) return;
+    platform::GameObject* panel = slogan.get();
+    panel->SetActive(true);
+    const std::string& key = _sloganContent[platform::Random::Range(0, static_cast<int>(_sloganContent.size()))];
+    if (sloganText) sloganText->SetText(VantoGames::i18n::Lang::Instance().translate(key));
+    panel->transform()->SetLocalScale(Vec3(0));
+    platform::Ref<platform::GameObject> target = panel;
+    platform::Tween::Scale(panel->transform(), 1.0f, 0.5f).SetEase(platform::Ease::OutBounce).OnComplete([target] {
+        Tarvel2::Clock::ClockTrigger::Create(0.1f, [target] {
+            if (!target) return;
+            platform::Tween::Scale(target->transform(), 0.0f, 0.2f)
+                .SetEase(platform::Ease::InBack)
+                .OnComplete([target] {
+                    if (!target) return;
+                    target->SetActive(false);
+                    GlobalParams* catalogue = GlobalParams::instance();
+                    platform::GameObject* prefab = catalogue ? catalogue->colorBarPrefab.get() : nullptr;
+                    platform::GameObject* world = platform::GameObject::Find("WorldCanvas");
+                    if (!world) world = platform::GameObject::Find("Main Camera/WorldCanvas");
+                    if (!prefab || !world) return;
+                    const Vec3 at = target->transform()->localPosition();
+                    for (float side : {1.0f, -1.0f}) {
+                        platform::GameObject* bar = platform::Instantiate(prefab, world->transform());
+                        bar->SetActive(true);
+                        bar->transform()->SetLocalPosition(at + Vec3(100 * side, 0, 0));
+                        platform::Ref<platform::GameObject> made = bar;
+                        Tarvel2::Clock::ClockTrigger::Create(2.0f, [made] {
+                            if (made) platform::Destroy(made.get());
+                        });
+                    }
+                });
+        });
+    });
+}
+
+void UiGame::JumpToNextLevel() {
+    auto listener = std::make_shared<ui_detail::AdListener>();
+    platform::Ref<UiGame> self = this;
+    listener->onCloseListener = [self](const std::string&) {
+        Time::SetTimeScale(1);
+        if (self && self->jumpLevelButton) self->jumpLevelButton->SetActive(false);
+        if (auto& jump = UiHooks::Get().jumpToNextLevel) jump();
+    };
+    ui_detail::ShowAd(
+        listener, "JumpLevel", false,
+        [] {
+            NoAdNotice::OpenNoAdNotice();
+            platform::Log::Info("我们不打广告 :-D ");
+        },
+        "pos2",
+        [self] {
+            Time::SetTimeScale(0);
+            if (self) {
+                self->StopRoutine(self->_resume);
+                self->_resume = self->StartRoutine(self->ResumeTimeAfterAd());
+            }
+        });
+}
+
+platform::Routine UiGame::WaitTapResumeTime() {
+    while (true) {
+        if (platform::Input::GetMouseButtonDown()) Time::SetTimeScale(1);
+        co_await platform::NextFrame();
+    }
+}
+
+platform::Routine UiGame::ResumeTimeAfterAd() {
+    const double asked = Time::realtimeSinceStartup();
+    bool seen = false;
+    while (Time::timeScale() == 0) {
+        const bool showing = platform::sdk::MediationAgent::Instance().fullScreenAdShowing();
+        if (showing) {
+            seen = true;
+        } else if (seen || Time::realtimeSinceStartup() - asked > kAdAppearTimeout) {
+            platform::Log::Info("skip level: the ad ended without its reward; the game runs on");
+            Time::SetTimeScale(1);
+            break;
+        }
+        co_await platform::NextFrame();
+    }
+}
