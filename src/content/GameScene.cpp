@@ -1,11 +1,12 @@
 #include "content/GameScene.h"
 
-#include "content/GameSounds.h"
 #include "content/ContentRegistry.h"
+#include "content/GameSounds.h"
 #include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
-#include "content/ui/UiContent.h"
+#include "content/scenery/SceneryContent.h"
 #include "content/track/TrackContent.h"
+#include "content/ui/UiContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -20,6 +21,8 @@ void BuildGameScene() {
     AddTrackToScene();
 
     CreateBoard();
+    AddSceneryToScene();
+    AddCameraToScene();
 
     AddUiToScene();
 
