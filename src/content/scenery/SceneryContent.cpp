@@ -444,6 +444,10 @@ GameObject* BuildPinewood() {
                  {h * 1.3f * 0.4f, h * 0.4f, h * 1.3f * 0.4f});
         });
     }
+    // Windmills on the clearings.
+    for (float z : {60.0f, 170.0f, 260.0f})
+        Place(s, {(z > 100 && z < 200 ? 1.0f : -1.0f) * d.Range(26.0f, 36.0f), kGroundY, z},
+              [&](GameObject* g, Vec3 p) { Windmill(g, p, d.Range(-25.0f, 25.0f)); });
     Clouds(d, s, 12);
     Shafts(d, s, 7, Color32(235, 248, 255));
     return root;
