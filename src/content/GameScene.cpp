@@ -4,6 +4,7 @@
 #include "content/ContentRegistry.h"
 #include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
+#include "content/ui/UiContent.h"
 #include "content/track/TrackContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/Engine.h"
@@ -19,6 +20,8 @@ void BuildGameScene() {
     AddTrackToScene();
 
     CreateBoard();
+
+    AddUiToScene();
 
     platform::GameObject* entry = platform::GameObject::Create("Bootstrap");
     auto* bootstrap = entry->AddComponent<Bootstrap>();
