@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "services/ads/RewardLib.h"
 #include "spawn/SpawnLinks.h"
+#include "world/EnvironmentEnsemble.h"
 #include "world/detail/WorldLinks.h"
 
 namespace {
@@ -23,6 +24,16 @@ void DestroyIfAlive(platform::Object* object, bool immediate) {
     } else {
         platform::Destroy(object);
     }
+}
+
+// The scenery of the map whose root is `parent`, from the scene's environment set.
+platform::GameObject* CreateEnvironment(platform::Transform* parent, bool normal) {
+    EnvironmentEnsemble* ensemble = EnvironmentEnsemble::Instance();
+    if (!ensemble) {
+        platform::Log::Warning("no environment set in the scene: the map stands without scenery");
+        return nullptr;
+    }
+    return ensemble->CreateEnvironment(parent, normal);
 }
 
 }  // namespace
@@ -130,7 +141,7 @@ void MainController::SpawnFirstMap() {
     track.SetLoopColor(currentLevel(), _currentMapColor);
     track.SetLoopColor(currentLevel() + 1, _nextMapColor);
     map = ReStartSystem::Instance().Record(MapSeam::LoadMap(currentLevel()));
-    _environment = CreateEnvironmentSeam(map->transform(), map->normalMap);
+    _environment = CreateEnvironment(map->transform(), map->normalMap);
     platform::Log::Info("current level: {}", currentLevel());
     CreateStartStripSeam(map->transform(), currentLevel());
 }
@@ -144,7 +155,7 @@ MapSeam* MainController::SpawnNextMap(int level) {
     if (map)
         next->transform()->SetPosition(map->transform()->position() +
                                        platform::Vec3(0, 0, 1) * map->Length());
-    _preEnvironment = CreateEnvironmentSeam(next->transform(), next->normalMap);
+    _preEnvironment = CreateEnvironment(next->transform(), next->normalMap);
     return next;
 }
 

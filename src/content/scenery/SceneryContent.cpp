@@ -561,12 +561,16 @@ GameObject* BuildCandy() {
 
 // ---- the camera ----
 
-// Widens the view of a narrow (portrait) screen so that the track fits across it, and keeps the
-// authored vertical angle on wide screens.
+// Fits the view to the screen's shape: a narrow (portrait) screen gets a wider vertical angle so
+// that the track fits across it; a wide (landscape) one keeps the authored vertical angle and
+// pulls the camera back a little, so that it sees as far ahead as a phone does and more of the
+// scenery at the sides.
 class CameraAspectFit : public platform::ComponentT<CameraAspectFit> {
 public:
-    float verticalFov = 60.0f;  // on screens at least as wide as minAspect
+    float verticalFov = 60.0f;
     float minHorizontalFov = 44.0f;
+    float portraitDistance = 22.0f;   // at 9:16 and narrower
+    float landscapeDistance = 28.0f;  // at 16:9 and wider
 
     void LateUpdate() override {
         auto* camera = GetComponent<platform::Camera>();
@@ -575,6 +579,10 @@ public:
         if (aspect <= 0) return;
         const float needed = 2.0f * std::atan(std::tan(glm::radians(0.5f * minHorizontalFov)) / aspect);
         camera->fieldOfView = std::max(verticalFov, glm::degrees(needed));
+        if (auto* follow = GetComponent<CameraController>()) {
+            const float t = std::clamp((aspect - 9.0f / 16.0f) / (16.0f / 9.0f - 9.0f / 16.0f), 0.0f, 1.0f);
+            follow->distance = portraitDistance + (landscapeDistance - portraitDistance) * t;
+        }
     }
 };
 

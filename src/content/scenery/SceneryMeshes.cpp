@@ -202,7 +202,7 @@ const std::shared_ptr<platform::Texture2D>& Shaft() {
                 const float v = (static_cast<float>(y) + 0.5f) / kH;  // 0 at the bottom
                 const float edge = std::pow(std::sin(kPi * u), 2.0f);
                 const float streak = 0.75f + 0.25f * std::sin(2 * kPi * (3 * v + 0.3f * std::sin(7 * u)));
-                const float alpha = edge * streak * (0.2f + 0.8f * v) * 0.55f;
+                const float alpha = edge * streak * (0.15f + 0.85f * v) * 0.38f;
                 t->SetPixel(x, y, {1.0f, 0.97f, 0.85f, alpha});
             }
         }

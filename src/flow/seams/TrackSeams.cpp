@@ -78,12 +78,6 @@ void TrackSeams::SetLoopColor(int level, const ThemeSeam& colors) {
     loopColor[((level % 2) + 2) % 2] = colors;
 }
 
-platform::GameObject* CreateEnvironmentSeam(platform::Transform* parent, bool) {
-    platform::GameObject* go = platform::GameObject::Create("Environment");
-    if (parent) go->transform()->SetPosition(parent->position());
-    return go;
-}
-
 platform::GameObject* CreateStartStripSeam(platform::Transform* parent, int) {
     platform::GameObject* go = platform::GameObject::Create("FirstPrepare", parent);
     go->transform()->SetLocalPosition({0, 0, -5});

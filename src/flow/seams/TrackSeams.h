@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the map, its scenery, the start strip, the themes and the catalogue values that
+// Stand-ins for the map, the start strip, the themes and the catalogue values that
 // the flow uses.
 #include <functional>
 #include <optional>
@@ -68,7 +68,5 @@ public:
     std::optional<int> CheckLock() const { return lockedOffer; }
 };
 
-// Scenery of a map: a new unparented object at the parent's position.
-platform::GameObject* CreateEnvironmentSeam(platform::Transform* parent, bool normal);
 // The start strip, a child of the map just behind its origin.
 platform::GameObject* CreateStartStripSeam(platform::Transform* parent, int level);
