@@ -23,6 +23,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/ui/Text.h"
 #include "world/MapSpawner.h"
 
 using namespace platform;
@@ -94,6 +95,7 @@ BlockResult Block(Scene scene, int frames) {
     wo.height = 1280;
     if (!engine.Service<Window>().Open(wo)) return out;
     Build(scene);
+    if (std::getenv("SCENERY_BENCH_NO_SHADOWS") && Light::main()) Light::main()->shadows = LightShadows::None;
     engine.Step(5);
     double cpu = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -112,6 +114,10 @@ BlockResult Block(Scene scene, int frames) {
 }
 
 }  // namespace
+
+// The frame-rate readout of the UI library asks for Component::GetComponent<Text> without seeing
+// its definition; in an optimised build nothing else in the link emits it, so it is emitted here.
+template Text* Component::GetComponent<Text>() const;
 
 int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

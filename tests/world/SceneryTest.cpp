@@ -2,6 +2,7 @@
 // the Bezier curve, the environment set and the game's environment templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -258,28 +259,33 @@ TEST_F(SceneryContentTest, TheGameHasThreeNormalAndTwoRewardEnvironments) {
             auto* span = t->GetComponent<EnvironmentSpan>();
             ASSERT_TRUE(span) << t->name();
             EXPECT_FLOAT_EQ(span->length, normal ? normalLength : rewardLength) << t->name();
-            // Static scenery in few draws: shapes and colours are shared (one instanced draw per
-            // mesh, material and texture), apart from the light shafts with their own fade.
-            std::set<std::tuple<const void*, const void*>> draws;
-            int shafts = 0, spinners = 0;
+            // Static scenery in few renderers and draws: the still parts are merged by material and
+            // stretch; only the moving decoration (spinning, light shafts) keeps its own parts.
+            int shafts = 0, still = 0;
+            std::set<const void*> materials;
             for (auto* r : t->GetComponentsInChildren<platform::MeshRenderer>(true)) {
                 if (r->GetComponent<GodRays>()) {
                     ++shafts;
                     continue;
                 }
-                draws.emplace(r->mesh().get(), r->sharedMaterial().get());
+                materials.insert(r->sharedMaterial().get());
+                bool moving = false;
+                for (auto* at = r->transform(); at; at = at->parent())
+                    if (at->gameObject()->GetComponent<Rotator>()) moving = true;
+                if (moving) continue;
+                ++still;
+                if (r->gameObject()->name() == "Ground") continue;
+                // Nothing of the scenery stands on the track or at its edge.
+                const platform::Mat4 m = r->transform()->localToWorldMatrix();
+                float nearest = 1e9f;
+                for (const Vec3& v : r->mesh()->vertices())
+                    nearest = std::min(nearest, std::abs((m * platform::Vec4(v, 1)).x));
+                EXPECT_GE(nearest, SceneryContent::kClearHalfWidth - 3.0f) << t->name();
             }
-            spinners = static_cast<int>(t->GetComponentsInChildren<Rotator>(true).size());
-            EXPECT_LE(draws.size(), 40u) << t->name();
+            EXPECT_LE(still, 200) << t->name();
+            EXPECT_LE(materials.size(), 40u) << t->name();
             EXPECT_GE(shafts, 3) << t->name();
-            EXPECT_GE(spinners, 2) << t->name();
-            // Nothing of the scenery stands on the track.
-            for (auto* r : t->GetComponentsInChildren<platform::MeshRenderer>(true)) {
-                if (r->gameObject()->name() == "Ground" || r->GetComponent<GodRays>()) continue;
-                const Vec3 p = r->transform()->position();
-                EXPECT_GE(std::abs(p.x), SceneryContent::kClearHalfWidth - 2.5f)
-                    << t->name() << "/" << r->gameObject()->name() << " at z " << p.z;
-            }
+            EXPECT_GE(t->GetComponentsInChildren<Rotator>(true).size(), 2u) << t->name();
         }
     }
 }

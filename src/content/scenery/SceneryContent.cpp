@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "content/scenery/EnvironmentSpan.h"
 #include "content/scenery/SceneryMeshes.h"
@@ -73,7 +76,10 @@ std::shared_ptr<Material> Paint(Color color, const char* shader = "Lit") {
     return m;
 }
 
+// The built-in shapes, except the cylinder and the plane, which the scenery has with fewer faces.
 const std::shared_ptr<Mesh>& Shape(PrimitiveType type) {
+    if (type == PrimitiveType::Cylinder) return SceneryMeshes::Cylinder();
+    if (type == PrimitiveType::Plane) return SceneryMeshes::Flat();
     return Mesh::Builtin(type);
 }
 
@@ -124,20 +130,26 @@ void Place(const Spans& s, Vec3 at, Build build) {
     build(group, at - group->transform()->localPosition());
 }
 
-// Flat ground: the map's own piece from z 0 to the map's end, and one past each end (slightly
-// lower, so that where a neighbour's ground lies over it nothing flickers).
+// Flat ground of equal strips 8 deep (every map length is a multiple of 8), so that one material
+// tiles the same on all of them and they draw as one: the map's own strips from z 0 to its end,
+// and strips past each end (slightly lower, so that where a neighbour's ground lies over them
+// nothing flickers).
 void Ground(const Spans& s, Color colour) {
-    const float width = 460.0f, behind = 130.0f, ahead = 190.0f;
+    constexpr float kWidth = 480.0f, kStrip = 8.0f, kBehind = 128.0f, kAhead = 192.0f;
     auto m = Paint(colour);
     if (!m->mainTexture()) {
-        // Each ground colour has its own material; the tile repeats every 12 units.
+        // The tile repeats every 8 units each way.
         m->SetMainTexture(SceneryMeshes::GroundTile());
-        m->mainTextureScale = {width / 12.0f, 40.0f};
+        m->mainTextureScale = {kWidth / kStrip, 1.0f};
     }
     const auto& plane = Shape(PrimitiveType::Plane);  // 10 x 10
-    Part(s.root, "Ground", plane, m, {0, kGroundY, 0.5f * s.length}, {width / 10, 1, s.length / 10});
-    Part(s.behind, "Ground", plane, m, {0, kGroundY - 0.06f, -0.5f * behind}, {width / 10, 1, behind / 10});
-    Part(s.ahead, "Ground", plane, m, {0, kGroundY - 0.06f, 0.5f * ahead}, {width / 10, 1, ahead / 10});
+    const Vec3 scale(kWidth / 10, 1, kStrip / 10);
+    for (float z = 0; z < s.length - 0.5f; z += kStrip)
+        Part(s.root, "Ground", plane, m, {0, kGroundY, z + 0.5f * kStrip}, scale);
+    for (float z = 0; z < kBehind; z += kStrip)
+        Part(s.behind, "Ground", plane, m, {0, kGroundY - 0.06f, -z - 0.5f * kStrip}, scale);
+    for (float z = 0; z < kAhead; z += kStrip)
+        Part(s.ahead, "Ground", plane, m, {0, kGroundY - 0.06f, z + 0.5f * kStrip}, scale);
 }
 
 // A z from the dressing's whole span: from before the start to past the end.
@@ -586,14 +598,146 @@ public:
     }
 };
 
+// ---- static batching ----
+
+// Merges the still parts of an environment into a few big meshes: one per material, per end group
+// (the map's own part, Behind, Ahead), per side of the track and per stretch of 112 units along
+// it, so the scenery costs a few dozen renderers and draws instead of a thousand, while stretches
+// out of view are still skipped. Parts that move (spinning, facing the camera) stay as they are.
+// Round shapes go in at a coarser level of detail: the look is low-poly anyway.
+class StaticBatcher {
+public:
+    explicit StaticBatcher(GameObject* root) : root_(root) {}
+
+    void Run() {
+        std::vector<platform::MeshRenderer*> still;
+        for (auto* r : root_->GetComponentsInChildren<platform::MeshRenderer>(true))
+            if (IsStill(r)) still.push_back(r);
+        for (auto* r : still) Add(r);
+        for (auto& [key, batch] : batches_) Emit(key, batch);
+        for (auto* r : still) {
+            GameObject* go = r->gameObject();
+            if (auto* filter = go->GetComponent<platform::MeshFilter>()) platform::DestroyImmediate(filter);
+            platform::DestroyImmediate(r);
+        }
+        Prune(root_);
+    }
+
+private:
+    struct Key {
+        platform::Transform* group;
+        Material* material;
+        int stretch;
+        int side;
+        bool ground;
+        bool operator<(const Key& o) const {
+            return std::tie(group, material, stretch, side, ground) <
+                   std::tie(o.group, o.material, o.stretch, o.side, o.ground);
+        }
+    };
+    struct Batch {
+        std::shared_ptr<Material> material;
+        std::vector<Vec3> vertices, normals;
+        std::vector<platform::Vec2> uv;
+        std::vector<std::uint32_t> triangles;
+    };
+
+    bool IsStill(const platform::MeshRenderer* r) const {
+        if (!r->sharedMaterial() || r->sharedMaterial()->shader()->transparent() || !r->mesh()) return false;
+        for (const platform::Transform* t = r->transform(); t && t != root_->transform(); t = t->parent())
+            if (t->gameObject()->GetComponent<Rotator>() || t->gameObject()->GetComponent<GodRays>())
+                return false;
+        return true;
+    }
+
+    platform::Transform* GroupOf(const platform::Transform* t) const {
+        for (const platform::Transform* at = t; at && at != root_->transform(); at = at->parent())
+            if (at->parent() == root_->transform() &&
+                (at->gameObject()->name() == "Behind" || at->gameObject()->name() == "Ahead"))
+                return const_cast<platform::Transform*>(at);
+        return root_->transform();
+    }
+
+    void Add(platform::MeshRenderer* r) {
+        platform::Transform* group = GroupOf(r->transform());
+        const platform::Mat4 toGroup =
+            glm::inverse(group->localToWorldMatrix()) * r->transform()->localToWorldMatrix();
+        const Vec3 at = Vec3(toGroup[3]) + group->localPosition();
+        // Round shapes at a coarser level of detail: the coarsest for the small ones.
+        std::shared_ptr<Mesh> mesh = r->mesh();
+        if (!mesh->lods().empty()) {
+            const Vec3 size = r->transform()->lossyScale();
+            mesh = std::max({size.x, size.y, size.z}) < 4.0f ? mesh->lods().back() : mesh->lods().front();
+        }
+        const bool ground = r->gameObject()->name() == "Ground";
+        const Key key{group, r->sharedMaterial().get(),
+                      static_cast<int>(std::floor((at.z + 256.0f) / 112.0f)),
+                      ground ? 0 : (at.x < 0 ? -1 : 1), ground};
+        Batch& b = batches_[key];
+        b.material = r->sharedMaterial();
+        const auto base = static_cast<std::uint32_t>(b.vertices.size());
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toGroup)));
+        const auto& v = mesh->vertices();
+        const auto& n = mesh->normals();
+        const auto& uv = mesh->uv();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            b.vertices.push_back(Vec3(toGroup * platform::Vec4(v[i], 1.0f)));
+            b.normals.push_back(glm::normalize(normalMatrix * (i < n.size() ? n[i] : Vec3(0, 1, 0))));
+            b.uv.push_back(i < uv.size() ? uv[i] : platform::Vec2(0, 0));
+        }
+        const bool mirrored = glm::determinant(glm::mat3(toGroup)) < 0;
+        const auto& tri = mesh->triangles();
+        for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
+            b.triangles.push_back(base + tri[i]);
+            b.triangles.push_back(base + (mirrored ? tri[i + 2] : tri[i + 1]));
+            b.triangles.push_back(base + (mirrored ? tri[i + 1] : tri[i + 2]));
+        }
+    }
+
+    void Emit(const Key& key, Batch& b) {
+        GameObject* go = GameObject::Create(key.ground ? "Ground" : "Still", key.group);
+        auto mesh = Mesh::Create(key.ground ? "Ground" : "Still");
+        mesh->SetVertices(std::move(b.vertices));
+        mesh->SetNormals(std::move(b.normals));
+        mesh->SetUV(std::move(b.uv));
+        mesh->SetTriangles(std::move(b.triangles));
+        go->AddComponent<platform::MeshFilter>(std::move(mesh));
+        go->AddComponent<platform::MeshRenderer>(b.material);
+    }
+
+    // Removes objects left with nothing to draw, do or hold.
+    static bool Prune(GameObject* go) {
+        std::vector<platform::Transform*> children = go->transform()->children();
+        bool keep = false;
+        for (platform::Transform* child : children) {
+            if (Prune(child->gameObject()))
+                keep = true;
+            else
+                platform::DestroyImmediate(child->gameObject());
+        }
+        // Only the transform: an empty holder.
+        return keep || go->components().size() > 1 || go->name() == "Behind" || go->name() == "Ahead";
+    }
+
+    GameObject* root_;
+    std::map<Key, Batch> batches_;
+};
+
+template <GameObject* (*Build)()>
+GameObject* Batched() {
+    GameObject* root = Build();
+    StaticBatcher(root).Run();
+    return root;
+}
+
 }  // namespace
 
 void RegisterSceneryContent() {
-    platform::Resources::RegisterTemplateFactory(kNormalPaths[0], BuildMeadow);
-    platform::Resources::RegisterTemplateFactory(kNormalPaths[1], BuildLake);
-    platform::Resources::RegisterTemplateFactory(kNormalPaths[2], BuildPinewood);
-    platform::Resources::RegisterTemplateFactory(kRewardPaths[0], BuildFiesta);
-    platform::Resources::RegisterTemplateFactory(kRewardPaths[1], BuildCandy);
+    platform::Resources::RegisterTemplateFactory(kNormalPaths[0], Batched<BuildMeadow>);
+    platform::Resources::RegisterTemplateFactory(kNormalPaths[1], Batched<BuildLake>);
+    platform::Resources::RegisterTemplateFactory(kNormalPaths[2], Batched<BuildPinewood>);
+    platform::Resources::RegisterTemplateFactory(kRewardPaths[0], Batched<BuildFiesta>);
+    platform::Resources::RegisterTemplateFactory(kRewardPaths[1], Batched<BuildCandy>);
 }
 
 void AddSceneryToScene() {

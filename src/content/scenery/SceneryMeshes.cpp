@@ -83,6 +83,62 @@ std::shared_ptr<Mesh> MakeCone() {
     return mesh;
 }
 
+std::shared_ptr<Mesh> MakeCylinder() {
+    constexpr int kSides = 10;
+    std::vector<Vec3> v, n;
+    std::vector<Vec2> uv;
+    std::vector<std::uint32_t> t;
+    for (int i = 0; i < kSides; ++i) {
+        const float a0 = 2 * kPi * static_cast<float>(i) / kSides;
+        const float a1 = 2 * kPi * static_cast<float>(i + 1) / kSides;
+        const Vec3 n0(std::sin(a0), 0, std::cos(a0)), n1(std::sin(a1), 0, std::cos(a1));
+        const auto base = static_cast<std::uint32_t>(v.size());
+        v.insert(v.end(), {n0 * 0.5f + Vec3(0, -1, 0), n1 * 0.5f + Vec3(0, -1, 0), n1 * 0.5f + Vec3(0, 1, 0),
+                           n0 * 0.5f + Vec3(0, 1, 0)});
+        n.insert(n.end(), {n0, n1, n1, n0});
+        const float u0 = static_cast<float>(i) / kSides, u1 = static_cast<float>(i + 1) / kSides;
+        uv.insert(uv.end(), {{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}});
+        // Outward: (b - a) x (c - a) points away from the axis.
+        t.insert(t.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    }
+    for (float side : {1.0f, -1.0f}) {
+        const auto centre = static_cast<std::uint32_t>(v.size());
+        v.push_back({0, side, 0});
+        n.push_back({0, side, 0});
+        uv.push_back({0.5f, 0.5f});
+        for (int i = 0; i < kSides; ++i) {
+            const float a = 2 * kPi * static_cast<float>(i) / kSides;
+            v.push_back({0.5f * std::sin(a), side, 0.5f * std::cos(a)});
+            n.push_back({0, side, 0});
+            uv.push_back({0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+        }
+        for (int i = 0; i < kSides; ++i) {
+            const auto a = centre + 1 + static_cast<std::uint32_t>(i);
+            const auto b = centre + 1 + static_cast<std::uint32_t>((i + 1) % kSides);
+            if (side > 0)
+                t.insert(t.end(), {centre, b, a});
+            else
+                t.insert(t.end(), {centre, a, b});
+        }
+    }
+    auto mesh = Mesh::Create("Prism");
+    mesh->SetVertices(std::move(v));
+    mesh->SetNormals(std::move(n));
+    mesh->SetUV(std::move(uv));
+    mesh->SetTriangles(std::move(t));
+    return mesh;
+}
+
+std::shared_ptr<Mesh> MakeFlat() {
+    auto mesh = Mesh::Create("Flat");
+    mesh->SetVertices({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}});
+    mesh->SetNormals({{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}});
+    mesh->SetUV({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    // Facing up: (b - a) x (c - a) points along +y.
+    mesh->SetTriangles({0, 2, 1, 0, 3, 2});
+    return mesh;
+}
+
 std::shared_ptr<Mesh> MakeRock() {
     // An icosahedron, squashed and jittered by a fixed pattern.
     const float g = (1.0f + std::sqrt(5.0f)) / 2.0f;
@@ -146,6 +202,14 @@ std::uint32_t Hash(int x, int y) {
 
 namespace SceneryMeshes {
 
+const std::shared_ptr<Mesh>& Cylinder() {
+    static const std::shared_ptr<Mesh> mesh = MakeCylinder();
+    return mesh;
+}
+const std::shared_ptr<Mesh>& Flat() {
+    static const std::shared_ptr<Mesh> mesh = MakeFlat();
+    return mesh;
+}
 const std::shared_ptr<Mesh>& Cone() {
     static const std::shared_ptr<Mesh> mesh = MakeCone();
     return mesh;

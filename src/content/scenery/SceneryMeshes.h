@@ -8,6 +8,11 @@ class Texture2D;
 }  // namespace platform
 
 namespace SceneryMeshes {
+// A ten-sided cylinder 2 high and 1 across along y, centred (the built-in one's size, fewer faces).
+const std::shared_ptr<platform::Mesh>& Cylinder();
+// A flat 10 x 10 square on x-z facing +y, two triangles (the built-in plane's size and texture
+// layout).
+const std::shared_ptr<platform::Mesh>& Flat();
 // A cone 1 across at its base (y 0) and 1 high, smooth sides.
 const std::shared_ptr<platform::Mesh>& Cone();
 // A faceted rock about 1 across, resting on y 0.

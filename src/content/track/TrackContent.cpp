@@ -18,7 +18,6 @@
 #include "ui/Lang.h"
 #include "world/CameraMove.h"
 #include "world/CatalogueData.h"
-#include "world/EnvironmentEnsemble.h"
 #include "world/GlobalParams.h"
 #include "world/LevelController.h"
 #include "world/LevelParams.h"
@@ -310,9 +309,7 @@ GameObject* BuildTrackPreview(int level) {
     materials->SetLoopColor(level + 1, RegisterApi::RandomInList(params->themeColors));
     MapSpawner* map = MapSpawner::LoadMap(level);
     FirstPrepare::Create(map->transform(), level);
-    if (EnvironmentEnsemble* scenery = EnvironmentEnsemble::Instance())
-        scenery->CreateEnvironment(map->transform(), map->normalMap);
-    // The game scene brings its own camera and light.
+    // The game scene brings its own camera and light, and its first map's scenery.
     if (platform::Camera::main()) return map->gameObject();
 
     GameObject* cam = GameObject::Create("Main Camera");
