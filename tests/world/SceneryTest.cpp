@@ -12,6 +12,7 @@
 #include "content/ContentRegistry.h"
 #include "content/scenery/EnvironmentSpan.h"
 #include "content/scenery/SceneryContent.h"
+#include "content/scenery/SceneryMeshes.h"
 #include "content/track/TrackContent.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -335,6 +336,33 @@ TEST_F(SceneryContentTest, TheGameCameraFollowsTheBoardAndIsTheCataloguesControl
     EXPECT_LT(cam->transform()->position().z, board->transform()->position().z);
     EXPECT_GT(cam->transform()->position().y, 5.0f);
     EXPECT_GT(cam->transform()->forward().z, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Every triangle of a convex shape faces away from its centre, as the renderer's culling expects.
+TEST(SceneryMeshTest, ConvexShapesWindOutward) {
+    struct Case {
+        const char* name;
+        const std::shared_ptr<platform::Mesh>& mesh;
+        Vec3 centre;
+    };
+    const Case cases[] = {{"cylinder", SceneryMeshes::Cylinder(), {0, 0, 0}},
+                          {"cone", SceneryMeshes::Cone(), {0, 0.3f, 0}},
+                          {"gem", SceneryMeshes::Gem(), {0, 0, 0}},
+                          {"flat", SceneryMeshes::Flat(), {0, -1, 0}}};
+    for (const Case& k : cases) {
+        const auto& v = k.mesh->vertices();
+        const auto& t = k.mesh->triangles();
+        ASSERT_GT(t.size(), 0u) << k.name;
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            const Vec3 a = v[t[i]], b = v[t[i + 1]], c = v[t[i + 2]];
+            EXPECT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - k.centre), 0.0f)
+                << k.name << " triangle " << i / 3;
+        }
+    }
 }
 
 }  // namespace

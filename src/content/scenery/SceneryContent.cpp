@@ -136,6 +136,8 @@ void Place(const Spans& s, Vec3 at, Build build) {
 // nothing flickers).
 void Ground(const Spans& s, Color colour) {
     constexpr float kWidth = 480.0f, kStrip = 8.0f, kBehind = 128.0f, kAhead = 192.0f;
+    // The lower strips reach a little under the map's own, so no slit shows at the step.
+    constexpr float kTuck = 2.0f;
     auto m = Paint(colour);
     if (!m->mainTexture()) {
         // The tile repeats every 8 units each way.
@@ -147,9 +149,9 @@ void Ground(const Spans& s, Color colour) {
     for (float z = 0; z < s.length - 0.5f; z += kStrip)
         Part(s.root, "Ground", plane, m, {0, kGroundY, z + 0.5f * kStrip}, scale);
     for (float z = 0; z < kBehind; z += kStrip)
-        Part(s.behind, "Ground", plane, m, {0, kGroundY - 0.06f, -z - 0.5f * kStrip}, scale);
+        Part(s.behind, "Ground", plane, m, {0, kGroundY - 0.06f, kTuck - z - 0.5f * kStrip}, scale);
     for (float z = 0; z < kAhead; z += kStrip)
-        Part(s.ahead, "Ground", plane, m, {0, kGroundY - 0.06f, z + 0.5f * kStrip}, scale);
+        Part(s.ahead, "Ground", plane, m, {0, kGroundY - 0.06f, z + 0.5f * kStrip - kTuck}, scale);
 }
 
 // A z from the dressing's whole span: from before the start to past the end.
@@ -785,6 +787,6 @@ GameObject* AddCameraToScene() {
     RenderSettings::fogColor = kDayHorizon;
     RenderSettings::skyGroundColor = kDayHorizon;
     RenderSettings::ambientLight = kDayAmbient;
-    RenderSettings::shadowDistance = 60.0f;
+    RenderSettings::shadowDistance = 80.0f;
     return cam;
 }

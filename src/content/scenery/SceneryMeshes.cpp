@@ -99,7 +99,7 @@ std::shared_ptr<Mesh> MakeCylinder() {
         const float u0 = static_cast<float>(i) / kSides, u1 = static_cast<float>(i + 1) / kSides;
         uv.insert(uv.end(), {{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}});
         // Outward: (b - a) x (c - a) points away from the axis.
-        t.insert(t.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     for (float side : {1.0f, -1.0f}) {
         const auto centre = static_cast<std::uint32_t>(v.size());
@@ -116,9 +116,9 @@ std::shared_ptr<Mesh> MakeCylinder() {
             const auto a = centre + 1 + static_cast<std::uint32_t>(i);
             const auto b = centre + 1 + static_cast<std::uint32_t>((i + 1) % kSides);
             if (side > 0)
-                t.insert(t.end(), {centre, b, a});
-            else
                 t.insert(t.end(), {centre, a, b});
+            else
+                t.insert(t.end(), {centre, b, a});
         }
     }
     auto mesh = Mesh::Create("Prism");
