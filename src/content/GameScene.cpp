@@ -1,6 +1,6 @@
 #include "content/GameScene.h"
 
-#include "audio/GameSounds.h"
+#include "content/GameSounds.h"
 #include "content/ContentRegistry.h"
 #include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"

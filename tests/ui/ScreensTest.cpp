@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "ScreenFixture.h"
-#include "audio/GameSounds.h"
+#include "content/GameSounds.h"
 #include "audio/SoundManager.h"
 #include "base/GlobalDelegate.h"
 #include "platform/device/Device.h"
