@@ -136,6 +136,16 @@ private:
     // Parses the document and picks the configuration; false (with one error line) when the body
     // is unusable.
     bool Choose(const std::string& body) {
+        // One plain line for an answer that is not the document (a web page, a truncated body):
+        // the parser's own report says nothing the reader of the log can act on.
+        const auto value = platform::Json::Parse(body);
+        if (!value || !value->is_object()) {
+            platform::Log::Error(
+                "remote config: the answer is not a configuration document ({} bytes, {}); "
+                "the game runs on its initial values",
+                body.size(), value ? std::string("a JSON ") + value->type_name() : "not JSON");
+            return false;
+        }
         GameConfigGroup<T> group;
         if (!platform::Json::ReadInto(body, group, "remote config")) return false;
         if (group.configs.empty()) {

@@ -35,9 +35,16 @@ void GameConfigManager::Start() {
     const auto entry = record.GetLocalizedConfig();
     CallPart(startTracking, "event tracking", record);
     urlPattern_ = configUrlOverride_.empty() ? entry.configURL : configUrlOverride_;
+    // The loader outlives this component (it belongs to the engine): its handlers hold it weakly.
+    platform::Ref<GameConfigManager> self(this);
     ConfigManager<GameConfig>::Instance()->Init(
-        this, urlPattern_, [this](GameConfig config) { OnConfigLoaded(std::move(config)); },
-        [this] { OnConfigFailed(); });
+        this, urlPattern_,
+        [self](GameConfig config) {
+            if (self) self->OnConfigLoaded(std::move(config));
+        },
+        [self] {
+            if (self) self->OnConfigFailed();
+        });
 }
 
 GameCentreCallbacks GameConfigManager::MakeGameCentreCallbacks() {

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -84,8 +83,11 @@ TEST_F(ConfigManagerTest, TheDrawnLabelIsStoredAndKeptAfterARestart) {
         // {0} is the version and {1} the time in ms.
         const auto targets = server.targets();
         ASSERT_EQ(targets.size(), 1u);
-        EXPECT_TRUE(std::regex_match(targets[0], std::regex(R"(/cfg/0\.1/GameConfig\.json\?t=\d{13})")))
-            << targets[0];
+        const std::string prefix = "/cfg/0.1/GameConfig.json?t=";
+        ASSERT_EQ(targets[0].rfind(prefix, 0), 0u) << targets[0];
+        const std::string ms = targets[0].substr(prefix.size());
+        EXPECT_EQ(ms.size(), 13u) << ms;
+        EXPECT_EQ(ms.find_first_not_of("0123456789"), std::string::npos) << ms;
         // Nothing is downloaded again once loaded.
         StepSeconds(run.engine, 12);
         EXPECT_EQ(server.targets().size(), 1u);
@@ -186,8 +188,9 @@ TEST_P(UnusableBody, IsOneErrorLineOneFailedEventAndNoRetry) {
 
 INSTANTIATE_TEST_SUITE_P(
     ConfigManager, UnusableBody,
-    ::testing::Values(BodyCase{"a web page", "<html>maintenance</html>", "remote config: cannot be read"},
-                      BodyCase{"a JSON array", "[1, 2]", "expected an object"},
+    ::testing::Values(BodyCase{"a web page", "<html>maintenance</html>",
+                               "is not a configuration document (24 bytes, not JSON)"},
+                      BodyCase{"a JSON array", "[1, 2]", "(6 bytes, a JSON array)"},
                       BodyCase{"no configurations", R"({"configs": []})", "holds no configuration"},
                       BodyCase{"configs of the wrong kind", R"({"configs": 7})", "holds no configuration"}),
     CaseName<BodyCase>);

@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -215,7 +214,8 @@ TEST_F(DataTrackingTest, ALoginWithoutADeviceIdMakesOneAccountAndKeepsIt) {
     LogCapture log;
     m->trackingLogin();
     const std::string account = PlayerPrefs::GetString("account");
-    EXPECT_TRUE(std::regex_match(account, std::regex("[0-9a-f]{32}"))) << account;
+    EXPECT_EQ(account.size(), 32u);
+    EXPECT_EQ(account.find_first_not_of("0123456789abcdef"), std::string::npos) << account;
     m->trackingLogin();
     EXPECT_EQ(PlayerPrefs::GetString("account"), account);
     EXPECT_EQ(log.Count("tracking login:" + account), 2);
