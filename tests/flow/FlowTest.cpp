@@ -25,6 +25,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/storage/Files.h"
 #include "player/PickerVibrate.h"
@@ -482,6 +483,19 @@ TEST_F(FlowTest, ARewardThatArrivesInTheWrongStateIsIgnored) {
     // A second press of the same revive (a duplicate reward) is ignored.
     PressFail(true);
     EXPECT_EQ(main->Level(), 1);
+}
+
+TEST_F(FlowTest, TheJudgingDelayRunsOnScaledTime) {
+    Start();
+    MainController* main = Main();
+    main->StartPlay();
+    Score(kTarget);
+    main->StartJudge();
+    Time::SetTimeScale(0);  // an advertisement holds the game
+    engine.Step(300);
+    EXPECT_EQ(State(), GameState::Judge);
+    Time::SetTimeScale(1);
+    EXPECT_TRUE(RunUntilState(GameState::JudgeWaitToGame, 110));
 }
 
 TEST_F(FlowTest, ARewardMapGoesFromItsJudgementStraightToSuccessWithTheMusicFaded) {
