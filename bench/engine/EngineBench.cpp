@@ -1,8 +1,9 @@
-// Engine benchmarks: cloning a 300-object template and one frame of 1000 updating components,
-// each against a plain loop of virtual calls over the same objects. The ratios are printed after
-// the benchmark table.
+// Engine benchmarks: cloning a 300-object template against a hand-written copy of the same tree, and
+// one frame of 1000 updating components against a plain loop calling the same components' Update.
+// The ratios are printed after the benchmark table.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -97,6 +98,37 @@ double TimePerRun(F&& f, int runs) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
 }
 
+// The hand-written copy of the template tree: the same objects, components, fields and references,
+// made directly with the engine calls a clone saves the author from writing.
+GameObject* HandCopy(const GameObject* original) {
+    std::vector<std::pair<const Transform*, GameObject*>> made;
+    std::vector<std::pair<const Spinner*, Spinner*>> spinners;
+    GameObject* root = GameObject::Create(original->name());
+    made.emplace_back(original->transform(), root);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const Transform* from = made[i].first;
+        GameObject* to = made[i].second;
+        to->transform()->SetLocalPosition(from->localPosition());
+        if (const auto* s = from->gameObject()->GetComponent<Spinner>()) {
+            auto* c = to->AddComponent<Spinner>();
+            c->angle = s->angle;
+            spinners.emplace_back(s, c);
+        }
+        for (Transform* child : from->children())
+            made.emplace_back(child, GameObject::Create(child->gameObject()->name(), to->transform()));
+    }
+    // References into the tree point at the copies.
+    for (auto& [from, to] : spinners) {
+        const GameObject* target = from->target.get();
+        for (auto& [t, go] : made)
+            if (t->gameObject() == target) {
+                to->target = go;
+                break;
+            }
+    }
+    return root;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,43 +137,50 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    double clone = 0, plainAlloc = 0, frame = 0, plainFrame = 0;
+    // Each pair alternates in blocks so that load drifting on the machine hits both alike; the
+    // fastest block of each counts.
+    double clone = 1e9, hand = 1e9, frame = 1e9, loop = 1e9;
     {
         Engine engine;
         GameObject* t = MakeTemplate(300);
-        clone = TimePerRun(
-            [&] {
-                GameObject* copy = Instantiate(t);
-                DestroyImmediate(copy);
-                engine.RunFrame();
-            },
-            200);
-        const double emptyFrame = TimePerRun([&] { engine.RunFrame(); }, 200);
-        clone -= emptyFrame;
-        plainAlloc = TimePerRun(
-            [] {
-                std::vector<std::unique_ptr<PlainBase>> v;
-                for (int i = 0; i < 300; ++i) v.push_back(std::make_unique<PlainSpinner>());
-                benchmark::DoNotOptimize(v.data());
-            },
-            2000);
+        GameObject* live = Instantiate(t);  // a tree in the scene, for the hand-written copy to read
+        for (int rep = 0; rep < 7; ++rep) {
+            clone = std::min(clone, TimePerRun(
+                                        [&] {
+                                            GameObject* copy = Instantiate(t);
+                                            DestroyImmediate(copy);
+                                            engine.RunFrame();
+                                        },
+                                        30));
+            hand = std::min(hand, TimePerRun(
+                                      [&] {
+                                          GameObject* copy = HandCopy(live);
+                                          DestroyImmediate(copy);
+                                          engine.RunFrame();
+                                      },
+                                      30));
+        }
     }
     {
         Engine engine;
-        for (int i = 0; i < 1000; ++i) GameObject::Create("s")->AddComponent<Spinner>();
-        frame = TimePerRun([&] { engine.RunFrame(); }, 2000);
-        std::vector<std::unique_ptr<PlainBase>> v;
-        for (int i = 0; i < 1000; ++i) v.push_back(std::make_unique<PlainSpinner>());
-        plainFrame = TimePerRun(
-            [&] {
-                for (auto& p : v) p->Update(1.0f / 60);
-                benchmark::ClobberMemory();
-            },
-            20000);
+        std::vector<Component*> hooks;
+        for (int i = 0; i < 1000; ++i) hooks.push_back(GameObject::Create("s")->AddComponent<Spinner>());
+        engine.Step(2);
+        for (int rep = 0; rep < 7; ++rep) {
+            frame = std::min(frame, TimePerRun([&] { engine.RunFrame(); }, 300));
+            // The same Update hooks of the same components, called by a plain loop.
+            loop = std::min(loop, TimePerRun(
+                                      [&] {
+                                          for (Component* c : hooks) c->Update();
+                                          benchmark::ClobberMemory();
+                                      },
+                                      300));
+        }
     }
-    std::printf("engine-clone-ratio 300 objects vs plain allocation: %.2f (%.1f us vs %.1f us)\n",
-                clone / plainAlloc, clone * 1e6, plainAlloc * 1e6);
-    std::printf("engine-frame-ratio 1000 components vs plain virtual loop: %.2f (%.1f us vs %.1f us)\n",
-                frame / plainFrame, frame * 1e6, plainFrame * 1e6);
+    std::printf("engine-clone-ratio 300 objects vs hand-written copy: %.2f (%.1f us vs %.1f us)\n",
+                clone / hand, clone * 1e6, hand * 1e6);
+    std::printf(
+        "engine-frame-ratio 1000 components vs plain loop over the same hooks: %.2f (%.1f us vs %.1f us)\n",
+        frame / loop, frame * 1e6, loop * 1e6);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -77,6 +78,11 @@ void BM_PushrunStep(benchmark::State& state) {
 
     PhysicsWorld& world = PhysicsWorld::Get();
     Vec3 target = rb->position();
+    // The first step adds the bodies to the simulation: not a steady step, so it is not timed (the
+    // bare world takes one untimed step too).
+    target.z += kBoardSpeed * kStep;
+    rb->MovePosition(target);
+    world.Step(kStep);
     for (auto _ : state) {
         target.z += kBoardSpeed * kStep;
         rb->MovePosition(target);
@@ -140,6 +146,9 @@ void BM_BareBulletStep(benchmark::State& state) {
     world.addRigidBody(&board);
 
     btTransform pose = board.getWorldTransform();
+    pose.getOrigin().setZ(pose.getOrigin().z() + kBoardSpeed * kStep);
+    board.setWorldTransform(pose);
+    world.stepSimulation(kStep, 0, kStep);  // untimed, as in BM_PushrunStep
     for (auto _ : state) {
         pose.getOrigin().setZ(pose.getOrigin().z() + kBoardSpeed * kStep);
         board.setWorldTransform(pose);
@@ -152,32 +161,41 @@ void BM_BareBulletStep(benchmark::State& state) {
     world.removeCollisionObject(&ground);
 }
 
-// Both variants for each size, alternating, so that drifts of the machine hit both alike.
+// Every repetition is a benchmark of its own, registered so that the variants alternate (ours,
+// bare, ours, bare, ...) for each size: drifts of the machine hit both alike.
 void Register() {
     for (int n : {100, 300, 1000}) {
-        for (auto [name, fn] :
-             {std::pair{"pushrun", &BM_PushrunStep}, std::pair{"bare", &BM_BareBulletStep}}) {
-            benchmark::RegisterBenchmark((std::string("physics_step/") + name).c_str(), fn)
-                ->Arg(n)
-                ->Iterations(kSteps)
-                ->Repetitions(kRepetitions)
-                ->ReportAggregatesOnly(true)
-                ->Unit(benchmark::kMicrosecond);
+        for (int rep = 0; rep < kRepetitions; ++rep) {
+            for (auto [name, fn] :
+                 {std::pair{"pushrun", &BM_PushrunStep}, std::pair{"bare", &BM_BareBulletStep}}) {
+                benchmark::RegisterBenchmark((std::string("physics_step/") + name).c_str(), fn)
+                    ->Arg(n)
+                    ->Iterations(kSteps)
+                    ->Unit(benchmark::kMicrosecond);
+            }
         }
     }
 }
 
-// Keeps the median step time of every benchmark while printing as usual.
+// Collects every run's step time while printing as usual; the median of each variant counts.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> medians;  // "pushrun/300" -> microseconds
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.aggregate_name != "median") continue;
+    std::map<std::string, std::vector<double>> runs;  // "pushrun/300" -> microseconds per run
+    void ReportRuns(const std::vector<Run>& list) override {
+        for (const Run& r : list) {
+            if (!r.aggregate_name.empty() || r.iterations == 0) continue;
             const std::string fn = r.run_name.function_name;
-            medians[fn.substr(fn.find('/') + 1) + "/" + r.run_name.args] = r.GetAdjustedCPUTime();
+            runs[fn.substr(fn.find('/') + 1) + "/" + r.run_name.args].push_back(r.GetAdjustedCPUTime());
         }
-        ConsoleReporter::ReportRuns(runs);
+        ConsoleReporter::ReportRuns(list);
+    }
+    std::map<std::string, double> Medians() const {
+        std::map<std::string, double> out;
+        for (auto [key, v] : runs) {
+            std::sort(v.begin(), v.end());
+            out[key] = v[v.size() / 2];
+        }
+        return out;
     }
 };
 
@@ -190,11 +208,12 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const auto medians = reporter.Medians();
     double r300 = 0;
     for (int n : {100, 300, 1000}) {
-        const auto ours = reporter.medians.find("pushrun/" + std::to_string(n));
-        const auto bare = reporter.medians.find("bare/" + std::to_string(n));
-        if (ours == reporter.medians.end() || bare == reporter.medians.end() || bare->second <= 0) continue;
+        const auto ours = medians.find("pushrun/" + std::to_string(n));
+        const auto bare = medians.find("bare/" + std::to_string(n));
+        if (ours == medians.end() || bare == medians.end() || bare->second <= 0) continue;
         const double r = ours->second / bare->second;
         if (n == 300) r300 = r;
         std::printf("physics-overhead-ratio N=%d: %.3f (%.1f us against %.1f us)\n", n, r, ours->second,

@@ -1,8 +1,8 @@
 // A frame with 100 and with 1000 lit spheres in 5 materials (plus ground, light with shadows and
-// sky), through SDL's offscreen driver. Prints the draw calls of the big scene and the ratio of
-// their frame times.
-#include <benchmark/benchmark.h>
-
+// sky), through SDL's offscreen driver. Prints the draw calls of the big scene and the ratios of
+// their 3D pass CPU times and frame times.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,10 +19,6 @@
 using namespace platform;
 
 namespace {
-
-std::map<int, double> g_frameMs;
-std::map<int, double> g_cpuMs;
-std::map<int, int> g_drawCalls;
 
 void BuildScene(int count) {
     GameObject* cam = GameObject::Create("Main Camera");
@@ -51,71 +47,71 @@ void BuildScene(int count) {
     }
 }
 
-void BM_RenderFrame(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    Log::SetConsoleLevel(LogLevel::Warning);
+struct BlockResult {
+    double frameMs = 0;  // wall time per frame, GPU work (llvmpipe) included
+    double cpuMs = 0;    // the 3D pass's CPU time per frame
+    int drawCalls = 0;
+    long long triangles = 0;
+};
+
+// One block: a fresh engine and window with the scene of `count` spheres, warmed up, then `frames`
+// frames timed.
+BlockResult Block(int count, int frames) {
+    BlockResult out;
     Engine engine{EngineOptions{}};
     WindowOptions wo;
     wo.hidden = true;
-    if (!engine.Service<Window>().Open(wo)) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    if (!engine.Service<Window>().Open(wo)) return out;
     BuildScene(count);
     engine.Step(5);  // uploads and warm-up
     double cpu = 0;
-    for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
         engine.RunFrame();
         cpu += Graphics::Current()->stats().renderCpuMs;
     }
-    const RenderStats& s = Graphics::Current()->stats();
-    state.counters["draw_calls"] = s.drawCalls;
-    state.counters["triangles"] = static_cast<double>(s.triangles);
-    state.counters["pass_ms"] = cpu / static_cast<double>(state.iterations());
-    g_drawCalls[count] = s.drawCalls;
-    const double pass = cpu / static_cast<double>(state.iterations());
-    if (!g_cpuMs.count(count) || pass < g_cpuMs[count]) g_cpuMs[count] = pass;
+    out.frameMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    out.cpuMs = cpu / frames;
+    out.drawCalls = Graphics::Current()->stats().drawCalls;
+    out.triangles = static_cast<long long>(Graphics::Current()->stats().triangles);
+    return out;
 }
-BENCHMARK(BM_RenderFrame)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(40)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-// Keeps the fastest of the repetitions of each scene (the one least disturbed by other work on
-// the machine).
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0 && r.aggregate_name.empty()) {
-                const int n = std::atoi(r.run_name.args.c_str());
-                const double ms = r.GetAdjustedRealTime();  // in the run's unit
-                if (!g_frameMs.count(n) || ms < g_frameMs[n]) g_frameMs[n] = ms;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The two scenes' blocks alternate (100, 1000, 100, 1000, ...) so that load drifting on the
+// machine hits both alike; the fastest block of each counts. The headline is the 3D pass's CPU
+// time ratio: the wall time also holds fixed per-frame costs and the software GPU.
+int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (!g_frameMs.count(100) || !g_frameMs.count(1000) || g_frameMs[100] <= 0) {
-        std::printf("render bench did not run both scenes\n");
-        return 1;
+    Log::SetConsoleLevel(LogLevel::Warning);
+    std::map<int, BlockResult> best;
+    for (int rep = 0; rep < 5; ++rep) {
+        for (int count : {100, 1000}) {
+            const BlockResult r = Block(count, 40);
+            if (r.frameMs <= 0) {
+                std::printf("render bench: no GL context\n");
+                return 1;
+            }
+            auto it = best.find(count);
+            if (it == best.end()) {
+                best[count] = r;
+            } else {
+                it->second.frameMs = std::min(it->second.frameMs, r.frameMs);
+                it->second.cpuMs = std::min(it->second.cpuMs, r.cpuMs);
+                it->second.drawCalls = r.drawCalls;
+                it->second.triangles = r.triangles;
+            }
+        }
     }
-    std::printf("3D pass CPU per frame: N=100 %.3f ms, N=1000 %.3f ms (ratio %.2f)\n", g_cpuMs[100],
-                g_cpuMs[1000], g_cpuMs[100] > 0 ? g_cpuMs[1000] / g_cpuMs[100] : 0.0);
-    std::printf("frame (with GPU work, llvmpipe): N=100 %.3f ms, N=1000 %.3f ms\n", g_frameMs[100],
-                g_frameMs[1000]);
-    std::printf("render-draw-calls N=1000: %d\n", g_drawCalls[1000]);
-    std::printf("render-frame-ratio 1000/100: %.2f\n", g_frameMs[1000] / g_frameMs[100]);
+    const BlockResult& a = best[100];
+    const BlockResult& b = best[1000];
+    std::printf("3D pass CPU per frame: N=100 %.3f ms, N=1000 %.3f ms\n", a.cpuMs, b.cpuMs);
+    std::printf("frame (with GPU work, llvmpipe): N=100 %.3f ms, N=1000 %.3f ms\n", a.frameMs, b.frameMs);
+    std::printf("render-triangles N=100: %lld, N=1000: %lld\n", a.triangles, b.triangles);
+    std::printf("render-draw-calls N=1000: %d\n", b.drawCalls);
+    std::printf("render-frame-ratio 1000/100: %.2f\n", b.frameMs / a.frameMs);
+    std::printf("render-3d-ratio 1000/100: %.2f\n", b.cpuMs / a.cpuMs);
     return 0;
 }

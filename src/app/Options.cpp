@@ -30,6 +30,7 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
     cli.add_flag("--mute", o.mute, "Start with all sound silenced (master volume 0)");
     cli.add_option("--config-url", o.configUrl,
                    "Fetch the remote configuration from this address pattern ({0} version, {1} time in ms)");
+    cli.add_option("--shots", o.shots, "Write a screenshot to DIR each time a screen opens (needs a window)");
     cli.add_option("--status-file", o.statusFile, "Write the run's state as JSON to FILE when it ends");
     cli.add_option("--track-preview", o.trackPreview,
                    "Show the map of level N with its start piece instead of the demo");

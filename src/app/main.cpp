@@ -16,6 +16,7 @@
 #include "bot/Autoplay.h"
 #include "content/DemoScene.h"
 #include "content/GameScene.h"
+#include "content/ui/ShotRecorder.h"
 #include "content/track/TrackContent.h"
 #include "flow/RunStatus.h"
 #include "platform/audio/AudioSystem.h"
@@ -83,6 +84,13 @@ int Play(const app::AppOptions& opt, long long& ran) {
         BuildTrackPreview(opt.trackPreview);
     } else if (window) {
         BuildDemoScene();
+    }
+    if (!opt.shots.empty()) {
+        if (window) {
+            StartScreenShots(opt.shots);
+        } else {
+            Log::Error("--shots needs a window; run without --headless");
+        }
     }
 
     // ---- frame statistics ----

@@ -2,6 +2,8 @@
 
 #include "content/PlatformWiring.h"
 #include "content/board/BoardContent.h"
+#include "content/track/TrackContent.h"
+#include "content/ui/UiContent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -26,4 +28,6 @@ void RegisterContent(platform::Engine& engine) {
 
     // ... and one line here, in the order the areas depend on each other.
     RegisterBoardContent();
+    RegisterTrackContent();
+    RegisterUiContent();
 }

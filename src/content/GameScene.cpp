@@ -1,9 +1,10 @@
 #include "content/GameScene.h"
 
-#include "audio/GameSounds.h"
+#include "content/GameSounds.h"
 #include "content/ContentRegistry.h"
 #include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
+#include "content/ui/UiContent.h"
 #include "content/track/TrackContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/Engine.h"
@@ -19,6 +20,8 @@ void BuildGameScene() {
     AddTrackToScene();
 
     CreateBoard();
+
+    AddUiToScene();
 
     platform::GameObject* entry = platform::GameObject::Create("Bootstrap");
     auto* bootstrap = entry->AddComponent<Bootstrap>();

@@ -15,10 +15,11 @@
 #include "platform/tween/Tween.h"
 #include "player/PickerVibrate.h"
 #include "player/VibrateOnTouch.h"
-#include "player/detail/ConfigSeam.h"
+#include "services/config/ConfigManager.h"
+#include "services/config/GameConfig.h"
 
 float Picker::HorizontalSpeed() {
-    return player_detail::ConfigSeam::HorizontalSpeed;
+    return VantoGames::Config::ConfigManager<GameConfig>::Instance()->GetConfig().HorizontalSpeed;
 }
 
 float Picker::Wide() const {

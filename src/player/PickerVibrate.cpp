@@ -3,14 +3,15 @@
 #include "data/RoleData.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Time.h"
-#include "player/detail/ConfigSeam.h"
+#include "services/config/ConfigManager.h"
+#include "services/config/GameConfig.h"
 
 int PickerVibrate::VibrateTime() {
-    return player_detail::ConfigSeam::VibrateTime;
+    return VantoGames::Config::ConfigManager<GameConfig>::Instance()->GetConfig().VibrateTime;
 }
 
 float PickerVibrate::LimitVibrateTime() {
-    return player_detail::ConfigSeam::LimitVibrateTime;
+    return VantoGames::Config::ConfigManager<GameConfig>::Instance()->GetConfig().LimitVibrateTime;
 }
 
 void PickerVibrate::Vibrate() {

@@ -25,17 +25,17 @@ platform::Routine FailMenu::WaitShowNoTanks() {
 
 void FailMenu::Revive() {
     ResultAds::InterstitialStep("Revive");
-    if (reviveWithOutAd) reviveWithOutAd();
+    reviveWithOutAd.Invoke();
     UiManager::Instance()->CloseUi(UiTag::Fail);
-    if (onClose) onClose();
+    onClose.Invoke();
 }
 
 void FailMenu::ReviveInLevel() {
     platform::Ref<FailMenu> self = this;
     ResultAds::RewardedStep("ReviveInLevel", [self] {
         if (!self) return;
-        if (self->reviveWithAd) self->reviveWithAd();
+        self->reviveWithAd.Invoke();
         UiManager::Instance()->CloseUi(UiTag::Fail);
-        if (self->onClose) self->onClose();
+        if (self) self->onClose.Invoke();
     });
 }

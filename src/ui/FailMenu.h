@@ -1,7 +1,7 @@
 #pragma once
 // FailMenu: the screen of a failed segment. A revive in place for a rewarded ad, and, after a short
 // delay, a decline button that restarts the map behind an interstitial.
-#include <functional>
+#include "platform/engine/Callback.h"
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -10,9 +10,9 @@
 
 class FailMenu : public platform::ComponentT<FailMenu> {
 public:
-    std::function<void()> reviveWithAd;     // after the rewarded revive ad closes
-    std::function<void()> reviveWithOutAd;  // on the decline path
-    std::function<void()> onClose;          // after either path closed the screen
+    platform::Action reviveWithAd;     // after the rewarded revive ad closes
+    platform::Action reviveWithOutAd;  // on the decline path
+    platform::Action onClose;          // after either path closed the screen
     platform::Ref<platform::Button> NoThanksBtn;
     float ones = 0.9f;  // seconds before the decline button shows
 

@@ -4,8 +4,8 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
-#include "ui/UiResources.h"
 #include "services/config/AppConfig.h"
+#include "ui/UiResources.h"
 
 namespace VantoGames::i18n {
 

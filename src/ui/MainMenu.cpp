@@ -10,8 +10,8 @@
 #include "ui/ShopController.h"
 #include "ui/UiGame.h"
 #include "ui/UiHooks.h"
-#include "ui/UiResources.h"
 #include "ui/UiManager.h"
+#include "ui/UiResources.h"
 #include "ui/UiTag.h"
 #include "ui/detail/ServiceSeam.h"
 
@@ -29,7 +29,8 @@ MainMenu* MainMenu::OpenUi() {
 
 void MainMenu::Start() {
     if (VantoGames::i18n::Lang::Instance().Language() != "cn") return;
-    if (auto logo = UiResources::LoadSprite("Lang/logo/brollo_logo03(1)"); logo && title) title->SetSprite(logo);
+    if (auto logo = UiResources::LoadSprite("Lang/logo/brollo_logo03(1)"); logo && title)
+        title->SetSprite(logo);
 }
 
 void MainMenu::HideMainTitle() {

@@ -7,7 +7,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 
-class MainMenu : public platform::ComponentT<MainMenu>, public platform::IBeginDragHandler, public platform::IDragHandler {
+class MainMenu : public platform::ComponentT<MainMenu>,
+                 public platform::IBeginDragHandler,
+                 public platform::IDragHandler {
 public:
     platform::Ref<platform::Image> title;
     platform::Ref<platform::Toggle> vibrate;  // on: vibration is off

@@ -10,7 +10,8 @@
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Image.h"
 
-class RateUsController : public platform::ComponentT<RateUsController>, public platform::IPointerClickHandler {
+class RateUsController : public platform::ComponentT<RateUsController>,
+                         public platform::IPointerClickHandler {
 public:
     static inline platform::Ref<RateUsController> instance;
     platform::Ref<platform::Image> rateUsImage;

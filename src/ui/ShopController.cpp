@@ -41,7 +41,8 @@ void ShopController::OnEnable() {
     if (last) {
         elapsed = platform::DaysBetween(*last, platform::LocalDateTime::Now());
     } else {
-        platform::Log::Warning("shop: the stored date \"{}\" cannot be read; the gold button is offered", stored);
+        platform::Log::Warning("shop: the stored date \"{}\" cannot be read; the gold button is offered",
+                               stored);
     }
     const bool rested = elapsed > 1.0;
     if (AdGetGoldBtn) AdGetGoldBtn->gameObject()->SetActive(rested);
@@ -96,6 +97,9 @@ void ShopController::ChangeGold(int amount) {
 }
 
 void ShopController::DisplayAllCell() {
+    // A cell without a skin in the catalogue is not shown.
+    for (auto& cell : cells)
+        if (cell) cell->gameObject()->SetActive(false);
     GlobalParams* catalogue = GlobalParams::instance();
     if (!catalogue) return;
     for (const SkinParams& skin : catalogue->skinParams) {
@@ -103,6 +107,7 @@ void ShopController::DisplayAllCell() {
             platform::Log::Error("shop: no cell for skin {}", skin.id);
             continue;
         }
+        cells[skin.id]->gameObject()->SetActive(true);
         cells[skin.id]->InfoDisplay(skin);
     }
 }

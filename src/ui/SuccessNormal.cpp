@@ -16,7 +16,8 @@ std::string SuccessNormal::TitleFor(int level) {
     // never stop the screen.
     std::string title = VantoGames::i18n::Lang::Instance().translate("LEVEL{0}");
     const std::string number = std::to_string(level);
-    for (std::size_t at = title.find("{0}"); at != std::string::npos; at = title.find("{0}", at + number.size()))
+    for (std::size_t at = title.find("{0}"); at != std::string::npos;
+         at = title.find("{0}", at + number.size()))
         title.replace(at, 3, number);
     return title;
 }
@@ -50,10 +51,8 @@ void SuccessNormal::DisplayProgress(int level) {
 
 void SuccessNormal::OnPointerClick(const platform::PointerEventData&) {
     ResultAds::InterstitialStep("PassLevel");
-    if (onClose) {
-        auto close = std::move(onClose);
-        onClose = nullptr;
-        close();
-    }
+    const platform::Action close = onClose;
+    onClose.Clear();
+    close.Invoke();
     UiManager::Instance()->CloseUi(UiTag::SuccessNormal);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // SuccessNormal: the screen of a passed map. The level number, the progress towards the reward of
 // every third level, and a tap anywhere continues behind an interstitial.
-#include <functional>
+#include <string>
+
+#include "platform/engine/Callback.h"
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -16,7 +18,7 @@ public:
     platform::Ref<platform::Image> rewardProgress;
     platform::Ref<platform::GameObject> progressObj;
     platform::Ref<platform::Text> textProgress;
-    std::function<void()> onClose;
+    platform::Action onClose;  // run once when the screen is left
 
     static SuccessNormal* OpenUi();
     void ProgressDisplayOrHide(bool hide);

@@ -28,16 +28,14 @@ void SuccessReward::AdGetItem() {
         if (self->_cell) self->_cell->AdAction();
         UiManager::Instance()->CloseUi(UiTag::SuccessReward);
         // Left set on this path, as the decline path clears it.
-        if (self->continuePlay) self->continuePlay();
+        if (self) self->continuePlay.Invoke();
     });
 }
 
 void SuccessReward::ContinuePlayGame() {
     ResultAds::InterstitialStep("ContinueWithoutReward");
-    if (continuePlay) {
-        auto next = std::move(continuePlay);
-        continuePlay = nullptr;
-        next();
-    }
+    const platform::Action next = continuePlay;
+    continuePlay.Clear();
+    next.Invoke();
     UiManager::Instance()->CloseUi(UiTag::SuccessReward);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // SuccessReward: the reward screen of every third level while something is still locked. It shows
 // the offered skin or power-up, won by watching a rewarded ad, or declined behind an interstitial.
-#include <functional>
 #include <memory>
+#include "platform/engine/Callback.h"
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -14,7 +14,7 @@ class SuccessReward : public platform::ComponentT<SuccessReward> {
 public:
     platform::Ref<platform::Image> itemImage;
     platform::Ref<platform::Text> itemMessage;
-    std::function<void()> continuePlay;
+    platform::Action continuePlay;
 
 private:
     std::shared_ptr<IRewardDisplay> _cell;

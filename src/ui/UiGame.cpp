@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "clock/ClockTrigger.h"
+#include "data/RoleData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -13,11 +14,10 @@
 #include "ui/Lang.h"
 #include "ui/NoAdNotice.h"
 #include "ui/UiHooks.h"
-#include "data/RoleData.h"
-#include "world/GlobalParams.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
 #include "ui/detail/ServiceSeam.h"
+#include "world/GlobalParams.h"
 
 using Tarvel2::Ui::UiManager;
 using Tarvel2::Ui::UiTag;
@@ -75,36 +75,39 @@ void UiGame::SloganAnimation() {
     if (!slogan) return;
     platform::GameObject* panel = slogan.get();
     panel->SetActive(true);
-    const std::string& key = _sloganContent[platform::Random::Range(0, static_cast<int>(_sloganContent.size()))];
+    const std::string& key =
+        _sloganContent[platform::Random::Range(0, static_cast<int>(_sloganContent.size()))];
     if (sloganText) sloganText->SetText(VantoGames::i18n::Lang::Instance().translate(key));
     panel->transform()->SetLocalScale(Vec3(0));
     platform::Ref<platform::GameObject> target = panel;
-    platform::Tween::Scale(panel->transform(), 1.0f, 0.5f).SetEase(platform::Ease::OutBounce).OnComplete([target] {
-        Tarvel2::Clock::ClockTrigger::Create(0.1f, [target] {
-            if (!target) return;
-            platform::Tween::Scale(target->transform(), 0.0f, 0.2f)
-                .SetEase(platform::Ease::InBack)
-                .OnComplete([target] {
-                    if (!target) return;
-                    target->SetActive(false);
-                    GlobalParams* catalogue = GlobalParams::instance();
-                    platform::GameObject* prefab = catalogue ? catalogue->colorBarPrefab.get() : nullptr;
-                    platform::GameObject* world = platform::GameObject::Find("WorldCanvas");
-                    if (!world) world = platform::GameObject::Find("Main Camera/WorldCanvas");
-                    if (!prefab || !world) return;
-                    const Vec3 at = target->transform()->localPosition();
-                    for (float side : {1.0f, -1.0f}) {
-                        platform::GameObject* bar = platform::Instantiate(prefab, world->transform());
-                        bar->SetActive(true);
-                        bar->transform()->SetLocalPosition(at + Vec3(100 * side, 0, 0));
-                        platform::Ref<platform::GameObject> made = bar;
-                        Tarvel2::Clock::ClockTrigger::Create(2.0f, [made] {
-                            if (made) platform::Destroy(made.get());
-                        });
-                    }
-                });
+    platform::Tween::Scale(panel->transform(), 1.0f, 0.5f)
+        .SetEase(platform::Ease::OutBounce)
+        .OnComplete([target] {
+            Tarvel2::Clock::ClockTrigger::Create(0.1f, [target] {
+                if (!target) return;
+                platform::Tween::Scale(target->transform(), 0.0f, 0.2f)
+                    .SetEase(platform::Ease::InBack)
+                    .OnComplete([target] {
+                        if (!target) return;
+                        target->SetActive(false);
+                        GlobalParams* catalogue = GlobalParams::instance();
+                        platform::GameObject* prefab = catalogue ? catalogue->colorBarPrefab.get() : nullptr;
+                        platform::GameObject* world = platform::GameObject::Find("WorldCanvas");
+                        if (!world) world = platform::GameObject::Find("Main Camera/WorldCanvas");
+                        if (!prefab || !world) return;
+                        const Vec3 at = target->transform()->localPosition();
+                        for (float side : {1.0f, -1.0f}) {
+                            platform::GameObject* bar = platform::Instantiate(prefab, world->transform());
+                            bar->SetActive(true);
+                            bar->transform()->SetLocalPosition(at + Vec3(100 * side, 0, 0));
+                            platform::Ref<platform::GameObject> made = bar;
+                            Tarvel2::Clock::ClockTrigger::Create(2.0f, [made] {
+                                if (made) platform::Destroy(made.get());
+                            });
+                        }
+                    });
+            });
         });
-    });
 }
 
 void UiGame::JumpToNextLevel() {

@@ -14,7 +14,21 @@ std::map<std::string, std::shared_ptr<platform::Font>>& Fonts() {
     return fonts;
 }
 
+std::map<std::string, std::shared_ptr<platform::Texture2D>>& Textures() {
+    static std::map<std::string, std::shared_ptr<platform::Texture2D>> textures;
+    return textures;
+}
+
 }  // namespace
+
+void RegisterTexture(const std::string& path, std::shared_ptr<platform::Texture2D> texture) {
+    Textures()[path] = std::move(texture);
+}
+
+std::shared_ptr<platform::Texture2D> LoadTexture(const std::string& path) {
+    auto it = Textures().find(path);
+    return it == Textures().end() ? nullptr : it->second;
+}
 
 void RegisterSprite(const std::string& path, std::shared_ptr<platform::UiSprite> sprite) {
     Sprites()[path] = std::move(sprite);
@@ -37,6 +51,7 @@ std::shared_ptr<platform::Font> LoadFont(const std::string& path) {
 
 void Clear() {
     Sprites().clear();
+    Textures().clear();
     Fonts().clear();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UiSprite.h"
 
@@ -13,6 +14,10 @@ namespace UiResources {
 void RegisterSprite(const std::string& path, std::shared_ptr<platform::UiSprite> sprite);
 // The sprite at `path`, or none.
 std::shared_ptr<platform::UiSprite> LoadSprite(const std::string& path);
+
+void RegisterTexture(const std::string& path, std::shared_ptr<platform::Texture2D> texture);
+// The texture at `path`, or none.
+std::shared_ptr<platform::Texture2D> LoadTexture(const std::string& path);
 
 // Also registers the font with the UI toolkit under the same name.
 void RegisterFont(const std::string& path, std::shared_ptr<platform::Font> font);

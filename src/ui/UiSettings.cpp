@@ -17,7 +17,9 @@ UiSettings UiSettings::Load() {
         platform::Log::Warning("UiSettings: Ui/Settings is not a JSON object; using the defaults");
         return out;
     }
-    if (auto it = doc.find("storePageUrl"); it != doc.end() && it->is_string()) out.storePageUrl = it->get<std::string>();
-    if (auto it = doc.find("developerAids"); it != doc.end() && it->is_boolean()) out.developerAids = it->get<bool>();
+    if (auto it = doc.find("storePageUrl"); it != doc.end() && it->is_string())
+        out.storePageUrl = it->get<std::string>();
+    if (auto it = doc.find("developerAids"); it != doc.end() && it->is_boolean())
+        out.developerAids = it->get<bool>();
     return out;
 }

@@ -20,7 +20,8 @@ namespace {
 
 bool WritePng(const std::string& path, const Texture2D& picture) {
     const auto bytes = ImageConversion::EncodeToPNG(picture);
-    return Files::WriteAllBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return Files::WriteAllBytes(path,
+                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace
@@ -50,7 +51,8 @@ void shootCamera::ScreenShot_ReadPixelsWithCamera(Camera* _camera) {
     shot.Apply();
     _camera->targetTexture = nullptr;
     RenderTexture::SetActive(nullptr);
-    const std::string path = Engine::Current().dataDir() + fmt::format("/ScreenShot_ReadPixelsWithCamera{0}.png", count);
+    const std::string path =
+        Engine::Current().dataDir() + fmt::format("/ScreenShot_ReadPixelsWithCamera{0}.png", count);
     if (!WritePng(path, shot)) Log::Error("shootCamera: cannot write {}", path);
 }
 

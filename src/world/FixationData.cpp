@@ -19,6 +19,7 @@ bool ReadCoordinate(const platform::JsonValue& element, const char* name, std::i
 
 std::vector<IntVector3> FixationData::ReadPoints(std::string_view text, std::string_view source) {
     std::vector<IntVector3> points;
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return points;
     std::string error;
     const auto value = platform::Json::Parse(text, &error);
     if (!value) {

@@ -5,6 +5,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/tween/Tween.h"
+#include "services/config/ConfigManager.h"
+#include "services/config/GameConfig.h"
 #include "world/GlobalParams.h"
 #include "world/MapSpawner.h"
 #include "world/OptimizeMaterial.h"
@@ -46,8 +48,8 @@ LevelController* LevelController::SpawnLevel(MapSpawner* map, int index) {
     segment->Spawn(index);
 
     const int r = platform::Random::Range(0, 100);
-    if (r < WorldLinks::ItemProbability() && map->normalMap && segment->SpawnItemCheck(index) &&
-        WorldLinks::createAddition)
+    if (r < VantoGames::Config::ConfigManager<GameConfig>::Instance()->GetConfig().ItemProbability &&
+        map->normalMap && segment->SpawnItemCheck(index) && WorldLinks::createAddition)
         WorldLinks::createAddition(made->transform(), {0, 0, -0.5f * segment->Length() + 2.0f});
     return segment;
 }
@@ -86,7 +88,7 @@ void LevelController::Spawn(int index) {
     const platform::GameObject* prefab = spawnPrefab.get();
     if (!prefab) return;
     platform::GameObject* made = platform::Instantiate(prefab, transform());
-    auto* spawner = made ? made->GetComponent<SpawnerSeam>() : nullptr;
+    auto* spawner = made ? made->GetComponent<SpawnBase>() : nullptr;
     if (!spawner) {
         platform::Log::Error("LevelController: spawner template \"{}\" carries no spawner", prefab->name());
         return;
@@ -153,5 +155,5 @@ void LevelController::BarRaise(std::function<void()> onComplete) {
 }
 
 void LevelController::ClearItem() {
-    if (SpawnerSeam* spawner = spawnBase.get()) spawner->Clear();
+    if (SpawnBase* spawner = spawnBase.get()) spawner->Clear();
 }

@@ -16,7 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Renderer.h"
-#include "world/detail/SpawnerSeam.h"
+#include "spawn/SpawnBase.h"
 
 class MapSpawner;
 
@@ -30,7 +30,7 @@ public:
     std::vector<platform::Ref<platform::Renderer>> handrails;
     std::vector<platform::Ref<platform::Renderer>> grounds;
     platform::Ref<platform::GameObject> spawnPrefab;
-    platform::Ref<SpawnerSeam> spawnBase;
+    platform::Ref<SpawnBase> spawnBase;
     platform::Ref<MapSpawner> map;
     int index = 0;
     std::array<int, 3> normalLevel{0, 3, 4};  // the layout types allowed for the second segment

@@ -5,17 +5,17 @@
 #include "data/RoleData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "services/tracking/DataTrackingManager.h"
 #include "world/GlobalParams.h"
 #include "world/LevelController.h"
 #include "world/OptimizeMaterial.h"
 #include "world/TunnelController.h"
-#include "world/detail/WorldLinks.h"
 
 MapSpawner* MapSpawner::LoadMap(int level) {
     // The event carries the player's saved level, which is what the analytics count.
-    if (WorldLinks::trackEvent)
-        WorldLinks::trackEvent("LevelStart",
-                               {{"level", std::to_string(RoleData::Instance().Data.CurrentLevel())}});
+    VantoGames::Tracking::DataTrackingManager::trackEvent(
+        "LevelStart", VantoGames::Tracking::TrackParams{
+                          {"level", std::to_string(RoleData::Instance().Data.CurrentLevel())}});
 
     platform::GameObject* go = platform::GameObject::Create("Map");
     auto* map = go->AddComponent<MapSpawner>();

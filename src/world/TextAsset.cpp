@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
 namespace {
@@ -19,8 +20,10 @@ const std::string& TextAsset::text() const {
     auto& cache = platform::Engine::Current().Service<TextCache>().texts;
     auto it = cache.find(name);
     if (it == cache.end()) {
-        // LoadText writes the error line for a missing resource.
-        auto loaded = platform::Resources::LoadText(name);
+        auto loaded = platform::Resources::TryLoadText(name);
+        if (!loaded)
+            platform::Log::Error("text resource \"{}\" is missing (looked in {}); read as empty", name,
+                                 platform::Resources::Root().string());
         it = cache.emplace(name, loaded ? std::move(*loaded) : std::string()).first;
     }
     return it->second;

@@ -1,7 +1,7 @@
 #pragma once
 // TextAsset: a text resource named by its resource path ("Points/Graph/heart"). The text is read
 // on first use and kept for the run, shared by every copy that names the same path; a resource
-// that is missing reads as empty text after one error line naming it.
+// that is missing reads as empty text after one error line naming it (once per run).
 #include <memory>
 #include <string>
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <thread>
 
-#include "audio/GameSounds.h"
+#include "content/GameSounds.h"
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"

@@ -211,3 +211,23 @@ TEST_F(ClockManagerTest, TimersCanBeDroppedRestartedOrGoWithTheManager) {
 }
 
 }  // namespace
+
+namespace {
+class Alarm : public platform::ComponentT<Alarm> {
+public:
+    int rang = 0;
+    void Ring() { ++rang; }
+};
+}  // namespace
+
+// A timer whose function is bound to a component (as a Callback) never calls it once it is gone.
+TEST_F(ClockManagerTest, ATimerBoundToADestroyedComponentNeverFires) {
+    auto* kept = platform::GameObject::Create("Kept")->AddComponent<Alarm>();
+    auto* gone = platform::GameObject::Create("Gone")->AddComponent<Alarm>();
+    ClockTrigger::Create(0.05f, platform::Callback<>(kept, &Alarm::Ring), ClockMode::Update);
+    ClockTrigger::Create(0.05f, platform::Callback<>(gone, &Alarm::Ring), ClockMode::Update);
+    engine.Step(1);
+    platform::DestroyImmediate(gone->gameObject());
+    engine.Step(10);
+    EXPECT_EQ(kept->rang, 1);
+}

@@ -6,7 +6,8 @@
 #include "platform/input/Input.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
-#include "player/detail/ConfigSeam.h"
+#include "services/config/ConfigManager.h"
+#include "services/config/GameConfig.h"
 #include "spawn/FixationSpawn.h"
 #include "spawn/Item.h"
 
@@ -19,14 +20,16 @@ struct PickerTest : BoardWorld {
         BoardWorld::SetUp();
         Input::Reset();
         Screen::SetSize(720, 1280);
-        player_detail::ConfigSeam::VibrateTime = 25;
-        player_detail::ConfigSeam::LimitVibrateTime = 0.025f;
-        player_detail::ConfigSeam::HorizontalSpeed = 3.3f;
+    }
+    // Puts a loaded configuration with these values in place.
+    static void Configure(int vibrateTime, float limitVibrateTime) {
+        GameConfig c;
+        c.VibrateTime = vibrateTime;
+        c.LimitVibrateTime = limitVibrateTime;
+        VantoGames::Config::ConfigManager<GameConfig>::Instance()->config = c;
     }
     void TearDown() override {
         Input::Reset();
-        player_detail::ConfigSeam::VibrateTime = 25;
-        player_detail::ConfigSeam::LimitVibrateTime = 0.025f;
         BoardWorld::TearDown();
     }
     // A bare board `width` wide with its centre at x.
@@ -93,8 +96,7 @@ TEST_F(PickerTest, SteeringFollowsOnlyTheFingersMovementWithinTheBars) {
 }
 
 TEST_F(PickerTest, TheRateLimitUsesTheConfiguredTimesAndTheSwitch) {
-    player_detail::ConfigSeam::VibrateTime = 40;
-    player_detail::ConfigSeam::LimitVibrateTime = 0.045f;
+    Configure(40, 0.045f);
     engine.SetFrameTime(0.01);
     const auto vibrations = [] { return Device::vibrations().size(); };
 

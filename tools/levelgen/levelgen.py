@@ -300,13 +300,13 @@ CATALOGUE = {
     "firstPrefab": "Prefabs/Track/First",
     "colorBarPrefab": "Prefabs/Track/ColorBar",
     "additionalPrefab": "Prefabs/Items/Additional",
-    "scorePrefabs": ["Prefabs/Items/ScoreCube", "Prefabs/Items/ScoreBall"],
+    "scorePrefabs": ["Prefabs/Items/ScoreCellCube", "Prefabs/Items/ScoreCellBall"],
     # By layout type: 0 scatter, 1 single, 2 double, 3 fixation, 4 break.
     "spawnManagers": ["Prefabs/Spawn/ScatterSpawn", "Prefabs/Spawn/SingleSpawn", "Prefabs/Spawn/DoubleSpawn",
                       "Prefabs/Spawn/FixationSpawn", "Prefabs/Spawn/BreakSpawn"],
-    "normalPrefabs": ["Prefabs/Items/Ball", "Prefabs/Items/Cube"],
+    "normalPrefabs": ["Prefabs/Items/Ball", "Prefabs/Items/Cube", "Prefabs/Items/Capsule", "Prefabs/Items/Cylinder"],
     "breakCollider": "Prefabs/Items/BreakCollider",
-    "rewardPrefabs": ["Prefabs/Items/RewardGem", "Prefabs/Items/RewardCoin"],
+    "rewardPrefabs": ["Prefabs/Items/RewardCoin", "Prefabs/Items/RewardGem"],
     "rewardManagerPrefab": "Prefabs/Spawn/RewardSpawn",
     "properties": [
         {"type": "DoubleBoard", "spriteInWorld": "Additions/DoubleBoard", "spriteInUi": "Additions/DoubleBoard",
@@ -322,7 +322,7 @@ CATALOGUE = {
     "skinParams": [
         {"id": i, "price": price, "sprite": "Skins/Shop/%d" % i,
          "texture2D": "" if i == 0 else "Skins/Texture/%d" % i, "rewardSprite": "Skins/Reward/%d" % i}
-        for i, price in enumerate([0, 300, 500, 800, 1200, 1600, 2000, 2500, 3000])
+        for i, price in enumerate([0, 300, 500, 800, 1200, 1600, 2000, 2500, 3000, 4000])
     ],
 }
 

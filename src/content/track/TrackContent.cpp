@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "content/track/ColorBarEffect.h"
-#include "content/track/SeamSpawner.h"
-#include "data/RoleData.h"
+#include "content/ui/UiArt.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -14,6 +13,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "player/Picker.h"
+#include "spawn/ScoreCounter.h"
+#include "ui/Lang.h"
 #include "world/CatalogueData.h"
 #include "world/GlobalParams.h"
 #include "world/LevelController.h"
@@ -22,6 +24,7 @@
 #include "world/MapSpawner.h"
 #include "world/OptimizeMaterial.h"
 #include "world/RegisterApi.h"
+#include "world/RewardHooks.h"
 #include "world/TunnelController.h"
 
 using platform::Color32;
@@ -133,7 +136,8 @@ GameObject* BuildSegment() {
 
     // The goal's counting volume, the end trigger, the colour-bar trigger, the score anchor.
     Volume("ScoreCounter", root, {0, -0.6f, line + 0.5f * kGoalDepth + 0.3f},
-           {kSegmentWidth - 1.2f, 2.4f, kGoalDepth - 0.6f});
+           {kSegmentWidth - 1.2f, 2.4f, kGoalDepth - 0.6f})
+        ->AddComponent<ScoreCounter>();
     Volume("LevelsTrigger", root, {0, 1.0f, line - kTriggerBeforeLine + 0.5f},
            {kSegmentWidth - 1.2f, 2.0f, 1.0f})
         ->AddComponent<LevelsTrigger>();
@@ -226,12 +230,38 @@ void RegisterTrackContent() {
     platform::Resources::RegisterTemplateFactory(kTunnelPath, BuildTunnel);
     platform::Resources::RegisterTemplateFactory(kFirstPath, BuildFirst);
     platform::Resources::RegisterTemplateFactory(kColorBarPath, BuildColorBar);
-    RegisterSeamSpawners();
 }
 
-void AddTrackToScene() {
-    RegisterTrackContent();
+namespace {
+// The catalogue's pictures by name: the skins' shop and reward pictures and board textures are the
+// UI art's ("Skins/Shop/3", "Skins/Reward/3", "Skins/Texture/3"); a power-up's reward picture is a
+// gift until the power-ups bring their own.
+::CatalogueAssets CataloguePictures() {
+    ::CatalogueAssets assets;
+    auto skinId = [](const std::string& name, const char* prefix) -> int {
+        const std::string p = prefix;
+        if (name.rfind(p, 0) != 0) return -1;
+        try {
+            return std::stoi(name.substr(p.size()));
+        } catch (...) {
+            return -1;
+        }
+    };
+    assets.uiSprite = [skinId](const std::string& name) -> std::shared_ptr<platform::UiSprite> {
+        if (int id = skinId(name, "Skins/Shop/"); id >= 0) return UiArt::SkinPicture(id, 192);
+        if (int id = skinId(name, "Skins/Reward/"); id >= 0) return UiArt::SkinPicture(id, 320);
+        if (name.rfind("Additions/", 0) == 0) return UiArt::Gift(320);
+        return nullptr;
+    };
+    assets.texture = [skinId](const std::string& name) -> std::shared_ptr<platform::Texture2D> {
+        if (int id = skinId(name, "Skins/Texture/"); id >= 0) return UiArt::SkinTexture(id);
+        return nullptr;
+    };
+    return assets;
+}
+}  // namespace
 
+void AddTrackToScene() {
     GameObject* materials = GameObject::Create("OptimizeMaterial");
     materials->SetActive(false);
     auto* loops = materials->AddComponent<OptimizeMaterial>();
@@ -244,10 +274,20 @@ void AddTrackToScene() {
 
     GameObject* catalogue = GameObject::Create("GlobalParams");
     auto* params = catalogue->AddComponent<GlobalParams>();
-    CatalogueData::Load(*params, CatalogueAssets{});
+    CatalogueData::Load(*params, CataloguePictures());
 
     GameObject* table = GameObject::Create("LevelParams");
     table->AddComponent<LevelParams>()->LoadTable(LevelParams::DataPath, params->preRewardLevel);
+
+    // An offer's caption is localised; a skin won on the reward screen goes onto the board at once.
+    RewardHooks& hooks = RewardHooks::Current();
+    hooks.translate = [](const std::string& key) {
+        return VantoGames::i18n::Lang::Instance().translate(key);
+    };
+    hooks.changeBoardTexture = [](const std::shared_ptr<platform::Texture2D>& texture) {
+        if (GameObject* board = GameObject::Find("Player"))
+            if (auto* picker = board->GetComponent<Picker>()) picker->ChangTexture(texture);
+    };
 }
 
 GameObject* BuildTrackPreview(int level) {
@@ -266,8 +306,8 @@ GameObject* BuildTrackPreview(int level) {
     cam->SetTag("MainCamera");
     auto* camera = cam->AddComponent<platform::Camera>();
     camera->backgroundColor = Color32(150, 205, 240);
-    cam->transform()->SetPosition({0, 16.0f, -18.0f});
-    cam->transform()->LookAt(Vec3(0, 0, 18.0f));
+    cam->transform()->SetPosition({0, 17.0f, -30.0f});
+    cam->transform()->LookAt(Vec3(0, 0, 16.0f));
     platform::RenderSettings::fogStartDistance = 90.0f;
     platform::RenderSettings::fogEndDistance = 320.0f;
     GameObject* sun = GameObject::Create("Directional Light");

@@ -31,8 +31,9 @@ inline constexpr float kFirstLength = 12.0f;
 // Registers the track templates under their resource paths.
 void RegisterTrackContent();
 
-// Registers the track templates and puts the catalogue (read from its file, with the themes), the
-// level table (read and checked) and the material loops into the scene.
+// Puts the catalogue (read from its file, with the themes), the level table (read and checked) and
+// the material loops into the scene. The content must be registered first (RegisterContent): the
+// catalogue refers to the templates.
 void AddTrackToScene();
 
 // A view of the map of `level` with its start piece, a camera behind the start and a light, in

@@ -9,6 +9,7 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
+#include "ui/UiResources.h"
 
 namespace UiArt {
 
@@ -104,7 +105,7 @@ float Polygon(Vec2 p, const std::vector<Vec2>& v) {
         const Vec2 w = p - v[i];
         const Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -161,8 +162,12 @@ void PaintCoin(Raster& r, Vec2 c, float rad) {
     // A star stamped in the middle.
     auto pts = StarPoints(c, rad * 0.42f, rad * 0.19f);
     r.Fill([&](Vec2 p) { return Polygon(p, pts); }, Vec4(0.93f, 0.65f, 0.12f, 1));
-    r.Fill([&](Vec2 p) { return Segment(p, c + Vec2(-rad * 0.5f, -rad * 0.35f), c + Vec2(-rad * 0.2f, -rad * 0.6f), rad * 0.07f); },
-           Vec4(1, 1, 1, 0.8f));
+    r.Fill(
+        [&](Vec2 p) {
+            return Segment(p, c + Vec2(-rad * 0.5f, -rad * 0.35f), c + Vec2(-rad * 0.2f, -rad * 0.6f),
+                           rad * 0.07f);
+        },
+        Vec4(1, 1, 1, 0.8f));
 }
 
 }  // namespace
@@ -181,11 +186,15 @@ SpritePtr RoundedBox(int w, int h, int radius, Vec4 color, int bottomEdge, bool 
         const Vec2 centre(pw / 2.0f, pad + half.y);
         if (shadow) {
             for (int i = 0; i < 6; ++i)
-                r.Fill([&](Vec2 p) { return RoundBox(p, centre + Vec2(0, 4), half + Vec2(2.0f * i), rad + 2.0f * i); },
-                       Vec4(0.1f, 0.1f, 0.25f, 0.05f));
+                r.Fill(
+                    [&](Vec2 p) {
+                        return RoundBox(p, centre + Vec2(0, 4), half + Vec2(2.0f * i), rad + 2.0f * i);
+                    },
+                    Vec4(0.1f, 0.1f, 0.25f, 0.05f));
         }
         if (edge > 0)
-            r.Fill([&](Vec2 p) { return RoundBox(p, centre + Vec2(0, edge), half, rad); }, Shade(color, 0.72f));
+            r.Fill([&](Vec2 p) { return RoundBox(p, centre + Vec2(0, edge), half, rad); },
+                   Shade(color, 0.72f));
         // A gentle top-to-bottom light on the face.
         const float top = centre.y - half.y, bottom = centre.y + half.y;
         r.FillShaded([&](Vec2 p) { return RoundBox(p, centre, half, rad); },
@@ -194,9 +203,12 @@ SpritePtr RoundedBox(int w, int h, int radius, Vec4 color, int bottomEdge, bool 
                          return edge > 0 ? Mix(Shade(color, 1.08f), color, t) : color;
                      });
         if (edge > 0)  // a soft highlight along the top of a button
-            r.Fill([&](Vec2 p) {
-                return RoundBox(p, centre - Vec2(0, half.y * 0.55f), Vec2(half.x - rad * 0.6f, half.y * 0.2f), half.y * 0.2f);
-            }, Vec4(1, 1, 1, 0.18f));
+            r.Fill(
+                [&](Vec2 p) {
+                    return RoundBox(p, centre - Vec2(0, half.y * 0.55f),
+                                    Vec2(half.x - rad * 0.6f, half.y * 0.2f), half.y * 0.2f);
+                },
+                Vec4(1, 1, 1, 0.18f));
         return r.ToSprite("box", 100 * s);
     });
 }
@@ -230,13 +242,20 @@ SpritePtr Star(int size, bool filled) {
         auto outline = StarPoints(c, size * 0.48f, size * 0.22f);
         auto body = StarPoints(c, size * 0.40f, size * 0.18f);
         if (filled) {
-            r.Fill([&](Vec2 p) { return Polygon(p, StarPoints(c + Vec2(0, size * 0.03f), size * 0.48f, size * 0.22f)); },
-                   Vec4(0.78f, 0.45f, 0.02f, 1));
+            r.Fill(
+                [&](Vec2 p) {
+                    return Polygon(p, StarPoints(c + Vec2(0, size * 0.03f), size * 0.48f, size * 0.22f));
+                },
+                Vec4(0.78f, 0.45f, 0.02f, 1));
             r.Fill([&](Vec2 p) { return Polygon(p, outline); }, Vec4(1.0f, 0.72f, 0.1f, 1));
             r.FillShaded([&](Vec2 p) { return Polygon(p, body); },
                          [&](Vec2 p) { return Mix(Vec4(1, 0.93f, 0.45f, 1), Palette::kGold, p.y / size); });
-            r.Fill([&](Vec2 p) { return Segment(p, c + Vec2(-size * 0.16f, -size * 0.12f), c + Vec2(-size * 0.05f, -size * 0.25f), size * 0.03f); },
-                   Vec4(1, 1, 1, 0.85f));
+            r.Fill(
+                [&](Vec2 p) {
+                    return Segment(p, c + Vec2(-size * 0.16f, -size * 0.12f),
+                                   c + Vec2(-size * 0.05f, -size * 0.25f), size * 0.03f);
+                },
+                Vec4(1, 1, 1, 0.85f));
         } else {
             r.Fill([&](Vec2 p) { return Polygon(p, outline); }, Vec4(0.55f, 0.58f, 0.7f, 0.9f));
             r.Fill([&](Vec2 p) { return Polygon(p, body); }, Vec4(0.82f, 0.85f, 0.92f, 0.9f));
@@ -252,15 +271,28 @@ SpritePtr Lock(int size) {
         const Vec2 c(s / 2, s * 0.62f);
         r.Fill([&](Vec2 p) { return Arc(p, Vec2(s / 2, s * 0.42f), s * 0.2f, s * 0.09f, kPi, 2 * kPi); },
                Vec4(0.5f, 0.55f, 0.66f, 1));
-        r.Fill([&](Vec2 p) { return Segment(p, Vec2(s * 0.3f, s * 0.42f), Vec2(s * 0.3f, s * 0.55f), s * 0.045f); },
-               Vec4(0.5f, 0.55f, 0.66f, 1));
-        r.Fill([&](Vec2 p) { return Segment(p, Vec2(s * 0.7f, s * 0.42f), Vec2(s * 0.7f, s * 0.55f), s * 0.045f); },
-               Vec4(0.5f, 0.55f, 0.66f, 1));
-        r.Fill([&](Vec2 p) { return RoundBox(p, c + Vec2(0, s * 0.03f), Vec2(s * 0.32f, s * 0.24f), s * 0.08f); },
-               Vec4(0.72f, 0.5f, 0.05f, 1));
+        r.Fill(
+            [&](Vec2 p) {
+                return Segment(p, Vec2(s * 0.3f, s * 0.42f), Vec2(s * 0.3f, s * 0.55f), s * 0.045f);
+            },
+            Vec4(0.5f, 0.55f, 0.66f, 1));
+        r.Fill(
+            [&](Vec2 p) {
+                return Segment(p, Vec2(s * 0.7f, s * 0.42f), Vec2(s * 0.7f, s * 0.55f), s * 0.045f);
+            },
+            Vec4(0.5f, 0.55f, 0.66f, 1));
+        r.Fill(
+            [&](Vec2 p) {
+                return RoundBox(p, c + Vec2(0, s * 0.03f), Vec2(s * 0.32f, s * 0.24f), s * 0.08f);
+            },
+            Vec4(0.72f, 0.5f, 0.05f, 1));
         r.FillShaded([&](Vec2 p) { return RoundBox(p, c, Vec2(s * 0.32f, s * 0.24f), s * 0.08f); },
-                     [&](Vec2 p) { return Mix(Vec4(1, 0.88f, 0.4f, 1), Vec4(1, 0.7f, 0.15f, 1), (p.y - s * 0.4f) / (s * 0.5f)); });
-        r.Fill([&](Vec2 p) { return CircleD(p, c - Vec2(0, s * 0.04f), s * 0.06f); }, Vec4(0.45f, 0.28f, 0.02f, 1));
+                     [&](Vec2 p) {
+                         return Mix(Vec4(1, 0.88f, 0.4f, 1), Vec4(1, 0.7f, 0.15f, 1),
+                                    (p.y - s * 0.4f) / (s * 0.5f));
+                     });
+        r.Fill([&](Vec2 p) { return CircleD(p, c - Vec2(0, s * 0.04f), s * 0.06f); },
+               Vec4(0.45f, 0.28f, 0.02f, 1));
         r.Fill([&](Vec2 p) { return Segment(p, c - Vec2(0, s * 0.02f), c + Vec2(0, s * 0.1f), s * 0.03f); },
                Vec4(0.45f, 0.28f, 0.02f, 1));
         return r.ToSprite("lock");
@@ -282,15 +314,36 @@ SpritePtr Speaker(int size, bool on) {
         Raster r(size, size);
         const float s = static_cast<float>(size);
         const Vec4 ink = Palette::kWhite;
-        r.Fill([&](Vec2 p) { return RoundBox(p, Vec2(s * 0.24f, s * 0.5f), Vec2(s * 0.1f, s * 0.12f), s * 0.03f); }, ink);
-        std::vector<Vec2> cone{{s * 0.26f, s * 0.38f}, {s * 0.5f, s * 0.18f}, {s * 0.5f, s * 0.82f}, {s * 0.26f, s * 0.62f}};
+        r.Fill(
+            [&](Vec2 p) {
+                return RoundBox(p, Vec2(s * 0.24f, s * 0.5f), Vec2(s * 0.1f, s * 0.12f), s * 0.03f);
+            },
+            ink);
+        std::vector<Vec2> cone{
+            {s * 0.26f, s * 0.38f}, {s * 0.5f, s * 0.18f}, {s * 0.5f, s * 0.82f}, {s * 0.26f, s * 0.62f}};
         r.Fill([&](Vec2 p) { return Polygon(p, cone) - s * 0.02f; }, ink);
         if (on) {
-            r.Fill([&](Vec2 p) { return Arc(p, Vec2(s * 0.5f, s * 0.5f), s * 0.14f, s * 0.06f, -kPi / 3.2f, kPi / 3.2f); }, ink);
-            r.Fill([&](Vec2 p) { return Arc(p, Vec2(s * 0.5f, s * 0.5f), s * 0.27f, s * 0.06f, -kPi / 3.2f, kPi / 3.2f); }, ink);
+            r.Fill(
+                [&](Vec2 p) {
+                    return Arc(p, Vec2(s * 0.5f, s * 0.5f), s * 0.14f, s * 0.06f, -kPi / 3.2f, kPi / 3.2f);
+                },
+                ink);
+            r.Fill(
+                [&](Vec2 p) {
+                    return Arc(p, Vec2(s * 0.5f, s * 0.5f), s * 0.27f, s * 0.06f, -kPi / 3.2f, kPi / 3.2f);
+                },
+                ink);
         } else {
-            r.Fill([&](Vec2 p) { return Segment(p, Vec2(s * 0.6f, s * 0.36f), Vec2(s * 0.86f, s * 0.64f), s * 0.045f); }, ink);
-            r.Fill([&](Vec2 p) { return Segment(p, Vec2(s * 0.6f, s * 0.64f), Vec2(s * 0.86f, s * 0.36f), s * 0.045f); }, ink);
+            r.Fill(
+                [&](Vec2 p) {
+                    return Segment(p, Vec2(s * 0.6f, s * 0.36f), Vec2(s * 0.86f, s * 0.64f), s * 0.045f);
+                },
+                ink);
+            r.Fill(
+                [&](Vec2 p) {
+                    return Segment(p, Vec2(s * 0.6f, s * 0.64f), Vec2(s * 0.86f, s * 0.36f), s * 0.045f);
+                },
+                ink);
         }
         return r.ToSprite("speaker");
     });
@@ -302,21 +355,39 @@ SpritePtr Vibration(int size, bool on) {
         const float s = static_cast<float>(size);
         const Vec4 ink = Palette::kWhite;
         // A phone with waves at its sides.
-        r.Fill([&](Vec2 p) { return std::fabs(RoundBox(p, Vec2(s / 2), Vec2(s * 0.15f, s * 0.27f), s * 0.06f)) - s * 0.035f; }, ink);
-        r.Fill([&](Vec2 p) { return Segment(p, Vec2(s * 0.46f, s * 0.69f), Vec2(s * 0.54f, s * 0.69f), s * 0.025f); }, ink);
+        r.Fill(
+            [&](Vec2 p) {
+                return std::fabs(RoundBox(p, Vec2(s / 2), Vec2(s * 0.15f, s * 0.27f), s * 0.06f)) -
+                       s * 0.035f;
+            },
+            ink);
+        r.Fill(
+            [&](Vec2 p) {
+                return Segment(p, Vec2(s * 0.46f, s * 0.69f), Vec2(s * 0.54f, s * 0.69f), s * 0.025f);
+            },
+            ink);
         if (on) {
             for (float side : {-1.0f, 1.0f}) {
                 const float x = s / 2 + side * s * 0.27f;
-                r.Fill([&](Vec2 p) {
-                    return std::min(Segment(p, Vec2(x, s * 0.3f), Vec2(x + side * s * 0.06f, s * 0.4f), s * 0.025f),
-                                    std::min(Segment(p, Vec2(x + side * s * 0.06f, s * 0.4f), Vec2(x, s * 0.5f), s * 0.025f),
-                                             std::min(Segment(p, Vec2(x, s * 0.5f), Vec2(x + side * s * 0.06f, s * 0.6f), s * 0.025f),
-                                                      Segment(p, Vec2(x + side * s * 0.06f, s * 0.6f), Vec2(x, s * 0.7f), s * 0.025f))));
-                }, ink);
+                r.Fill(
+                    [&](Vec2 p) {
+                        return std::min(
+                            Segment(p, Vec2(x, s * 0.3f), Vec2(x + side * s * 0.06f, s * 0.4f), s * 0.025f),
+                            std::min(Segment(p, Vec2(x + side * s * 0.06f, s * 0.4f), Vec2(x, s * 0.5f),
+                                             s * 0.025f),
+                                     std::min(Segment(p, Vec2(x, s * 0.5f),
+                                                      Vec2(x + side * s * 0.06f, s * 0.6f), s * 0.025f),
+                                              Segment(p, Vec2(x + side * s * 0.06f, s * 0.6f),
+                                                      Vec2(x, s * 0.7f), s * 0.025f))));
+                    },
+                    ink);
             }
         } else {
-            r.Fill([&](Vec2 p) { return Segment(p, Vec2(s * 0.2f, s * 0.2f), Vec2(s * 0.8f, s * 0.8f), s * 0.045f); },
-                   Vec4(1, 0.35f, 0.35f, 1));
+            r.Fill(
+                [&](Vec2 p) {
+                    return Segment(p, Vec2(s * 0.2f, s * 0.2f), Vec2(s * 0.8f, s * 0.8f), s * 0.045f);
+                },
+                Vec4(1, 0.35f, 0.35f, 1));
         }
         return r.ToSprite("vibration");
     });
@@ -326,8 +397,10 @@ SpritePtr Bag(int size) {
     return Cached({"bag", size, 0, 0, 0, 0, 0}, [&] {
         Raster r(size, size);
         const float s = static_cast<float>(size);
-        r.Fill([&](Vec2 p) { return Arc(p, Vec2(s / 2, s * 0.38f), s * 0.15f, s * 0.06f, kPi, 2 * kPi); }, Palette::kWhite);
-        std::vector<Vec2> body{{s * 0.2f, s * 0.38f}, {s * 0.8f, s * 0.38f}, {s * 0.86f, s * 0.84f}, {s * 0.14f, s * 0.84f}};
+        r.Fill([&](Vec2 p) { return Arc(p, Vec2(s / 2, s * 0.38f), s * 0.15f, s * 0.06f, kPi, 2 * kPi); },
+               Palette::kWhite);
+        std::vector<Vec2> body{
+            {s * 0.2f, s * 0.38f}, {s * 0.8f, s * 0.38f}, {s * 0.86f, s * 0.84f}, {s * 0.14f, s * 0.84f}};
         r.Fill([&](Vec2 p) { return Polygon(p, body) - s * 0.03f; }, Palette::kWhite);
         r.Fill([&](Vec2 p) { return CircleD(p, Vec2(s / 2, s * 0.6f), s * 0.1f); }, Palette::kOrange);
         return r.ToSprite("bag");
@@ -338,11 +411,22 @@ SpritePtr Gift(int size) {
     return Cached({"gift", size, 0, 0, 0, 0, 0}, [&] {
         Raster r(size, size);
         const float s = static_cast<float>(size);
-        r.Fill([&](Vec2 p) { return RoundBox(p, Vec2(s / 2, s * 0.66f), Vec2(s * 0.32f, s * 0.22f), s * 0.04f); }, Palette::kPink);
-        r.Fill([&](Vec2 p) { return RoundBox(p, Vec2(s / 2, s * 0.4f), Vec2(s * 0.38f, s * 0.08f), s * 0.03f); }, Shade(Palette::kPink, 1.1f));
-        r.Fill([&](Vec2 p) { return RoundBox(p, Vec2(s / 2, s * 0.6f), Vec2(s * 0.06f, s * 0.28f), 0); }, Palette::kGold);
-        r.Fill([&](Vec2 p) { return std::fabs(CircleD(p, Vec2(s * 0.4f, s * 0.24f), s * 0.09f)) - s * 0.035f; }, Palette::kGold);
-        r.Fill([&](Vec2 p) { return std::fabs(CircleD(p, Vec2(s * 0.6f, s * 0.24f), s * 0.09f)) - s * 0.035f; }, Palette::kGold);
+        r.Fill(
+            [&](Vec2 p) {
+                return RoundBox(p, Vec2(s / 2, s * 0.66f), Vec2(s * 0.32f, s * 0.22f), s * 0.04f);
+            },
+            Palette::kPink);
+        r.Fill(
+            [&](Vec2 p) { return RoundBox(p, Vec2(s / 2, s * 0.4f), Vec2(s * 0.38f, s * 0.08f), s * 0.03f); },
+            Shade(Palette::kPink, 1.1f));
+        r.Fill([&](Vec2 p) { return RoundBox(p, Vec2(s / 2, s * 0.6f), Vec2(s * 0.06f, s * 0.28f), 0); },
+               Palette::kGold);
+        r.Fill(
+            [&](Vec2 p) { return std::fabs(CircleD(p, Vec2(s * 0.4f, s * 0.24f), s * 0.09f)) - s * 0.035f; },
+            Palette::kGold);
+        r.Fill(
+            [&](Vec2 p) { return std::fabs(CircleD(p, Vec2(s * 0.6f, s * 0.24f), s * 0.09f)) - s * 0.035f; },
+            Palette::kGold);
         return r.ToSprite("gift");
     });
 }
@@ -351,7 +435,9 @@ SpritePtr Video(int size) {
     return Cached({"video", size, 0, 0, 0, 0, 0}, [&] {
         Raster r(size, size);
         const float s = static_cast<float>(size);
-        r.Fill([&](Vec2 p) { return RoundBox(p, Vec2(s * 0.42f, s / 2), Vec2(s * 0.3f, s * 0.22f), s * 0.07f); }, Palette::kWhite);
+        r.Fill(
+            [&](Vec2 p) { return RoundBox(p, Vec2(s * 0.42f, s / 2), Vec2(s * 0.3f, s * 0.22f), s * 0.07f); },
+            Palette::kWhite);
         std::vector<Vec2> lens{{s * 0.7f, s * 0.5f}, {s * 0.92f, s * 0.32f}, {s * 0.92f, s * 0.68f}};
         r.Fill([&](Vec2 p) { return Polygon(p, lens) - s * 0.02f; }, Palette::kWhite);
         std::vector<Vec2> tri{{s * 0.34f, s * 0.38f}, {s * 0.34f, s * 0.62f}, {s * 0.52f, s * 0.5f}};
@@ -364,9 +450,11 @@ SpritePtr Retry(int size) {
     return Cached({"retry", size, 0, 0, 0, 0, 0}, [&] {
         Raster r(size, size);
         const float s = static_cast<float>(size);
-        r.Fill([&](Vec2 p) { return Arc(p, Vec2(s / 2), s * 0.28f, s * 0.1f, -kPi * 0.35f, kPi * 1.35f); }, Palette::kWhite);
+        r.Fill([&](Vec2 p) { return Arc(p, Vec2(s / 2), s * 0.28f, s * 0.1f, -kPi * 0.35f, kPi * 1.35f); },
+               Palette::kWhite);
         const Vec2 tip = Vec2(s / 2) + s * 0.28f * Vec2(std::cos(-kPi * 0.35f), std::sin(-kPi * 0.35f));
-        std::vector<Vec2> head{tip + Vec2(-s * 0.16f, -s * 0.02f), tip + Vec2(s * 0.14f, -s * 0.12f), tip + Vec2(s * 0.08f, s * 0.16f)};
+        std::vector<Vec2> head{tip + Vec2(-s * 0.16f, -s * 0.02f), tip + Vec2(s * 0.14f, -s * 0.12f),
+                               tip + Vec2(s * 0.08f, s * 0.16f)};
         r.Fill([&](Vec2 p) { return Polygon(p, head); }, Palette::kWhite);
         return r.ToSprite("retry");
     });
@@ -376,12 +464,16 @@ SpritePtr Close(int size) {
     return Cached({"close", size, 0, 0, 0, 0, 0}, [&] {
         Raster r(size, size);
         const float s = static_cast<float>(size);
-        r.Fill([&](Vec2 p) { return CircleD(p, Vec2(s / 2, s * 0.53f), s * 0.46f); }, Vec4(0.7f, 0.2f, 0.25f, 1));
+        r.Fill([&](Vec2 p) { return CircleD(p, Vec2(s / 2, s * 0.53f), s * 0.46f); },
+               Vec4(0.7f, 0.2f, 0.25f, 1));
         r.Fill([&](Vec2 p) { return CircleD(p, Vec2(s / 2), s * 0.46f); }, Palette::kRed);
-        r.Fill([&](Vec2 p) {
-            return std::min(Segment(p, Vec2(s * 0.33f), Vec2(s * 0.67f), s * 0.07f),
-                            Segment(p, Vec2(s * 0.67f, s * 0.33f), Vec2(s * 0.33f, s * 0.67f), s * 0.07f));
-        }, Palette::kWhite);
+        r.Fill(
+            [&](Vec2 p) {
+                return std::min(
+                    Segment(p, Vec2(s * 0.33f), Vec2(s * 0.67f), s * 0.07f),
+                    Segment(p, Vec2(s * 0.67f, s * 0.33f), Vec2(s * 0.33f, s * 0.67f), s * 0.07f));
+            },
+            Palette::kWhite);
         return r.ToSprite("close");
     });
 }
@@ -391,11 +483,13 @@ SpritePtr Hand(int size) {
         Raster r(size, size);
         const float s = static_cast<float>(size);
         auto hand = [&](Vec2 p) {
-            float d = Segment(p, Vec2(s * 0.42f, s * 0.2f), Vec2(s * 0.42f, s * 0.55f), s * 0.075f);  // index finger
+            float d = Segment(p, Vec2(s * 0.42f, s * 0.2f), Vec2(s * 0.42f, s * 0.55f),
+                              s * 0.075f);  // index finger
             d = std::min(d, RoundBox(p, Vec2(s * 0.52f, s * 0.7f), Vec2(s * 0.2f, s * 0.18f), s * 0.12f));
             d = std::min(d, Segment(p, Vec2(s * 0.55f, s * 0.5f), Vec2(s * 0.56f, s * 0.6f), s * 0.07f));
             d = std::min(d, Segment(p, Vec2(s * 0.66f, s * 0.53f), Vec2(s * 0.67f, s * 0.62f), s * 0.065f));
-            d = std::min(d, Segment(p, Vec2(s * 0.3f, s * 0.62f), Vec2(s * 0.38f, s * 0.72f), s * 0.065f));  // thumb
+            d = std::min(
+                d, Segment(p, Vec2(s * 0.3f, s * 0.62f), Vec2(s * 0.38f, s * 0.72f), s * 0.065f));  // thumb
             return d;
         };
         r.Fill([&](Vec2 p) { return hand(p) - s * 0.035f; }, Vec4(0.2f, 0.2f, 0.3f, 0.9f));
@@ -410,8 +504,14 @@ SpritePtr Home(int size) {
         const float s = static_cast<float>(size);
         std::vector<Vec2> roof{{s * 0.5f, s * 0.16f}, {s * 0.88f, s * 0.5f}, {s * 0.12f, s * 0.5f}};
         r.Fill([&](Vec2 p) { return Polygon(p, roof) - s * 0.02f; }, Palette::kWhite);
-        r.Fill([&](Vec2 p) { return RoundBox(p, Vec2(s / 2, s * 0.65f), Vec2(s * 0.25f, s * 0.2f), s * 0.03f); }, Palette::kWhite);
-        r.Fill([&](Vec2 p) { return RoundBox(p, Vec2(s / 2, s * 0.72f), Vec2(s * 0.07f, s * 0.13f), s * 0.02f); }, Palette::kBlue);
+        r.Fill(
+            [&](Vec2 p) { return RoundBox(p, Vec2(s / 2, s * 0.65f), Vec2(s * 0.25f, s * 0.2f), s * 0.03f); },
+            Palette::kWhite);
+        r.Fill(
+            [&](Vec2 p) {
+                return RoundBox(p, Vec2(s / 2, s * 0.72f), Vec2(s * 0.07f, s * 0.13f), s * 0.02f);
+            },
+            Palette::kBlue);
         return r.ToSprite("home");
     });
 }
@@ -421,12 +521,32 @@ SpritePtr Check(int size) {
         Raster r(size, size);
         const float s = static_cast<float>(size);
         r.Fill([&](Vec2 p) { return CircleD(p, Vec2(s / 2), s * 0.46f); }, Palette::kGreen);
-        r.Fill([&](Vec2 p) {
-            return std::min(Segment(p, Vec2(s * 0.28f, s * 0.52f), Vec2(s * 0.44f, s * 0.68f), s * 0.07f),
-                            Segment(p, Vec2(s * 0.44f, s * 0.68f), Vec2(s * 0.74f, s * 0.34f), s * 0.07f));
-        }, Palette::kWhite);
+        r.Fill(
+            [&](Vec2 p) {
+                return std::min(
+                    Segment(p, Vec2(s * 0.28f, s * 0.52f), Vec2(s * 0.44f, s * 0.68f), s * 0.07f),
+                    Segment(p, Vec2(s * 0.44f, s * 0.68f), Vec2(s * 0.74f, s * 0.34f), s * 0.07f));
+            },
+            Palette::kWhite);
         return r.ToSprite("check");
     });
+}
+
+SpritePtr IconOnDisc(const SpritePtr& icon, int size, Vec4 color) {
+    Raster r(size, size + size / 20);
+    const float s = static_cast<float>(size);
+    r.Fill([&](Vec2 p) { return CircleD(p, Vec2(s / 2, s / 2 + s / 20), s / 2 - 1); }, Shade(color, 0.72f));
+    r.Fill([&](Vec2 p) { return CircleD(p, Vec2(s / 2), s / 2 - 1); }, color);
+    if (icon && icon->texture) {
+        const auto& t = *icon->texture;
+        const int inner = static_cast<int>(s * 0.66f), off = (size - inner) / 2;
+        for (int y = 0; y < inner; ++y)
+            for (int x = 0; x < inner; ++x) {
+                const Vec4 c = t.GetPixel(x * t.width() / inner, y * t.height() / inner);
+                if (c.a > 0) r.Blend(off + x, off + y, Vec4(Vec3(c), 1), c.a);
+            }
+    }
+    return r.ToSprite("disc");
 }
 
 // ---- skins ----
@@ -440,30 +560,35 @@ struct SkinLook {
 
 SkinLook LookOf(int id) {
     static const SkinLook looks[kSkinCount] = {
-        {{0.82f, 0.14f, 0.14f, 1}, {0.95f, 0.35f, 0.35f, 1}, 0},   // the game's red board
-        {{0.18f, 0.56f, 0.98f, 1}, {1, 1, 1, 1}, 1},               // blue and white stripes
-        {{0.2f, 0.2f, 0.25f, 1}, {0.98f, 0.86f, 0.2f, 1}, 2},      // racing checks
-        {{1.0f, 0.36f, 0.66f, 1}, {1, 1, 1, 1}, 3},                // pink with white dots
-        {{1.0f, 0.62f, 0.11f, 1}, {1.0f, 0.3f, 0.45f, 1}, 4},      // sunset gradient
-        {{0.23f, 0.81f, 0.42f, 1}, {0.1f, 0.45f, 0.25f, 1}, 5},    // green diagonals
-        {{0.63f, 0.36f, 1.0f, 1}, {0.18f, 0.77f, 0.95f, 1}, 4},    // purple to cyan
-        {{0.18f, 0.77f, 0.95f, 1}, {1, 1, 1, 1}, 6},               // cyan zigzag
-        {{1.0f, 0.82f, 0.25f, 1}, {0.85f, 0.45f, 0.05f, 1}, 7},    // golden rings
-        {{0.15f, 0.17f, 0.3f, 1}, {0.3f, 0.45f, 1.0f, 1}, 3},      // midnight dots
+        {{0.82f, 0.14f, 0.14f, 1}, {0.95f, 0.35f, 0.35f, 1}, 0},  // the game's red board
+        {{0.18f, 0.56f, 0.98f, 1}, {1, 1, 1, 1}, 1},              // blue and white stripes
+        {{0.2f, 0.2f, 0.25f, 1}, {0.98f, 0.86f, 0.2f, 1}, 2},     // racing checks
+        {{1.0f, 0.36f, 0.66f, 1}, {1, 1, 1, 1}, 3},               // pink with white dots
+        {{1.0f, 0.62f, 0.11f, 1}, {1.0f, 0.3f, 0.45f, 1}, 4},     // sunset gradient
+        {{0.23f, 0.81f, 0.42f, 1}, {0.1f, 0.45f, 0.25f, 1}, 5},   // green diagonals
+        {{0.63f, 0.36f, 1.0f, 1}, {0.18f, 0.77f, 0.95f, 1}, 4},   // purple to cyan
+        {{0.18f, 0.77f, 0.95f, 1}, {1, 1, 1, 1}, 6},              // cyan zigzag
+        {{1.0f, 0.82f, 0.25f, 1}, {0.85f, 0.45f, 0.05f, 1}, 7},   // golden rings
+        {{0.15f, 0.17f, 0.3f, 1}, {0.3f, 0.45f, 1.0f, 1}, 3},     // midnight dots
     };
     return looks[((id % kSkinCount) + kSkinCount) % kSkinCount];
 }
 
 Vec4 SkinColour(const SkinLook& look, float u, float v) {
     switch (look.pattern) {
-        case 1: return std::fmod(u * 8, 1.0f) < 0.5f ? look.a : look.b;
-        case 2: return ((static_cast<int>(u * 8) + static_cast<int>(v * 4)) % 2) ? look.a : look.b;
+        case 1:
+            return std::fmod(u * 8, 1.0f) < 0.5f ? look.a : look.b;
+        case 2:
+            return ((static_cast<int>(u * 8) + static_cast<int>(v * 4)) % 2) ? look.a : look.b;
         case 3: {
-            const float cu = std::fmod(u * 10, 1.0f) - 0.5f, cv = std::fmod(v * 5 + (static_cast<int>(u * 10) % 2) * 0.5f, 1.0f) - 0.5f;
+            const float cu = std::fmod(u * 10, 1.0f) - 0.5f,
+                        cv = std::fmod(v * 5 + (static_cast<int>(u * 10) % 2) * 0.5f, 1.0f) - 0.5f;
             return cu * cu + cv * cv < 0.09f ? look.b : look.a;
         }
-        case 4: return Mix(look.a, look.b, u);
-        case 5: return std::fmod(u * 6 + v * 3, 1.0f) < 0.5f ? look.a : look.b;
+        case 4:
+            return Mix(look.a, look.b, u);
+        case 5:
+            return std::fmod(u * 6 + v * 3, 1.0f) < 0.5f ? look.a : look.b;
         case 6: {
             const float zig = std::fabs(std::fmod(u * 12, 2.0f) - 1.0f) * 0.25f;
             return std::fmod(v * 4 + zig, 1.0f) < 0.35f ? look.b : look.a;
@@ -472,7 +597,8 @@ Vec4 SkinColour(const SkinLook& look, float u, float v) {
             const float d = std::sqrt((u - 0.5f) * (u - 0.5f) * 4 + (v - 0.5f) * (v - 0.5f));
             return std::fmod(d * 8, 1.0f) < 0.5f ? look.a : look.b;
         }
-        default: return Mix(look.a, look.b, v * 0.4f);
+        default:
+            return Mix(look.a, look.b, v * 0.4f);
     }
 }
 
@@ -502,13 +628,21 @@ SpritePtr SkinPicture(int id, int size) {
         // The board from above and a little in front: a wide rounded slab with a lighter top edge.
         const Vec2 c(s / 2, s * 0.52f);
         const Vec2 half(s * 0.42f, s * 0.2f);
-        r.Fill([&](Vec2 p) { return RoundBox(p, c + Vec2(0, s * 0.08f), half, s * 0.07f); }, Vec4(0.1f, 0.1f, 0.2f, 0.18f), 6);
-        r.Fill([&](Vec2 p) { return RoundBox(p, c + Vec2(0, s * 0.05f), half, s * 0.07f); }, Shade(look.a, 0.65f));
-        r.FillShaded([&](Vec2 p) { return RoundBox(p, c, half, s * 0.07f); }, [&](Vec2 p) {
-            return SkinColour(look, (p.x - (c.x - half.x)) / (2 * half.x), (p.y - (c.y - half.y)) / (2 * half.y));
-        });
-        r.Fill([&](Vec2 p) { return RoundBox(p, c - Vec2(0, half.y - s * 0.025f), Vec2(half.x - s * 0.06f, s * 0.015f), s * 0.015f); },
-               Vec4(1, 1, 1, 0.45f));
+        r.Fill([&](Vec2 p) { return RoundBox(p, c + Vec2(0, s * 0.08f), half, s * 0.07f); },
+               Vec4(0.1f, 0.1f, 0.2f, 0.18f), 6);
+        r.Fill([&](Vec2 p) { return RoundBox(p, c + Vec2(0, s * 0.05f), half, s * 0.07f); },
+               Shade(look.a, 0.65f));
+        r.FillShaded([&](Vec2 p) { return RoundBox(p, c, half, s * 0.07f); },
+                     [&](Vec2 p) {
+                         return SkinColour(look, (p.x - (c.x - half.x)) / (2 * half.x),
+                                           (p.y - (c.y - half.y)) / (2 * half.y));
+                     });
+        r.Fill(
+            [&](Vec2 p) {
+                return RoundBox(p, c - Vec2(0, half.y - s * 0.025f), Vec2(half.x - s * 0.06f, s * 0.015f),
+                                s * 0.015f);
+            },
+            Vec4(1, 1, 1, 0.45f));
         return r.ToSprite("skin" + std::to_string(id));
     });
 }
@@ -518,9 +652,10 @@ SpritePtr SkinPicture(int id, int size) {
 namespace {
 
 // Draws `text` centred at (cx, baseline) with the font's glyph pictures, in `color`, with an outline.
-void PaintText(Raster& r, const std::string& text, int pixelSize, float cx, float baseline, Vec4 color, Vec4 outline,
-               int outlinePx) {
-    auto font = platform::Font::Default();
+void PaintText(Raster& r, const std::string& text, int pixelSize, float cx, float baseline, Vec4 color,
+               Vec4 outline, int outlinePx) {
+    auto font = UiResources::LoadFont("new");
+    if (!font) font = platform::Font::Default();
     const std::u32string chars = platform::DecodeUtf8(text);
     float width = 0;
     for (char32_t ch : chars) width += font->GetGlyph(ch, pixelSize).advance;
@@ -550,7 +685,8 @@ void PaintText(Raster& r, const std::string& text, int pixelSize, float cx, floa
     };
     for (const auto& p : placed)
         for (int dy = -outlinePx; dy <= outlinePx; dy += std::max(1, outlinePx / 3))
-            for (int dx = -outlinePx; dx <= outlinePx; dx += std::max(1, outlinePx / 3)) stamp(p, outline, dx, dy + 3);
+            for (int dx = -outlinePx; dx <= outlinePx; dx += std::max(1, outlinePx / 3))
+                stamp(p, outline, dx, dy + 3);
     for (const auto& p : placed) stamp(p, color, 0, 0);
 }
 
@@ -558,10 +694,14 @@ SpritePtr Logo(const std::string& line1, const std::string& line2, int size1) {
     const int w = 900, h = 420;
     Raster r(w, h);
     // A sunny badge behind the name, with a ball and a board.
-    r.Fill([&](Vec2 p) { return RoundBox(p, Vec2(w / 2.0f, h / 2.0f + 10), Vec2(w / 2.0f - 30, h / 2.0f - 40), 80); },
-           Vec4(0.1f, 0.2f, 0.45f, 0.25f));
-    r.FillShaded([&](Vec2 p) { return RoundBox(p, Vec2(w / 2.0f, h / 2.0f), Vec2(w / 2.0f - 30, h / 2.0f - 40), 80); },
-                 [&](Vec2 p) { return Mix(Vec4(0.35f, 0.75f, 1, 1), Vec4(0.3f, 0.45f, 1, 1), p.y / h); });
+    r.Fill(
+        [&](Vec2 p) {
+            return RoundBox(p, Vec2(w / 2.0f, h / 2.0f + 10), Vec2(w / 2.0f - 30, h / 2.0f - 40), 80);
+        },
+        Vec4(0.1f, 0.2f, 0.45f, 0.25f));
+    r.FillShaded(
+        [&](Vec2 p) { return RoundBox(p, Vec2(w / 2.0f, h / 2.0f), Vec2(w / 2.0f - 30, h / 2.0f - 40), 80); },
+        [&](Vec2 p) { return Mix(Vec4(0.35f, 0.75f, 1, 1), Vec4(0.3f, 0.45f, 1, 1), p.y / h); });
     r.Fill([&](Vec2 p) { return CircleD(p, Vec2(w - 130.0f, 90), 42); }, Palette::kGold);
     r.Fill([&](Vec2 p) { return CircleD(p, Vec2(w - 145.0f, 78), 12); }, Vec4(1, 1, 1, 0.7f));
     r.Fill([&](Vec2 p) { return CircleD(p, Vec2(120, 330), 30); }, Palette::kPink);

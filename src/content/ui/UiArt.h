@@ -17,17 +17,17 @@ using SpritePtr = std::shared_ptr<platform::UiSprite>;
 
 // Colours of the interface (0..1 channels).
 namespace Palette {
-inline const platform::Vec4 kGreen{0.231f, 0.769f, 0.357f, 1};   // primary #3BC45B
-inline const platform::Vec4 kOrange{1.0f, 0.624f, 0.110f, 1};    // secondary #FF9F1C
+inline const platform::Vec4 kGreen{0.231f, 0.769f, 0.357f, 1};  // primary #3BC45B
+inline const platform::Vec4 kOrange{1.0f, 0.624f, 0.110f, 1};   // secondary #FF9F1C
 inline const platform::Vec4 kWhite{1, 1, 1, 1};
 inline const platform::Vec4 kPanel{1, 1, 1, 0.92f};
-inline const platform::Vec4 kInk{0.15f, 0.17f, 0.27f, 1};        // dark text on panels
-inline const platform::Vec4 kGold{1.0f, 0.784f, 0.239f, 1};      // #FFC83D
-inline const platform::Vec4 kBlue{0.298f, 0.435f, 1.0f, 1};      // #4C6FFF
-inline const platform::Vec4 kPink{1.0f, 0.361f, 0.659f, 1};      // #FF5CA8
-inline const platform::Vec4 kPurple{0.627f, 0.361f, 1.0f, 1};    // #A05CFF
-inline const platform::Vec4 kRed{1.0f, 0.302f, 0.302f, 1};       // #FF4D4D
-inline const platform::Vec4 kDim{0, 0, 0, 1};                    // dimmed background (alpha by image)
+inline const platform::Vec4 kInk{0.15f, 0.17f, 0.27f, 1};      // dark text on panels
+inline const platform::Vec4 kGold{1.0f, 0.784f, 0.239f, 1};    // #FFC83D
+inline const platform::Vec4 kBlue{0.298f, 0.435f, 1.0f, 1};    // #4C6FFF
+inline const platform::Vec4 kPink{1.0f, 0.361f, 0.659f, 1};    // #FF5CA8
+inline const platform::Vec4 kPurple{0.627f, 0.361f, 1.0f, 1};  // #A05CFF
+inline const platform::Vec4 kRed{1.0f, 0.302f, 0.302f, 1};     // #FF4D4D
+inline const platform::Vec4 kDim{0, 0, 0, 1};                  // dimmed background (alpha by image)
 }  // namespace Palette
 
 // A rounded rectangle of `w` x `h` canvas units (drawn at half that in pixels) with `radius`;
@@ -52,6 +52,8 @@ SpritePtr Close(int size);
 SpritePtr Hand(int size);
 SpritePtr Home(int size);
 SpritePtr Check(int size);
+// An icon on a round disc of `color`, as one picture (a toggle's mark is a single graphic).
+SpritePtr IconOnDisc(const SpritePtr& icon, int size, platform::Vec4 color);
 
 // Board skins: the pattern texture put on the board, and the board with it seen from above as a
 // picture for the shop cell and the reward screen.

@@ -113,10 +113,21 @@ void Engine::RunComponentHook(const std::vector<Component*>& list) {
     // Components added during the pass wait for the next one; destroyed ones stay in the list
     // (kept alive by components_) until the end of the frame, flagged.
     const std::size_t n = list.size();
+    const bool outer = !hookPassRunning_;
+    hookPassRunning_ = true;
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (c->started_ && c->isActiveAndEnabled()) (c->*Hook)();
     }
+    if (!outer) return;
+    hookPassRunning_ = false;
+    for (auto& [target, c] : lateOrdered_) {
+        const int order = c->ExecutionOrder();
+        auto pos = std::upper_bound(target->begin(), target->end(), order,
+                                    [](int o, const Component* x) { return o < x->ExecutionOrder(); });
+        target->insert(pos, c);
+    }
+    lateOrdered_.clear();
 }
 
 long long Engine::Run(long long maxFrames) {
@@ -195,9 +206,14 @@ void Engine::Register(const std::shared_ptr<Component>& c) {
     const int order = c->ExecutionOrder();
     Component* raw = c.get();
     // After every component of the same or a lower order: creation order within an order.
-    const auto insert = [raw, order](std::vector<Component*>& list) {
+    const auto insert = [this, raw, order](std::vector<Component*>& list) {
         if (list.empty() || list.back()->ExecutionOrder() <= order) {
             list.push_back(raw);
+            return;
+        }
+        if (hookPassRunning_) {
+            // Inserting would shift the list under the running pass: sorted in after it.
+            lateOrdered_.emplace_back(&list, raw);
             return;
         }
         auto pos = std::upper_bound(list.begin(), list.end(), order,

@@ -164,6 +164,10 @@ private:
     std::vector<std::shared_ptr<Component>> components_;  // scene components except transforms
     // The components whose type has the hook, in creation order.
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
+    // Components with a lower order than the last of a list, registered while a pass over the lists
+    // runs: they are sorted in once it ends.
+    bool hookPassRunning_ = false;
+    std::vector<std::pair<std::vector<Component*>*, Component*>> lateOrdered_;
     std::vector<std::weak_ptr<Component>> pendingStart_, startBatch_;
     std::vector<std::weak_ptr<Object>> deferredDestroy_;
     std::vector<std::shared_ptr<Object>> graveyard_;  // destroyed, freed at the end of the frame

@@ -15,6 +15,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -45,21 +46,6 @@ void FillInstance(Instance& out, const Mat4& model, const Color& color, const Ve
     std::memcpy(out.uvRect, &uvRect[0], sizeof out.uvRect);
 }
 
-GLuint Compile(GLenum type, const std::string& source, const char* what) {
-    GLuint s = glCreateShader(type);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {0};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error("shader {} does not compile: {}", what, log);
-    }
-    return s;
-}
-
 struct Program {
     GLuint id = 0;
     GLint viewProj = -1, mainTexST = -1, yOffset = -1, shadowViewProj = -1, mainTex = -1, shadowMap = -1,
@@ -68,21 +54,7 @@ struct Program {
 
     void Build(const char* vs, const char* fs, const std::string& defines, const char* what) {
         const std::string head = "#version 330 core\n" + defines;
-        GLuint v = Compile(GL_VERTEX_SHADER, head + vs, what),
-               f = Compile(GL_FRAGMENT_SHADER, head + fs, what);
-        id = glCreateProgram();
-        glAttachShader(id, v);
-        glAttachShader(id, f);
-        glLinkProgram(id);
-        GLint ok = 0;
-        glGetProgramiv(id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {0};
-            glGetProgramInfoLog(id, sizeof log, nullptr, log);
-            Log::Error("shader {} does not link: {}", what, log);
-        }
-        glDeleteShader(v);
-        glDeleteShader(f);
+        id = BuildGlProgram((head + vs).c_str(), (head + fs).c_str(), what);
         auto loc = [this](const char* n) { return glGetUniformLocation(id, n); };
         viewProj = loc("uViewProj");
         mainTexST = loc("uMainTexST");

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/Graphics.h"
 #include "platform/ui/UiSprite.h"
 
@@ -38,22 +39,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error("UI renderer: shader does not compile: {}", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 UiRenderer::UiRenderer() = default;
@@ -74,24 +59,8 @@ bool UiRenderer::ContextCurrent() {
 bool UiRenderer::Init() {
     if (ready_) return true;
     if (failed_) return false;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        failed_ = true;
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        Log::Error("UI renderer: shader program does not link: {}", log);
+    program_ = BuildGlProgram(kVertexShader, kFragmentShader, "UI");
+    if (!program_) {
         failed_ = true;
         return false;
     }

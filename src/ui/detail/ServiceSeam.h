@@ -1,7 +1,6 @@
 #pragma once
 // The maker's services as the screens call them, until they join the build:
-// - the ad front door: a rewarded request finds no ad (its fail callback runs), an interstitial
-//   does nothing; a test may answer requests itself through SetAdAnswer;
+// - the ad front door (AdUtils::ShowAD); a test may answer requests itself through SetAdAnswer;
 // - the web game centre (its report answers "show your ad", opening it does nothing).
 #include <functional>
 #include <memory>

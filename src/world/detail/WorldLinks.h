@@ -1,12 +1,9 @@
 #pragma once
 // WorldLinks: what the maps and segments take from the layers above the world (the main
-// controller's judging and test settings, event tracking, the remote configuration, power-up
-// pickups). Those layers install the functions at start-up; an entry left empty reads as
-// "nothing": no event sent, pickups at the default rate of 95 percent, no test mode, no judging,
-// no pickup placed.
+// controller's judging and test settings) and from the power-up pickups, which are not built yet.
+// Those install the functions at start-up; an entry left empty reads as "nothing": no test mode,
+// no judging, no pickup placed.
 #include <functional>
-#include <map>
-#include <string>
 
 #include "platform/engine/Math.h"
 
@@ -15,12 +12,6 @@ class Transform;
 }
 
 struct WorldLinks {
-    // Sends a tracking event with its parameters.
-    static inline std::function<void(const std::string& name,
-                                     const std::map<std::string, std::string>& params)>
-        trackEvent;
-    // The configured chance in percent that a segment carries a power-up pickup.
-    static inline std::function<int()> itemProbability;
     // Switches play to judging (the board reached a segment's end).
     static inline std::function<void()> startJudge;
     // Places a power-up pickup under `parent` at `localPosition`.
@@ -37,13 +28,10 @@ struct WorldLinks {
     };
     static inline std::function<TestSettings()> testSettings;
 
-    static int ItemProbability() { return itemProbability ? itemProbability() : 95; }
     static TestSettings Test() { return testSettings ? testSettings() : TestSettings{}; }
 
     // Forgets every connection (tests).
     static void Reset() {
-        trackEvent = nullptr;
-        itemProbability = nullptr;
         startJudge = nullptr;
         createAddition = nullptr;
         testSettings = nullptr;

@@ -265,6 +265,36 @@ public:
     void FixedUpdate() override { g_order->push_back("plain"); }
 };
 
+// Makes an early component during its own pass: the running pass must neither call anything twice
+// nor skip anything.
+class Maker : public ComponentT<Maker> {
+public:
+    int ExecutionOrder() const override { return 5; }
+    bool made = false;
+    void FixedUpdate() override {
+        g_order->push_back("maker");
+        if (!made) {
+            made = true;
+            GameObject::Create("new")->AddComponent<Early>();
+        }
+    }
+};
+
+TEST(FrameOrderTest, ComponentOrderedBeforeOthersMadeDuringAPassJoinsAfterIt) {
+    Engine engine;
+    std::vector<std::string> order;
+    g_order = &order;
+    GameObject::Create("m")->AddComponent<Maker>();
+    GameObject::Create("l")->AddComponent<Late>();
+    engine.SetFrameTime(0.02);
+    engine.RunFrame();
+    EXPECT_EQ(order, (std::vector<std::string>{"maker", "late"}));
+    order.clear();
+    engine.RunFrame();
+    EXPECT_EQ(order, (std::vector<std::string>{"early", "maker", "late"}));
+    g_order = nullptr;
+}
+
 TEST(FrameOrderTest, ExecutionOrderBeatsCreationOrder) {
     Engine engine;
     std::vector<std::string> order;

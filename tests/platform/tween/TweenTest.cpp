@@ -248,3 +248,25 @@ TEST_F(TweenTest, ValueTweenEndsWithItsOwner) {
     engine.Step(5);
     EXPECT_EQ(seen.size(), 2u);
 }
+
+namespace {
+class Listener : public ComponentT<Listener> {
+public:
+    int done = 0;
+    void Done() { ++done; }
+};
+}  // namespace
+
+// A completion bound to a component (as Callback) is dropped with it; the tween itself still ends.
+TEST_F(TweenTest, CompletionOfADestroyedListenerIsNotCalled) {
+    auto* kept = GameObject::Create("Kept")->AddComponent<Listener>();
+    auto* gone = GameObject::Create("Gone")->AddComponent<Listener>();
+    Tweener a = Tween::Move(t, {1, 0, 0}, 0.2f).OnComplete(Callback<>(gone, &Listener::Done));
+    Tween::Scale(t, 2.0f, 0.2f).OnComplete(Callback<>(kept, &Listener::Done));
+    engine.Step(2);
+    DestroyImmediate(gone->gameObject());
+    engine.Step(20);
+    EXPECT_EQ(kept->done, 1);
+    EXPECT_FALSE(a.IsActive());
+    ExpectVec(t->position(), {1, 0, 0});
+}

@@ -89,6 +89,7 @@ public:
         return interstitialReady;
     }
     const AdConfig* getConfig() const override { return &config_; }
+    AdConfig& config() { return config_; }
 
     bool rewardReady = true;
     bool interstitialReady = true;

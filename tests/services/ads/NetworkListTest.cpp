@@ -87,4 +87,21 @@ TEST_F(NetworkListTest, TheFirstReadyNetworkThatServesTheKindShowsIt) {
                                                      "c.showBanner", "c.hideBanner"}));
 }
 
+TEST_F(NetworkListTest, ANetworkSwitchedOffLaterStaysListedAndIsSkipped) {
+    RegisterScripted("a");
+    RegisterScripted("b");
+    CompositeAdAdapter list;
+    list.init({Network("a"), Network("b")});
+    TakeCalls();
+    made[0]->config().enableReward = false;
+    list.preloadRewardVideoAd(true, nullptr);
+    list.showRewardVideo(nullptr, "GetReward");
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{"b.preloadReward", "b.canShowReward", "b.showReward:GetReward"}));
+    made[0]->config().enableReward = true;
+    list.showRewardVideo(nullptr, "GetReward");
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"a.canShowReward", "a.showReward:GetReward"}));
+    EXPECT_EQ(list.size(), 2u);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "audio/GameSounds.h"
+#include "content/GameSounds.h"
 
 #include <algorithm>
 #include <cmath>

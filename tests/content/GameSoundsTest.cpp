@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "audio/GameSounds.h"
+#include "content/GameSounds.h"
 
 using platform::AudioClip;
 using platform::AudioClipPtr;

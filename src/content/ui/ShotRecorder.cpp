@@ -1,0 +1,92 @@
+#include "content/ui/ShotRecorder.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "base/GameState.h"
+#include "flow/MainController.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Window.h"
+#include "ui/UiManager.h"
+#include "ui/UiTag.h"
+
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
+
+namespace {
+
+constexpr std::array<std::pair<UiTag, const char*>, 8> kScreens{{{UiTag::Main, "Main"},
+                                                                 {UiTag::Game, "Game"},
+                                                                 {UiTag::Fail, "Fail"},
+                                                                 {UiTag::Score, "Score"},
+                                                                 {UiTag::SuccessNormal, "SuccessNormal"},
+                                                                 {UiTag::SuccessReward, "SuccessReward"},
+                                                                 {UiTag::Shop, "Shop"},
+                                                                 {UiTag::NoAdNotice, "NoAdNotice"}}};
+// Real seconds after a screen opens before it is taken: its entrance has played by then.
+constexpr double kSettle = 0.6;
+// Game seconds into a segment.
+constexpr double kIntoSegment = 1.0;
+
+struct Recorder {
+    std::string folder;
+    int order = 0;
+    std::array<bool, kScreens.size()> shown{};
+    std::array<double, kScreens.size()> due{};
+    int segmentKey = -1;
+    double segmentStart = 0;
+    bool segmentTaken = true;
+
+    void Take(const std::string& name) {
+        const std::string path = fmt::format("{}/{:02}-{}.png", folder, ++order, name);
+        platform::ScreenCapture::CaptureScreenshot(path);
+    }
+
+    void Tick() {
+        if (!Tarvel2::Ui::UiManager::Instance()) return;
+        const double now = platform::Time::realtimeSinceStartup();
+        for (std::size_t i = 0; i < kScreens.size(); ++i) {
+            platform::GameObject* screen = UiManager::Instance()->GetUi(kScreens[i].first);
+            const bool open = screen && screen->activeInHierarchy();
+            if (open && !shown[i]) due[i] = now + kSettle;
+            if (!open) due[i] = 0;
+            shown[i] = open;
+            if (open && due[i] > 0 && now >= due[i]) {
+                due[i] = 0;
+                if (kScreens[i].first != UiTag::Score) Take(kScreens[i].second);
+            }
+        }
+        MainController* main = MainController::Instance();
+        if (!main->ModeSystem()) return;
+        const bool playing = main->CurrentState() == GameState::Play;
+        const int key = main->currentLevel() * 16 + main->Level();
+        if (playing && key != segmentKey) {
+            segmentKey = key;
+            segmentStart = platform::Time::time();
+            segmentTaken = false;
+        }
+        if (playing && !segmentTaken && platform::Time::time() - segmentStart >= kIntoSegment) {
+            segmentTaken = true;
+            Take(fmt::format("Play-L{}-S{}", main->currentLevel(), main->Level() + 1));
+        }
+    }
+};
+
+}  // namespace
+
+void StartScreenShots(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) platform::Log::Error("--shots: cannot make the folder {}: {}", folder, ec.message());
+    auto recorder = std::make_shared<Recorder>();
+    recorder->folder = folder;
+    platform::Engine::Current().AddHook(
+        platform::Phase::LateUpdate, [recorder] { recorder->Tick(); }, 900);
+    platform::Log::Info("--shots: screenshots of every screen go to {}", folder);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The screens' content: fonts, drawn pictures, the screen and canvas templates under
+// "Prefabs/Ui/" and "Prefabs/Canvas/", and the scene's always-present interface (the game-centre
+// buttons and reward window, the notice, the rating panel, the loading bar, the developer aids).
+
+// Registers fonts, pictures and templates with the current engine (the content registry calls it).
+void RegisterUiContent();
+// The interface that lives in the scene from the start: the game-centre buttons with their reward
+// window, the notice, the rating panel, the loading bar and (when the settings ask for them) the
+// developer aids, on a canvas above the screens.
+void BuildUiOverlay();
+// Builds the overlay and connects the screens to the game's flow and
+// configuration.
+void AddUiToScene();

@@ -1,0 +1,351 @@
+// Maps and segments built from the game's own track, board and spawner templates: placement and
+// lengths, material loops, layout types, pickups, the pass animation, the segment-end trigger and
+// the restart copy.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "WorldFixture.h"
+#include "content/GameSounds.h"
+#include "audio/SoundManager.h"
+#include "base/GlobalDelegate.h"
+#include "content/ContentRegistry.h"
+#include "content/track/TrackContent.h"
+#include "data/RoleData.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/ColliderShapes.h"
+#include "platform/physics/Rigidbody.h"
+#include "spawn/SpawnBase.h"
+#include "spawn/SpawnLinks.h"
+#include "world/GlobalParams.h"
+#include "world/LevelController.h"
+#include "world/LevelsTrigger.h"
+#include "world/MapSpawner.h"
+#include "world/OptimizeMaterial.h"
+#include "world/RegisterApi.h"
+#include "world/TunnelController.h"
+#include "world/detail/WorldLinks.h"
+
+using platform::GameObject;
+using platform::LogLevel;
+using platform::Vec3;
+
+namespace {
+
+constexpr float kL = TrackContent::kSegmentLength;
+constexpr float kT = TrackContent::kTunnelLength;
+
+class MapTest : public WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        RegisterContent(*engine);
+        CreateSoundManager();
+        AddTrackToScene();
+        // Nothing of the main controller: the map stands alone here.
+        SpawnLinks::addScore = nullptr;
+        SpawnLinks::currentState = nullptr;
+        SpawnLinks::isTest = nullptr;
+        WorldLinks::Reset();
+        WorldLinks::startJudge = [this] { ++judged; };
+        WorldLinks::createAddition = [this](platform::Transform* parent, const Vec3& local) {
+            pickups.push_back({parent->gameObject()->GetComponent<LevelController>(), local});
+        };
+    }
+    void TearDown() override {
+        WorldLinks::Reset();
+        WorldFixture::TearDown();
+    }
+    static const Vec3& LocalPos(const LevelController* s) { return s->transform()->localPosition(); }
+
+    struct Pickup {
+        LevelController* segment;
+        Vec3 local;
+    };
+    int judged = 0;
+    std::vector<Pickup> pickups;
+};
+
+TEST_F(MapTest, NormalMapLiesEndToEndWithItsTunnelAndStartPiece) {
+    MapSpawner* map = MapSpawner::LoadMap(1);
+    ASSERT_EQ(map->gameObject()->name(), "Map");
+    ASSERT_TRUE(map->normalMap);
+    ASSERT_EQ(map->levels.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        LevelController* s = map->levels[static_cast<std::size_t>(i)].get();
+        EXPECT_FLOAT_EQ(s->Length(), kL);
+        EXPECT_FLOAT_EQ(s->Width(), TrackContent::kSegmentWidth);
+        EXPECT_FLOAT_EQ(LocalPos(s).z, (static_cast<float>(i) + 0.5f) * kL);
+        EXPECT_EQ(s->index, i);
+        EXPECT_EQ(s->map.get(), map);
+        // The floors together are as deep as the segment.
+        EXPECT_FLOAT_EQ(
+            s->originalGround->transform()->localScale().z + s->scoreGround->transform()->localScale().z, kL);
+        // The spawner stands at the segment's centre and knows its segment.
+        ASSERT_TRUE(s->spawnBase);
+        EXPECT_EQ(s->spawnBase->controller<LevelController>(), s);
+        EXPECT_FLOAT_EQ(s->spawnBase->transform()->position().z, s->transform()->position().z);
+        EXPECT_GT(s->spawnBase->itemCount, 0);
+    }
+    ASSERT_TRUE(map->tunnel);
+    EXPECT_FLOAT_EQ(map->tunnel->transform()->localPosition().z, 3 * kL + 0.5f * kT);
+    EXPECT_FLOAT_EQ(map->Length(), 3 * kL + kT);
+    EXPECT_LT(map->LeftPos(0), 0.0f);
+    EXPECT_FLOAT_EQ(map->RightPos(1), -map->LeftPos(1));
+
+    FirstPrepare* first = FirstPrepare::Create(map->transform(), 1);
+    ASSERT_TRUE(first);
+    EXPECT_FLOAT_EQ(first->transform()->position().z, -0.5f * TrackContent::kFirstLength);
+
+    // A moved map keeps its shape: the next map goes one map length ahead.
+    map->transform()->SetPosition({0, 0, 500});
+    EXPECT_FLOAT_EQ(map->levels[2]->transform()->position().z, 500 + 2.5f * kL);
+}
+
+TEST_F(MapTest, LayoutTypesAndMusicFollowThePositionOfTheSegment) {
+    std::set<int> second, third;
+    for (int level : {1, 2, 3, 5, 6, 7, 9, 10, 11}) {
+        MapSpawner* map = MapSpawner::LoadMap(level);
+        ASSERT_EQ(map->levels.size(), 3u) << level;
+        EXPECT_EQ(map->levels[0]->levelwho, 3);
+        second.insert(map->levels[1]->levelwho);
+        third.insert(map->levels[2]->levelwho);
+        EXPECT_EQ(map->levels[0]->spawnBase->gameObject()->name(), "FixationSpawn");
+        EXPECT_EQ(SoundManager::instance->currentBGM, SoundManager::instance->BGMNormal);
+        platform::DestroyImmediate(map->gameObject());
+    }
+    EXPECT_TRUE(std::includes(std::set<int>{0, 3, 4}.begin(), std::set<int>{0, 3, 4}.end(), second.begin(),
+                              second.end()));
+    EXPECT_GE(second.size(), 2u);
+    EXPECT_EQ(third, (std::set<int>{1, 2}));
+
+    // Test mode forces the second segment's layout type.
+    WorldLinks::testSettings = [] { return WorldLinks::TestSettings{true, 4, 0, 0}; };
+    EXPECT_EQ(MapSpawner::LoadMap(1)->levels[1]->levelwho, 4);
+}
+
+TEST_F(MapTest, EveryFourthLevelIsARewardMapOfOneSegment) {
+    RoleData& role = RoleData::Instance();
+    for (int i = 0; i < 5; ++i) role.SetItemData(i, true);  // pickups would be allowed anywhere
+    MapSpawner* map = MapSpawner::LoadMap(4);
+    EXPECT_FALSE(map->normalMap);
+    ASSERT_EQ(map->levels.size(), 1u);
+    EXPECT_EQ(map->levels[0]->spawnBase->gameObject()->name(), "RewardSpawn");
+    EXPECT_EQ(map->levels[0]->spawnBase->itemCount, 0);
+    EXPECT_EQ(SoundManager::instance->currentBGM, SoundManager::instance->BGMReward);
+    EXPECT_FLOAT_EQ(map->tunnel->transform()->localPosition().z, kL + 0.5f * kT);
+    EXPECT_FLOAT_EQ(map->Length(), kL + kT);
+    EXPECT_TRUE(pickups.empty());
+    EXPECT_FALSE(map->levels[0]->spawnBase->items.empty());
+}
+
+TEST_F(MapTest, PickupsNeverOnTheFirstSegmentUntilEveryPowerUpIsOwned) {
+    int onFirst = 0;
+    for (int k = 0; k < 8; ++k) platform::DestroyImmediate(MapSpawner::LoadMap(1)->gameObject());
+    for (const Pickup& p : pickups) onFirst += p.segment->index == 0;
+    EXPECT_EQ(onFirst, 0);
+    EXPECT_GT(pickups.size(), 8u);  // 95 % on each of the other two
+
+    RoleData& role = RoleData::Instance();
+    for (int i = 0; i < 5; ++i) role.SetItemData(i, true);
+    pickups.clear();
+    for (int k = 0; k < 8; ++k) platform::DestroyImmediate(MapSpawner::LoadMap(2)->gameObject());
+    for (const Pickup& p : pickups) onFirst += p.segment->index == 0;
+    EXPECT_GT(onFirst, 0);
+    for (const Pickup& p : pickups) {
+        EXPECT_FLOAT_EQ(p.local.z, -0.5f * kL + 2.0f);
+        EXPECT_FLOAT_EQ(p.local.x, 0.0f);
+    }
+}
+
+TEST_F(MapTest, SetsByParityTunnelInTheNextLevelsColoursScorePieceAtEveryLoad) {
+    OptimizeMaterial* loops = OptimizeMaterial::Instance();
+    loops->SetLoopColor(6, ThemeColors({1, 0, 0, 1}, {0, 1, 0, 1}));
+    loops->SetLoopColor(7, ThemeColors({0, 0, 1, 1}, {1, 1, 0, 1}));
+    MapSpawner* map = MapSpawner::LoadMap(6);
+    for (const auto& s : map->levels) {
+        for (const auto& r : s->grounds) EXPECT_EQ(r->sharedMaterial(), loops->GetLoop(6).GroundMaterial());
+        for (const auto& r : s->handrails)
+            EXPECT_EQ(r->sharedMaterial(), loops->GetLoop(6).HandrailMaterial());
+        for (const auto& r : s->grounds) EXPECT_FALSE(r->hasOwnMaterial());
+    }
+    EXPECT_EQ(map->tunnel->ground->sharedMaterial(), loops->GetLoop(7).GroundMaterial());
+    EXPECT_EQ(map->tunnel->tunnel->sharedMaterial(), loops->GetLoop(7).HandrailMaterial());
+    EXPECT_EQ(loops->optimizeScoreCellMaterial->color(), platform::Color(1, 0, 0, 1));
+
+    MapSpawner::LoadMap(7);
+    EXPECT_EQ(loops->optimizeScoreCellMaterial->color(), platform::Color(0, 0, 1, 1));
+    // Recolouring a loop recolours the built map at once.
+    loops->SetLoopColor(6, ThemeColors({0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 1}));
+    EXPECT_EQ(map->levels[1]->grounds[0]->sharedMaterial()->color(), platform::Color(0.5f, 0.5f, 0.5f, 1));
+}
+
+TEST_F(MapTest, LevelStartCarriesTheSavedLevel) {
+    RoleData::Instance().Data.SetCurrentLevel(7);
+    platform::LogCapture log;
+    MapSpawner::LoadMap(3);
+    EXPECT_EQ(log.Count("trackEvent:LevelStart"), 1);
+    EXPECT_EQ(log.Count("\"level\": \"7\""), 1);
+}
+
+TEST_F(MapTest, ResetPositionHidesTheSegmentsBehind) {
+    MapSpawner* map = MapSpawner::LoadMap(1);
+    EXPECT_FLOAT_EQ(map->ReSetPosition(0), 0.0f);
+    EXPECT_TRUE(map->levels[0]->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(map->ReSetPosition(2), 2 * kL);
+    EXPECT_FALSE(map->levels[0]->gameObject()->activeSelf());
+    EXPECT_FALSE(map->levels[1]->gameObject()->activeSelf());
+    EXPECT_TRUE(map->levels[2]->gameObject()->activeSelf());
+}
+
+TEST_F(MapTest, PassRaisesTheGoalFloorThenOpensTheBars) {
+    MapSpawner* map = MapSpawner::LoadMap(1);
+    LevelController* s = map->levels[0].get();
+    std::vector<std::string> calls;
+    map->GroundUp([&] { calls.push_back("complete"); }, [&] { calls.push_back("groundUp"); }, 0);
+    engine->Step(20);  // 1/3 s
+    EXPECT_TRUE(calls.empty());
+    engine->Step(20);
+    ASSERT_EQ(calls, std::vector<std::string>{"groundUp"});
+    EXPECT_NEAR(s->scoreGround->transform()->position().y, s->originalGround->transform()->position().y,
+                1e-4);
+    engine->Step(40);
+    ASSERT_EQ(calls, (std::vector<std::string>{"groundUp", "complete"}));
+    EXPECT_NEAR(platform::DeltaAngle(0, s->leftBar->transform()->eulerAngles().z), 70.0f, 0.01f);
+    EXPECT_NEAR(platform::DeltaAngle(0, s->rightBar->transform()->eulerAngles().z), -70.0f, 0.01f);
+
+    // Clearing destroys the segment's items.
+    ASSERT_FALSE(s->spawnBase->items.empty());
+    std::vector<platform::Ref<GameObject>> items = s->spawnBase->items;
+    map->ClearItem(0);
+    engine->Step(1);
+    for (const auto& item : items) EXPECT_FALSE(item);
+}
+
+// A kinematic box driven along the track's centre line with the physics.
+GameObject* Probe(const char* tag, Vec3 start) {
+    GameObject* probe = GameObject::Create("Probe");
+    probe->SetTag(tag);
+    probe->transform()->SetPosition(start);
+    probe->AddComponent<platform::BoxCollider>()->SetSize({2, 1, 1});
+    probe->AddComponent<platform::Rigidbody>()->SetIsKinematic(true);
+    return probe;
+}
+void Drive(platform::Engine& engine, GameObject* probe, float toZ, float step = 0.4f) {
+    auto* body = probe->GetComponent<platform::Rigidbody>();
+    Vec3 p = probe->transform()->position();
+    while ((step > 0 && p.z < toZ) || (step < 0 && p.z > toZ)) {
+        p.z += step;
+        body->MovePosition(p);
+        engine.Step(1);
+    }
+}
+
+TEST_F(MapTest, TheBoardReachingTheSegmentEndStartsJudgingOnce) {
+    int raised = 0;
+    GlobalDelegate::OnLevelTrigger().Add({this, [&raised] { ++raised; }});
+    MapSpawner* map = MapSpawner::LoadMap(1);
+    LevelController* s = map->levels[0].get();
+    auto* end = s->gameObject()->GetComponentInChildren<LevelsTrigger>();
+    auto* bars = s->gameObject()->GetComponentInChildren<ColorBarTrigger>();
+    ASSERT_TRUE(end && bars);
+    const float line = s->transform()->position().z + 0.5f * kL - TrackContent::kGoalDepth;
+
+    // Something that is not the board passes without effect.
+    GameObject* other = Probe("Item", {0, 0.6f, line - 10});
+    Drive(*engine, other, line + 3);
+    EXPECT_EQ(judged, 0);
+    EXPECT_TRUE(end->gameObject()->activeSelf());
+    platform::DestroyImmediate(other);
+
+    GameObject* board = Probe("Player", {0, 0.6f, line - 10});
+    Drive(*engine, board, line - 1.0f);
+    EXPECT_EQ(judged, 1);
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(end->gameObject()->activeSelf());
+    // The board stops with the counting line within reach of the push plate (local z 8).
+    EXPECT_LT(line - board->transform()->position().z, 8.0f);
+
+    // Back and forth again: nothing more; over the goal line the colour bars burst once.
+    Drive(*engine, board, line - 8, -0.4f);
+    Drive(*engine, board, line + 3);
+    EXPECT_EQ(judged, 1);
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(RegisterApi::FindInAllChild(s->gameObject(), "ColorBarTrigger"));
+    EXPECT_TRUE(RegisterApi::FindInAllChild(s->gameObject(), "ColorBar(Clone)"));
+    GlobalDelegate::OnLevelTrigger().Remove({this, [&raised] { ++raised; }});
+}
+
+TEST_F(MapTest, AnItemFallingIntoTheGoalIsCountedOnce) {
+    int scored = 0;
+    SpawnLinks::addScore = [&scored] { ++scored; };
+    MapSpawner* map = MapSpawner::LoadMap(1);
+    SpawnBase* spawner = map->levels[0]->spawnBase.get();
+    const float pit = 0.5f * kL - 0.5f * TrackContent::kGoalDepth;  // centre-relative
+    spawner->SpawnItem(platform::Resources::Load("Prefabs/Items/Ball"), spawner->transform(), {0, 1.0f, pit});
+    spawner->SpawnItem(platform::Resources::Load("Prefabs/Items/Ball"), spawner->transform(),
+                       {2, 1.0f, pit - 12});
+    engine->Step(120);
+    EXPECT_EQ(scored, 1);  // the one on the driving floor stays out
+    SpawnLinks::addScore = nullptr;
+}
+
+TEST_F(MapTest, RestartCopyPointsAtItsOwnPartsAndSurvivesPlayAndRevives) {
+    MapSpawner* original = MapSpawner::LoadMap(1);
+    original->gameObject()->SetActive(false);
+    auto check = [&](MapSpawner* copy) {
+        ASSERT_EQ(copy->levels.size(), 3u);
+        EXPECT_EQ(copy->tunnel->gameObject()->GetComponentInParent<MapSpawner>(), copy);
+        for (const auto& s : copy->levels) {
+            EXPECT_EQ(s->gameObject()->GetComponentInParent<MapSpawner>(), copy);
+            EXPECT_EQ(s->map.get(), copy);
+            ASSERT_TRUE(s->spawnBase);
+            EXPECT_EQ(s->spawnBase->gameObject()->GetComponentInParent<LevelController>(), s.get());
+            EXPECT_EQ(s->spawnBase->controller<LevelController>(), s.get());
+            EXPECT_FALSE(s->spawnBase->_haveTrigger);
+            for (const auto& item : s->spawnBase->items) {
+                ASSERT_TRUE(item);
+                EXPECT_EQ(item->GetComponentInParent<LevelController>(), s.get());
+            }
+        }
+        EXPECT_EQ(copy->levels[1]->levelwho, original->levels[1]->levelwho);
+        EXPECT_EQ(copy->levels[2]->spawnBase->itemCount, original->levels[2]->spawnBase->itemCount);
+        EXPECT_EQ(copy->levels[0]->spawnBase->items.size(), original->levels[0]->spawnBase->items.size());
+    };
+    MapSpawner* played = nullptr;
+    for (int round = 0; round < 3; ++round) {  // the first play, then two revives
+        if (played) platform::DestroyImmediate(played->gameObject());
+        GameObject* copy = platform::Instantiate(original->gameObject());
+        copy->SetActive(true);
+        played = copy->GetComponent<MapSpawner>();
+        check(played);
+        // Play the copy: the board drives through the first segment, which is passed and cleared.
+        GameObject* board = Probe("Player", {0, 0.6f, 2});
+        Drive(*engine, board, 62, 0.8f);
+        played->GroundUp([&] { played->ClearItem(0); }, [] {}, 0);
+        engine->Step(90);
+        platform::DestroyImmediate(board);
+    }
+    EXPECT_EQ(judged, 3);
+    platform::DestroyImmediate(played->gameObject());
+    platform::DestroyImmediate(original->gameObject());
+    engine->Step(2);
+}
+
+TEST_F(MapTest, SavesAtLevelsOneToTwelveBuildTheirMapsWithoutAnError) {
+    for (int level = 1; level <= 12; ++level) {
+        RoleData::Instance().Data.SetCurrentLevel(level);
+        platform::LogCapture log;
+        MapSpawner* map = MapSpawner::LoadMap(level);
+        FirstPrepare::Create(map->transform(), level);
+        engine->Step(10);
+        EXPECT_EQ(log.Count(LogLevel::Error, ""), 0) << "level " << level;
+        for (const auto& line : log.Lines())
+            if (line.level == LogLevel::Error) ADD_FAILURE() << line.text;
+        EXPECT_EQ(map->levels.size(), level % 4 == 0 ? 1u : 3u);
+        platform::DestroyImmediate(map->gameObject());
+    }
+}
+
+}  // namespace
