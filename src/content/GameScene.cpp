@@ -1,16 +1,40 @@
 #include "content/GameScene.h"
 
-#include "content/GameSounds.h"
 #include "content/ContentRegistry.h"
+#include "content/GameSounds.h"
 #include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
-#include "content/ui/UiContent.h"
 #include "content/track/TrackContent.h"
+#include "content/ui/UiContent.h"
 #include "flow/Bootstrap.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "services/config/GameConfigManager.h"
 #include "services/tracking/DataTrackingManager.h"
+#include "ui/BtnController.h"
+#include "ui/LoadingController.h"
+
+namespace {
+
+// The remote configuration shows and closes the loading bar and shows the game-centre buttons
+// through the screens of the overlay.
+void ConnectConfigToScreens() {
+    GameConfigManager* config = GameConfigManager::Instance();
+    if (LoadingController* loading = LoadingController::Instance()) {
+        config->showLoadingBar += platform::Callback<>(loading, &LoadingController::ShowLoadingBar);
+        config->closeLoadingBar += platform::Callback<>(loading, &LoadingController::CloseLoadingBar);
+    } else {
+        platform::Log::Error("the scene has no loading bar; the configuration cannot show it");
+    }
+    if (BtnController* buttons = BtnController::Instance()) {
+        config->showGameCentreButtons += platform::Callback<bool>(buttons, &BtnController::ShowBtn);
+    } else {
+        platform::Log::Error("the scene has no game-centre buttons; the configuration cannot show them");
+    }
+}
+
+}  // namespace
 
 void BuildGameScene() {
     RegisterContent(platform::Engine::Current());
@@ -22,6 +46,7 @@ void BuildGameScene() {
     CreateBoard();
 
     AddUiToScene();
+    ConnectConfigToScreens();
 
     platform::GameObject* entry = platform::GameObject::Create("Bootstrap");
     auto* bootstrap = entry->AddComponent<Bootstrap>();

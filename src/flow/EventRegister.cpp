@@ -55,6 +55,13 @@ void ShowRatingPrompt() {
     if (rating->rateUsImage) platform::Tween::Fade(rating->rateUsImage.get(), 1.0f, 0.5f);
 }
 
+// Replaces what a screen's action holds by one callback bound to `owner`.
+template <class Owner, class F>
+void Hand(platform::Action& action, Owner* owner, F&& f) {
+    action.Clear();
+    action += platform::Action::Entry(owner, std::forward<F>(f));
+}
+
 }  // namespace
 
 MainController* EventRegister::Main() const {
@@ -158,27 +165,18 @@ void EventRegister::OpenFailUi() {
         platform::Log::Error("the fail screen could not be opened");
         return;
     }
-    platform::Ref<MainController> controller = main;
-    fail->reviveWithOutAd = [controller] {
-        if (controller) controller->Revive();
-    };
-    fail->reviveWithAd = [controller] {
-        if (controller) controller->ReviveInLevel();
-    };
-    fail->onClose = [] {
-        MainController* main = MainController::Instance();
-        main->uiGame = UiGame::OpenUi();
-        main->mainMenu = MainMenu::OpenUi();
+    // The screen is made once and shown again for every failure: each opening replaces what the
+    // previous one handed over.
+    Hand(fail->reviveWithOutAd, main, [](MainController* controller) { controller->Revive(); });
+    Hand(fail->reviveWithAd, main, [](MainController* controller) { controller->ReviveInLevel(); });
+    Hand(fail->onClose, main, [](MainController* controller) {
+        controller->uiGame = UiGame::OpenUi();
+        controller->mainMenu = MainMenu::OpenUi();
         if (SoundManager* sound = Sound()) sound->BGMPlay();
-    };
+    });
     // On the map's last segment a granted revive also arms the skip button, right after it.
-    if (main->Level() + 1 >= main->SegmentCount()) {
-        fail->reviveWithAd = [controller, this] {
-            if (!controller) return;
-            controller->ReviveInLevel();
-            ArmJumpButton();
-        };
-    }
+    if (main->Level() + 1 >= main->SegmentCount())
+        fail->reviveWithAd += platform::Action::Entry(this, [this] { ArmJumpButton(); });
 }
 
 void EventRegister::ArmJumpButton() {
@@ -238,17 +236,17 @@ void EventRegister::ChoiceSuccessUi() {
     if (!offer) {
         if (SuccessNormal* screen = SuccessNormal::OpenUi()) {
             screen->ProgressDisplayOrHide(true);
-            screen->onClose = [this] { ContinuePlay(); };
+            Hand(screen->onClose, this, [this] { ContinuePlay(); });
         }
         return;
     }
     if (level % 3 != 0) {
         if (SuccessNormal* screen = SuccessNormal::OpenUi()) {
             screen->ProgressDisplayOrHide(false);
-            screen->onClose = [this] { ContinuePlay(); };
+            Hand(screen->onClose, this, [this] { ContinuePlay(); });
         }
     } else if (SuccessReward* screen = SuccessReward::OpenUi()) {
-        screen->continuePlay = [this] { ContinuePlay(); };
+        Hand(screen->continuePlay, this, [this] { ContinuePlay(); });
         screen->UiDisplay(offer);
     }
     if (level == 3) ShowRatingPrompt();

@@ -12,7 +12,6 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "services/ads/RewardLib.h"
-#include "services/tracking/DataTrackingManager.h"
 #include "spawn/SpawnLinks.h"
 #include "ui/UiHooks.h"
 #include "ui/UiScore.h"
@@ -75,7 +74,7 @@ GameState MainController::CurrentState() const {
 int MainController::CurrentTarget() const {
     if (!map || _level < 0 || _level >= static_cast<int>(map->levels.size())) return 0;
     LevelController* segment = map->levels[static_cast<std::size_t>(_level)].get();
-    SpawnerSeam* spawner = segment ? segment->spawnBase.get() : nullptr;
+    SpawnBase* spawner = segment ? segment->spawnBase.get() : nullptr;
     return spawner ? spawner->itemCount : 0;
 }
 
@@ -104,11 +103,6 @@ void MainController::ConnectLinks() {
     SpawnLinks::currentState = [] { return MainController::Instance()->CurrentState(); };
     SpawnLinks::isTest = [] { return MainController::Instance()->isTest; };
     WorldLinks::startJudge = [] { MainController::Instance()->StartJudge(); };
-    WorldLinks::trackEvent = [](const std::string& name, const std::map<std::string, std::string>& params) {
-        VantoGames::Tracking::TrackParams ordered;
-        for (const auto& [key, value] : params) ordered.emplace_back(key, value);
-        VantoGames::Tracking::DataTrackingManager::trackEvent(name, ordered);
-    };
     WorldLinks::testSettings = [] {
         MainController* main = MainController::Instance();
         return WorldLinks::TestSettings{main->isTest, main->levelType, main->EaseLevel, main->NormalLevel};

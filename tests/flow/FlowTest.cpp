@@ -16,7 +16,6 @@
 #include "audio/SoundManager.h"
 #include "base/GlobalDelegate.h"
 #include "content/GameScene.h"
-#include "content/track/SeamSpawner.h"
 #include "data/RoleData.h"
 #include "flow/MainController.h"
 #include "flow/ReStartSystem.h"
@@ -107,12 +106,15 @@ struct FlowTest : ::testing::Test {
         GameObject::Create("RateUs", panel->transform())->AddComponent<RateUsController>();
     }
 
-    // Every normal segment of `map` requires kTarget items (a segment without spawner gets one).
+    // Every normal segment of `map` requires kTarget items.
     static void GiveTargets(MapSpawner* map) {
         if (!map || !map->normalMap) return;
         for (auto& segment : map->levels) {
             if (!segment) continue;
-            if (!segment->spawnBase) segment->spawnBase = segment->gameObject()->AddComponent<SeamSpawner>();
+            if (!segment->spawnBase) {
+                ADD_FAILURE() << "segment " << segment->index << " has no spawner";
+                continue;
+            }
             segment->spawnBase->itemCount = kTarget;
         }
     }
