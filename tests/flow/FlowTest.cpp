@@ -618,11 +618,21 @@ TEST(StatusFileTest, AHeadlessRunWritesItsStatusAtExit) {
     EXPECT_EQ(j["gold"], 0);
     EXPECT_EQ(j["segment"], 0);
     EXPECT_EQ(j["segmentScore"], 0);
-    EXPECT_GE(j["segmentTarget"].get<int>(), 0);
+    // The target is the first segment spawner's own: level 1's first entry of the level table.
+    const auto table =
+        Files::ReadAllText(std::string(PUSHRUN_BINARY_DIR) + "/bin/resources/Levels/LevelTable.json");
+    ASSERT_TRUE(table);
+    const int firstScore =
+        nlohmann::json::parse(*table)["levelInfos"][0]["difficulty"][0]["score"].get<int>();
+    ASSERT_GT(firstScore, 0);
+    EXPECT_EQ(j["segmentTarget"], firstScore);
     EXPECT_EQ(j["mapsCompleted"], 0);
     EXPECT_EQ(j["failures"], 0);
     EXPECT_EQ(j["frames"], 600);
     EXPECT_EQ(j["seed"], 7);
+    EXPECT_EQ(j["userLabel"], "");  // a fresh data folder holds no label
+    const std::string config = j["configState"].get<std::string>();
+    EXPECT_TRUE(config == "waiting" || config == "loaded" || config == "broken") << config;
     // Nothing else is left in the folder: the write went through a temporary file.
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir.path)) files += entry.is_regular_file();
