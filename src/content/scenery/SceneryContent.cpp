@@ -755,7 +755,13 @@ void AddSceneryToScene() {
 
 GameObject* AddCameraToScene() {
     using platform::RenderSettings;
-    GameObject* cam = GameObject::Create("Main Camera");
+    // The camera carries the screens' world-space canvas (the floating score, the success
+    // screen), so it is made from the canvas holder's template when the screens are registered.
+    GameObject* cam = nullptr;
+    if (GameObject* holder = platform::Engine::Current().FindTemplate("Prefabs/Canvas/Main Camera"))
+        cam = platform::Instantiate(holder);
+    if (!cam) cam = GameObject::Create("Main Camera");
+    cam->SetName("Main Camera");
     cam->SetTag("MainCamera");
     auto* camera = cam->AddComponent<platform::Camera>();
     camera->clearFlags = platform::CameraClearFlags::Skybox;
