@@ -4,6 +4,7 @@
 #include "content/ContentRegistry.h"
 #include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
+#include "content/gamecentre/GameCentreContent.h"
 #include "content/ui/UiContent.h"
 #include "content/track/TrackContent.h"
 #include "flow/Bootstrap.h"
@@ -35,4 +36,5 @@ void BuildGameScene() {
         {entry,
          [](const auto& record) { VantoGames::Tracking::DataTrackingManager::Instance()->Init(record); }});
     BuildAdsScene();
+    AddGameCentreToScene();
 }

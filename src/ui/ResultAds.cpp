@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "services/config/ConfigManager.h"
 #include "services/config/GameConfig.h"
+#include "services/gamecentre/VESKPlugin.h"
 #include "ui/NoAdNotice.h"
 #include "ui/detail/ServiceSeam.h"
 
@@ -13,10 +14,12 @@ namespace ResultAds {
 
 void InterstitialStep(const std::string& key) {
     if (VantoGames::Config::ConfigManager<GameConfig>::Instance()->GetConfig().enableVesk) {
-        ui_detail::GameReport2(false, RoleData::Instance().Data.CurrentLevel(), [key](bool showAd) {
-            if (showAd) ui_detail::ShowAd(nullptr, key, true, nullptr, "pos3_full", nullptr);
-        });
-        return;
+        if (VESKPlugin* vesk = VESKPlugin::Instance()) {
+            vesk->game_report2(false, RoleData::Instance().Data.CurrentLevel(), [key](bool showAd) {
+                if (showAd) ui_detail::ShowAd(nullptr, key, true, nullptr, "pos3_full", nullptr);
+            });
+            return;
+        }
     }
     ui_detail::ShowAd(nullptr, key, true, nullptr, "pos3_full", nullptr);
 }

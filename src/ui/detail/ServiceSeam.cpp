@@ -34,10 +34,4 @@ void SetAdAnswer(std::function<void(const AdRequest&)> answer) {
     Answer() = std::move(answer);
 }
 
-void GameReport2(bool, int, std::function<void(bool)> reportCallback) {
-    if (reportCallback) reportCallback(true);
-}
-
-void ShowVesk() {}
-
 }  // namespace ui_detail

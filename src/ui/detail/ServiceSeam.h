@@ -1,7 +1,6 @@
 #pragma once
-// The maker's services as the screens call them, until they join the build:
-// - the ad front door (AdUtils::ShowAD); a test may answer requests itself through SetAdAnswer;
-// - the web game centre (its report answers "show your ad", opening it does nothing).
+// The ad front door (AdUtils::ShowAD) as the screens call it; a test may answer requests itself
+// through SetAdAnswer.
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,8 +24,5 @@ void ShowAd(std::shared_ptr<AdListener> listener, const std::string& position, b
             std::function<void()> failCallback, const std::string& veskPos,
             std::function<void()> adWillShowCallback);
 void SetAdAnswer(std::function<void(const AdRequest&)> answer);
-
-void GameReport2(bool success, int level, std::function<void(bool)> reportCallback);
-void ShowVesk();
 
 }  // namespace ui_detail
