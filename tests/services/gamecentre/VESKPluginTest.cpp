@@ -18,10 +18,13 @@
 #include "services/ads/AdManager.h"
 #include "services/ads/AdUtils.h"
 #include "services/ads/AdsTestSupport.h"
+#include "services/config/ConfigManager.h"
 #include "services/config/ConfigServer.h"
+#include "services/config/GameConfig.h"
 #include "services/gamecentre/detail/DeviceId.h"
 #include "services/gamecentre/detail/Identity.h"
 #include "services/gamecentre/detail/SafeLog.h"
+#include "ui/ResultAds.h"
 
 using namespace adtest;
 using platform::JsonValue;
@@ -324,6 +327,31 @@ TEST_F(AgainstDevServer, TheLevelReportAnswersWhetherToShowTheAd) {
         EXPECT_EQ(got, std::vector<bool>{c.expected}) << c.rule;
     }
     EXPECT_EQ(log->Count("devserver: POST /api/v1/king/rest/game_report2 -> 200"), 3);
+}
+
+TEST_F(AgainstDevServer, AResultScreenReportsTheLevelAndItsInterstitialGoesThroughTheCentre) {
+    GameConfig config;
+    config.enableVesk = true;
+    config.veskConfig = Settings(base());
+    config.veskConfig->veskPositions = {{"PassLevel", "pos3_full"}};
+    VantoGames::Config::ConfigManager<GameConfig>::Instance()->config = config;
+    Start(base());
+    StartAds();
+
+    ResultAds::InterstitialStep("PassLevel");
+    Settle();
+    EXPECT_EQ(Shows(), std::vector<std::string>{"net.showInterstitial:PassLevel"});
+    EXPECT_EQ(log->Count("use vesk pos:pos3_full"), 1);
+    EXPECT_EQ(log->Count("devserver: POST /api/v1/king/rest/game_report2 -> 200 uid=4211 "), 1);
+    EXPECT_EQ(log->Count("vanto_position=PassLevel"), 2);  // the plugin's request line and the server's
+
+    // The centre says no ad: none is asked for.
+    SetAnswers({{"gameReport", {{"success", true}, {"ad", false}}}});
+    ResultAds::InterstitialStep("PassLevel");
+    Settle();
+    EXPECT_TRUE(Shows().empty());
+    EXPECT_EQ(log->Count("devserver: POST /api/v1/king/rest/game_report2 -> 200"), 2);
+    EXPECT_EQ(log->Count("devserver: POST /api/v1/gamecenter/sys_config -> 200"), 1);
 }
 
 TEST_F(VESKPluginTest, AnswersThatDoNotParseFallBack) {
