@@ -367,5 +367,6 @@ void VESKPlugin::onAdSuccess(const std::string&, bool) {}
 void VESKPlugin::getSysConfig() {}
 
 void VESKPlugin::OnDestroy() {
-    if (_enableVesk && instance.get() == this) VantoGames::ad::detail::SetGameCentreShowHandler(nullptr);
+    // Requests after this go to the ad manager again instead of vanishing.
+    if (_enableVesk && platform::Engine::Exists()) VantoGames::ad::detail::SetGameCentreShowHandler(nullptr);
 }
