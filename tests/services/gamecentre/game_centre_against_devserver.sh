@@ -55,13 +55,17 @@ PUSHRUN_GAMECENTRE_TOKEN=$token PUSHRUN_GAMECENTRE_UID=4211 \
 
 grep -q "Show VESK WINDOW!" "$work/game.log" || fail "the game centre was not started"
 grep -q "VESK uid:4211" "$work/game.log" || fail "the identity was not taken"
-if ! grep -q "game state: Play" "$work/game.log"; then
+if ! grep -q "autoplay: level " "$work/game.log"; then
     # Level reports need played maps; without them only the start-up could be checked.
     echo "SKIP: the autoplay bot never started play, so no level was reported"
     exit 77
 fi
 reports=$(grep -c "devserver: POST /api/v1/king/rest/game_report2 -> 200 uid=4211 " "$work/server.log" || true)
-[ "$reports" -ge 2 ] || fail "expected a level report per map, the server accepted $reports"
+# A report goes out when a result screen is left; the last map's screen may still be open when
+# the run ends, so two maps make at least one report.
+[ "$reports" -ge 1 ] || fail "expected level reports, the server accepted none"
+grep -q "devserver: POST /api/v1/gamecenter/sys_config -> 200 uid=4211 " "$work/server.log" ||
+    fail "the result screen's interstitial did not go through the game centre"
 refused=$(grep -c "POST /api/v1/[a-z_/0-9]* -> [45]" "$work/server.log" || true)
 [ "$refused" -eq 0 ] || fail "the server refused $refused game-centre requests"
 grep -q "$token" "$work/game.log" && fail "the token reached the game's log"
