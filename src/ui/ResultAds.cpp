@@ -16,7 +16,8 @@ void InterstitialStep(const std::string& key) {
     if (VantoGames::Config::ConfigManager<GameConfig>::Instance()->GetConfig().enableVesk) {
         if (VESKPlugin* vesk = VESKPlugin::Instance()) {
             vesk->game_report2(false, RoleData::Instance().Data.CurrentLevel(), [key](bool showAd) {
-                if (showAd) VantoGames::ad::AdUtils::ShowAD(nullptr, key, true, nullptr, "pos3_full", nullptr);
+                if (showAd)
+                    VantoGames::ad::AdUtils::ShowAD(nullptr, key, true, nullptr, "pos3_full", nullptr);
             });
             return;
         }
