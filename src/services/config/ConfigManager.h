@@ -76,6 +76,8 @@ public:
             platform::Log::Error("config: no host component; nothing is downloaded");
             return;
         }
+        // One loading routine at a time: a second one would download and choose again.
+        if (routine_.IsRunning()) return;
         routine_ = host->StartRoutine(LoadingRoutine());
     }
 

@@ -16,11 +16,12 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "---- game log ----"; cat "$work/game.log" 2>/dev/null | tail -40; exit 1; }
 
 # ---- against the development server ----
+: >"$work/server.out"
 "$devserver" --port 0 --resources "$resources" >"$work/server.out" 2>&1 &
 server_pid=$!
 port=
 for _ in $(seq 1 100); do
-    port=$(sed -n 's/^pushrun-devserver listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.out")
+    port=$(sed -n 's/^pushrun-devserver listening on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.out" 2>/dev/null || true)
     [ -n "$port" ] && break
     sleep 0.05
 done
