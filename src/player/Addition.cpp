@@ -1,16 +1,17 @@
 #include "player/Addition.h"
 
+#include "data/RoleData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
-#include "data/RoleData.h"
 #include "player/AdditionEffects.h"
 #include "player/AdditionLinks.h"
 
 Addition* Addition::CreateAddition(platform::Transform* parent, const platform::Vec3& localPos) {
-    platform::GameObject* prefab = AdditionLinks::additionalPrefab ? AdditionLinks::additionalPrefab() : nullptr;
+    platform::GameObject* prefab =
+        AdditionLinks::additionalPrefab ? AdditionLinks::additionalPrefab() : nullptr;
     if (!prefab) {
         platform::Log::Warning("Addition: the catalogue has no pickup template; no pickup placed");
         return nullptr;

@@ -73,4 +73,6 @@ void MagnetismEfficacy::GetEfficacy() {
     magnetism = Create(picker->transform());
 }
 
-void MagnetismEfficacy::LoseEfficacy() { Destroy(magnetism.get()); }
+void MagnetismEfficacy::LoseEfficacy() {
+    Destroy(magnetism.get());
+}

@@ -26,7 +26,9 @@ void AdditionEfficacy::OnLevelTrigger() {
     _handler = {};
 }
 
-Picker* AdditionEfficacy::Player() { return AdditionLinks::Player(); }
+Picker* AdditionEfficacy::Player() {
+    return AdditionLinks::Player();
+}
 
 platform::GameObject* AdditionEfficacy::Create(platform::Transform* parent) {
     const platform::GameObject* prefab = Prefab.get();
@@ -35,7 +37,8 @@ platform::GameObject* AdditionEfficacy::Create(platform::Transform* parent) {
     if (!part) return nullptr;
     part->transform()->SetLocalPosition(platform::Vec3(0.0f));
     part->transform()->SetLocalScale(platform::Vec3(0.0f));
-    platform::Tween::Scale(part->transform(), platform::Vec3(1.0f), kGrowTime).SetEase(platform::Ease::OutQuad);
+    platform::Tween::Scale(part->transform(), platform::Vec3(1.0f), kGrowTime)
+        .SetEase(platform::Ease::OutQuad);
     return part;
 }
 

@@ -19,8 +19,8 @@ void BreakSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
         SpawnLinks::normalPrefabs ? SpawnLinks::normalPrefabs() : std::vector<platform::GameObject*>{};
     prefabObj = templates.empty() ? nullptr : RandomElement(templates);
     const int level = SpawnLinks::mapLevel ? SpawnLinks::mapLevel(*this) : 1;
-    const std::vector<std::string> files = SpawnKindLinks::breakPoints ? SpawnKindLinks::breakPoints(level, index)
-                                                                       : std::vector<std::string>{};
+    const std::vector<std::string> files =
+        SpawnKindLinks::breakPoints ? SpawnKindLinks::breakPoints(level, index) : std::vector<std::string>{};
     std::vector<platform::Vec3> positions;
     if (!files.empty() && SpawnLinks::translate) positions = SpawnLinks::translate(RandomElement(files));
     itemCount = SpawnLinks::segmentScore ? SpawnLinks::segmentScore(level, index) : 0;
@@ -69,7 +69,8 @@ BreakItem* BreakItem::CreateBreakTime(const platform::Vec3& worldPos, platform::
     made->transform()->SetPosition(worldPos);
     auto* release = made->GetComponent<BreakItem>();
     if (!release) {
-        platform::Log::Warning("BreakSpawn: release-trigger template \"{}\" carries no BreakItem", prefab->name());
+        platform::Log::Warning("BreakSpawn: release-trigger template \"{}\" carries no BreakItem",
+                               prefab->name());
         return nullptr;
     }
     release->parent = r;
@@ -104,7 +105,8 @@ void BreakItem::Release() {
 
 void BreakSpawnCell::OnCollisionEnter(const platform::Collision& collision) {
     if (_burst) return;
-    platform::GameObject* other = collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
+    platform::GameObject* other =
+        collision.rigidbody ? collision.rigidbody->gameObject() : collision.gameObject;
     if (!other || other->CompareTag("Break") || other->CompareTag("Item")) return;
     Burst();
 }
@@ -138,7 +140,8 @@ void BreakSpawnCell::Burst() {
             platform::Vec3 offset(0.0f);
             // A block without vertices bursts its items from its centre.
             if (!vertices.empty()) {
-                const platform::Vec3& v = vertices[platform::Random::Range(0, static_cast<int>(vertices.size()))];
+                const platform::Vec3& v =
+                    vertices[platform::Random::Range(0, static_cast<int>(vertices.size()))];
                 // The vertex in the block's own frame, five times over (the block's size); the
                 // block's rotation is not applied.
                 offset = v * BreakSpawn::kBlockScale;

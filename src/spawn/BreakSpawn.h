@@ -35,7 +35,7 @@ private:
 // The release trigger of one block, a child of the spawner (the catalogue's breakCollider).
 class BreakItem : public platform::ComponentT<BreakItem> {
 public:
-    platform::Ref<platform::Collider> c;       // becomes solid when the block is released
+    platform::Ref<platform::Collider> c;        // becomes solid when the block is released
     platform::Ref<platform::Rigidbody> parent;  // the block's body
 
     // Clones the release-trigger template under `parent` at `worldPos`, bound to the block body `r`.

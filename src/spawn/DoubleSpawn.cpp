@@ -13,8 +13,12 @@
 
 using FlyingSpawn::Whole;
 
-float DoubleSpawn::Speed() const { return FlyingSpawn::Speed(); }
-float DoubleSpawn::PassTimes() const { return FlyingSpawn::PassTimes(); }
+float DoubleSpawn::Speed() const {
+    return FlyingSpawn::Speed();
+}
+float DoubleSpawn::PassTimes() const {
+    return FlyingSpawn::PassTimes();
+}
 
 void DoubleSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
     const std::vector<platform::GameObject*> templates =
@@ -39,18 +43,20 @@ void DoubleSpawn::Trigger() {
     platform::GameObject* a = fly1.get();
     platform::GameObject* b = fly2.get();
     if (!a || !b) {
-        platform::Log::Warning("DoubleSpawn \"{}\": an emitter is missing; nothing drops", gameObject()->name());
+        platform::Log::Warning("DoubleSpawn \"{}\": an emitter is missing; nothing drops",
+                               gameObject()->name());
         return;
     }
     const platform::Vec3 bornPlace1 = a->transform()->localPosition();
     const platform::Vec3 bornPlace2 = b->transform()->localPosition();
     platform::Ref<DoubleSpawn> self(this);
-    auto flight = Tarvel2::Clock::ClockContinuous::Create(PassTimes(), [self, bornPlace1, bornPlace2](float t) {
-        DoubleSpawn* s = self.get();
-        if (!s) return;
-        s->FlyMove(s->fly1.get(), &DoubleSpawn::Fly1Path, bornPlace1, t);
-        s->FlyMove(s->fly2.get(), &DoubleSpawn::Fly2Path, bornPlace2, t);
-    });
+    auto flight =
+        Tarvel2::Clock::ClockContinuous::Create(PassTimes(), [self, bornPlace1, bornPlace2](float t) {
+            DoubleSpawn* s = self.get();
+            if (!s) return;
+            s->FlyMove(s->fly1.get(), &DoubleSpawn::Fly1Path, bornPlace1, t);
+            s->FlyMove(s->fly2.get(), &DoubleSpawn::Fly2Path, bornPlace2, t);
+        });
     flight->OnComplete = [self] {
         DoubleSpawn* s = self.get();
         if (!s) return;
@@ -92,6 +98,10 @@ platform::Vec3 DoubleSpawn::Fly2Path(const DoubleSpawn& s, const platform::Vec3&
     return bornPlace + platform::Vec3(5.0f * std::sin(3.0f * t), 0, s.Speed() * t);
 }
 
-void DoubleSpawn::FlyRotation(platform::GameObject* fly) { FlyingSpawn::Spin(fly); }
+void DoubleSpawn::FlyRotation(platform::GameObject* fly) {
+    FlyingSpawn::Spin(fly);
+}
 
-void DoubleSpawn::FlyDisable(platform::GameObject* fly) { FlyingSpawn::Leave(fly); }
+void DoubleSpawn::FlyDisable(platform::GameObject* fly) {
+    FlyingSpawn::Leave(fly);
+}

@@ -31,7 +31,8 @@ public:
     // The lower bound of the item count for a target `amount`.
     int ChangeMinCount(int amount, int continuePassLevel);
     void FlySpawn(platform::GameObject* fly, platform::GameObject* prefab);
-    void FlyMove(platform::GameObject* fly, PathMove pathMove, const platform::Vec3& bornPlace, float realTime);
+    void FlyMove(platform::GameObject* fly, PathMove pathMove, const platform::Vec3& bornPlace,
+                 float realTime);
     static platform::Vec3 Fly1Path(const DoubleSpawn& s, const platform::Vec3& bornPlace, float realTime);
     static platform::Vec3 Fly2Path(const DoubleSpawn& s, const platform::Vec3& bornPlace, float realTime);
     void FlyRotation(platform::GameObject* fly);

@@ -7,7 +7,9 @@
 
 namespace FlyingSpawn {
 
-float Speed() { return SpawnKindLinks::AdvanceSpeed() * kSpeedFactor; }
+float Speed() {
+    return SpawnKindLinks::AdvanceSpeed() * kSpeedFactor;
+}
 
 float PassTimes() {
     const float speed = Speed();

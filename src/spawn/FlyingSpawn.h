@@ -24,6 +24,8 @@ void Spin(platform::GameObject* fly);
 // The end of a flight: rise, then hide.
 void Leave(platform::GameObject* fly);
 // Whole part, toward zero, of a single-precision product (the count formulas use it throughout).
-inline int Whole(float value) { return static_cast<int>(value); }
+inline int Whole(float value) {
+    return static_cast<int>(value);
+}
 
 }  // namespace FlyingSpawn

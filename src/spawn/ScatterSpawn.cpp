@@ -11,8 +11,12 @@
 #include "spawn/SpawnLinks.h"
 #include "spawn/SpawnRandom.h"
 
-float ScatterSpawn::Speed() const { return FlyingSpawn::Speed(); }
-float ScatterSpawn::PassTimes() const { return FlyingSpawn::PassTimes(); }
+float ScatterSpawn::Speed() const {
+    return FlyingSpawn::Speed();
+}
+float ScatterSpawn::PassTimes() const {
+    return FlyingSpawn::PassTimes();
+}
 
 void ScatterSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
     const std::vector<platform::GameObject*> templates =

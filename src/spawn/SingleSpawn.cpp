@@ -14,8 +14,12 @@
 
 using FlyingSpawn::Whole;
 
-float SingleSpawn::Speed() const { return FlyingSpawn::Speed(); }
-float SingleSpawn::PassTimes() const { return FlyingSpawn::PassTimes(); }
+float SingleSpawn::Speed() const {
+    return FlyingSpawn::Speed();
+}
+float SingleSpawn::PassTimes() const {
+    return FlyingSpawn::PassTimes();
+}
 
 void SingleSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
     const std::vector<platform::GameObject*> templates =
@@ -37,7 +41,8 @@ int SingleSpawn::ChangeMaxCount(int amount, int continuePassLevel) {
     const int r = platform::Random::Range(15, 30);
     if (continuePassLevel < kHardRun) return r + amount + a;
     platform::Log::Info("难");
-    return platform::Random::Range(5, 15) + amount + std::clamp(Whole(static_cast<float>(_level) * 0.2f), 0, 20);
+    return platform::Random::Range(5, 15) + amount +
+           std::clamp(Whole(static_cast<float>(_level) * 0.2f), 0, 20);
 }
 
 int SingleSpawn::DrawCount(int low, int high) {
@@ -91,7 +96,9 @@ void SingleSpawn::RepeatSpawn() {
         true);
 }
 
-void SingleSpawn::FlyRotation() { FlyingSpawn::Spin(fly.get()); }
+void SingleSpawn::FlyRotation() {
+    FlyingSpawn::Spin(fly.get());
+}
 
 platform::Vec3 SingleSpawn::SinPath(const platform::Vec3& bornPlace, float t) const {
     const float width = SpawnKindLinks::SegmentWidth(*this);

@@ -71,7 +71,9 @@ float Symbol(AdditionType type, Vec2 p) {
 }
 
 // The tips of the magnet's legs are painted white; everything else takes the symbol colour.
-bool MagnetTip(Vec2 p) { return p.y > 0.32f && p.y < 0.5f && std::fabs(std::fabs(p.x) - 0.36f) < 0.14f; }
+bool MagnetTip(Vec2 p) {
+    return p.y > 0.32f && p.y < 0.5f && std::fabs(std::fabs(p.x) - 0.36f) < 0.14f;
+}
 
 Color BadgeColour(AdditionType type) {
     switch (type) {
@@ -91,15 +93,19 @@ Color BadgeColour(AdditionType type) {
 
 std::optional<AdditionType> KindOfName(const std::string& name) {
     static const std::map<std::string, AdditionType> kinds = {
-        {"Additions/DoubleBoard", AdditionType::DoubleBoard}, {"Additions/SingleBoard", AdditionType::SingleBoard},
-        {"Additions/SizeUp", AdditionType::SizeUp},           {"Additions/WideAngle", AdditionType::WideAngle},
+        {"Additions/DoubleBoard", AdditionType::DoubleBoard},
+        {"Additions/SingleBoard", AdditionType::SingleBoard},
+        {"Additions/SizeUp", AdditionType::SizeUp},
+        {"Additions/WideAngle", AdditionType::WideAngle},
         {"Additions/Magnetism", AdditionType::Magnetism}};
     auto it = kinds.find(name);
     if (it == kinds.end()) return std::nullopt;
     return it->second;
 }
 
-Color Mix(Color a, Color b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+Color Mix(Color a, Color b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -112,12 +118,14 @@ std::shared_ptr<platform::Texture2D> Badge(AdditionType type, int size) {
     const float px = 2.0f / static_cast<float>(size);  // one pixel in badge units
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const Vec2 p((static_cast<float>(x) + 0.5f) * px - 1.0f, (static_cast<float>(y) + 0.5f) * px - 1.0f);
+            const Vec2 p((static_cast<float>(x) + 0.5f) * px - 1.0f,
+                         (static_cast<float>(y) + 0.5f) * px - 1.0f);
             const float r = glm::length(p);
             const float disc = r - 0.96f;
             if (disc > px) continue;
             // The disc with a lighter rim and a soft top light, its edge smoothed over a pixel.
-            Color c = r > 0.84f ? rim : Mix(fill, Mix(fill, platform::Colors::white, 0.25f), (p.y + 1.0f) * 0.35f);
+            Color c =
+                r > 0.84f ? rim : Mix(fill, Mix(fill, platform::Colors::white, 0.25f), (p.y + 1.0f) * 0.35f);
             // The symbol with a drop shadow below it.
             const float shadow = Symbol(type, p + Vec2(0.0f, 0.05f));
             if (shadow < 0) c = Mix(c, shade, 0.8f);
@@ -125,7 +133,8 @@ std::shared_ptr<platform::Texture2D> Badge(AdditionType type, int size) {
             const Color symbolColour =
                 type == AdditionType::Magnetism && MagnetTip(p) ? Color(0.85f, 0.9f, 0.95f, 1) : ink;
             if (type == AdditionType::Magnetism && !MagnetTip(p) && symbol < px)
-                c = Mix(c, Mix(ink, platform::Color32(255, 230, 230), 0.5f), std::clamp(0.5f - symbol / px, 0.0f, 1.0f));
+                c = Mix(c, Mix(ink, platform::Color32(255, 230, 230), 0.5f),
+                        std::clamp(0.5f - symbol / px, 0.0f, 1.0f));
             else
                 c = Mix(c, symbolColour, std::clamp(0.5f - symbol / px, 0.0f, 1.0f));
             c.a = std::clamp(0.5f - disc / px, 0.0f, 1.0f);

@@ -21,8 +21,8 @@ using namespace platform;
 
 namespace {
 
-GameObject* Shape(GameObject* parent, const char* name, PrimitiveType type, const Vec3& position, const Vec3& scale,
-                  std::shared_ptr<Material> material) {
+GameObject* Shape(GameObject* parent, const char* name, PrimitiveType type, const Vec3& position,
+                  const Vec3& scale, std::shared_ptr<Material> material) {
     GameObject* go = GameObject::Create(name, parent->transform());
     go->AddComponent<MeshFilter>(Mesh::Builtin(type));
     go->AddComponent<MeshRenderer>(std::move(material));
@@ -64,7 +64,8 @@ GameObject* RotatingBoard(const char* path, const char* name, float inner, float
     GameObject* cube = Shape(root, "Cube", PrimitiveType::Cube, {0.5f * (inner + outer), 0, 0},
                              {length, 0.55f, 0.3f}, Lit(Color32(209, 35, 35), name));
     cube->AddComponent<BoxCollider>();
-    Shape(root, "Hub", PrimitiveType::Cylinder, {0, 0, 0}, {0.45f, 0.4f, 0.45f}, Lit(Color32(60, 60, 70), "Hub"));
+    Shape(root, "Hub", PrimitiveType::Cylinder, {0, 0, 0}, {0.45f, 0.4f, 0.45f},
+          Lit(Color32(60, 60, 70), "Hub"));
     return root;
 }
 

@@ -24,8 +24,8 @@ using namespace SpawnKindLayout;
 
 namespace {
 
-GameObject* Shape(GameObject* parent, const char* name, PrimitiveType type, const Vec3& position, const Vec3& scale,
-                  std::shared_ptr<Material> material) {
+GameObject* Shape(GameObject* parent, const char* name, PrimitiveType type, const Vec3& position,
+                  const Vec3& scale, std::shared_ptr<Material> material) {
     GameObject* go = GameObject::Create(name, parent->transform());
     go->AddComponent<MeshFilter>(Mesh::Builtin(type));
     go->AddComponent<MeshRenderer>(std::move(material));
@@ -57,12 +57,15 @@ GameObject* Spawner(const char* path, const char* name, Kind** kind) {
 GameObject* Emitter(GameObject* spawner, const char* name, float x, Color light) {
     GameObject* fly = GameObject::Create(name, spawner->transform());
     fly->transform()->SetLocalPosition({x, kEmitterY, kEmitterZ});
-    Shape(fly, "Body", PrimitiveType::Sphere, {0, 0.25f, 0}, {1.6f, 0.7f, 1.6f}, Lit(Color32(220, 225, 235), "EmitterBody"));
-    Shape(fly, "Ring", PrimitiveType::Cylinder, {0, 0.1f, 0}, {2.6f, 0.08f, 2.6f}, Lit(Color32(70, 75, 90), "EmitterRing"));
+    Shape(fly, "Body", PrimitiveType::Sphere, {0, 0.25f, 0}, {1.6f, 0.7f, 1.6f},
+          Lit(Color32(220, 225, 235), "EmitterBody"));
+    Shape(fly, "Ring", PrimitiveType::Cylinder, {0, 0.1f, 0}, {2.6f, 0.08f, 2.6f},
+          Lit(Color32(70, 75, 90), "EmitterRing"));
     // Two fins, so that the spin shows.
     Shape(fly, "Fin", PrimitiveType::Cube, {1.35f, 0.1f, 0}, {0.6f, 0.12f, 0.3f}, Lit(light, "EmitterFin"));
     Shape(fly, "Fin", PrimitiveType::Cube, {-1.35f, 0.1f, 0}, {0.6f, 0.12f, 0.3f}, Lit(light, "EmitterFin"));
-    Shape(fly, "Light", PrimitiveType::Sphere, {0, -0.12f, 0}, {0.7f, 0.35f, 0.7f}, Lit(light, "EmitterLight"));
+    Shape(fly, "Light", PrimitiveType::Sphere, {0, -0.12f, 0}, {0.7f, 0.35f, 0.7f},
+          Lit(light, "EmitterLight"));
     return fly;
 }
 
@@ -98,7 +101,8 @@ GameObject* Scatter() {
         bar->transform()->SetLocalEulerAngles({0, yaw, 0});
         bar->AddComponent<BoxCollider>();
     }
-    Shape(spinner, "Hub", PrimitiveType::Cylinder, {0, 0.1f, 0}, {0.8f, 0.4f, 0.8f}, Lit(Color32(60, 60, 70), "Hub"));
+    Shape(spinner, "Hub", PrimitiveType::Cylinder, {0, 0.1f, 0}, {0.8f, 0.4f, 0.8f},
+          Lit(Color32(60, 60, 70), "Hub"));
     kind->scatter = spinner;
     return root;
 }
