@@ -19,10 +19,13 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
     cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.add_flag("--headless", o.headless, "Run without window, GPU or sound, on a virtual clock");
     cli.add_option("--frames", o.framesText,
-                   "Stop after N frames (0 or none: until the window closes or SIGINT/SIGTERM)");
-    cli.add_option("--seed", o.seedText, "Seed of the random source (0 to 18446744073709551615)");
-    cli.add_option("--data-dir", o.dataDirText, "The persistent data folder (save file, settings)");
-    cli.add_option("--resources", o.resourcesText, "The folder of text resources");
+                   "Stop after N frames (0 or none: until the window closes or SIGINT/SIGTERM)")
+        ->type_name("N");
+    cli.add_option("--seed", o.seedText, "Seed of the random source (0 to 18446744073709551615)")
+        ->type_name("N");
+    cli.add_option("--data-dir", o.dataDirText, "The persistent data folder (save file, settings)")
+        ->type_name("DIR");
+    cli.add_option("--resources", o.resourcesText, "The folder of text resources")->type_name("DIR");
     cli.add_option("--log-file", o.logFile, "Also write the debug log to this file (appended)");
     cli.add_flag("--portrait", o.portrait, "Open a 720x1280 window, as a phone held upright");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE when the run ends");

@@ -4,6 +4,7 @@
 
 #include "data/RoleData.h"
 #include "platform/engine/Log.h"
+#include "services/ads/AdUtils.h"
 #include "services/config/ConfigManager.h"
 #include "services/config/GameConfig.h"
 #include "ui/NoAdNotice.h"
@@ -14,19 +15,19 @@ namespace ResultAds {
 void InterstitialStep(const std::string& key) {
     if (VantoGames::Config::ConfigManager<GameConfig>::Instance()->GetConfig().enableVesk) {
         ui_detail::GameReport2(false, RoleData::Instance().Data.CurrentLevel(), [key](bool showAd) {
-            if (showAd) ui_detail::ShowAd(nullptr, key, true, nullptr, "pos3_full", nullptr);
+            if (showAd) VantoGames::ad::AdUtils::ShowAD(nullptr, key, true, nullptr, "pos3_full", nullptr);
         });
         return;
     }
-    ui_detail::ShowAd(nullptr, key, true, nullptr, "pos3_full", nullptr);
+    VantoGames::ad::AdUtils::ShowAD(nullptr, key, true, nullptr, "pos3_full", nullptr);
 }
 
 void RewardedStep(const std::string& key, std::function<void()> onClose) {
-    auto listener = std::make_shared<ui_detail::AdListener>();
+    auto listener = std::make_shared<VantoGames::ad::AdShowListener>();
     listener->onCloseListener = [onClose = std::move(onClose)](const std::string&) {
         if (onClose) onClose();
     };
-    ui_detail::ShowAd(
+    VantoGames::ad::AdUtils::ShowAD(
         listener, key, false,
         [] {
             NoAdNotice::OpenNoAdNotice();

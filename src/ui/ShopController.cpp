@@ -7,12 +7,12 @@
 #include "platform/engine/Log.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/text/Culture.h"
+#include "services/ads/AdUtils.h"
 #include "ui/NoAdNotice.h"
 #include "ui/ShopCell.h"
 #include "ui/UiHooks.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
-#include "ui/detail/ServiceSeam.h"
 #include "world/GlobalParams.h"
 
 using Tarvel2::Ui::UiManager;
@@ -62,12 +62,12 @@ void ShopController::CloseUi() {
 }
 
 void ShopController::GetGold() {
-    auto listener = std::make_shared<ui_detail::AdListener>();
+    auto listener = std::make_shared<VantoGames::ad::AdShowListener>();
     platform::Ref<ShopController> self = this;
     listener->onCloseListener = [self](const std::string&) {
         if (self) self->RewardStep();
     };
-    ui_detail::ShowAd(
+    VantoGames::ad::AdUtils::ShowAD(
         listener, "ShopGetStart", false,
         [] {
             NoAdNotice::OpenNoAdNotice();

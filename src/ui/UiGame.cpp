@@ -11,12 +11,12 @@
 #include "platform/input/Input.h"
 #include "platform/sdk/Mediation.h"
 #include "platform/tween/Tween.h"
+#include "services/ads/AdUtils.h"
 #include "ui/Lang.h"
 #include "ui/NoAdNotice.h"
 #include "ui/UiHooks.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
-#include "ui/detail/ServiceSeam.h"
 #include "world/GlobalParams.h"
 
 using Tarvel2::Ui::UiManager;
@@ -111,14 +111,14 @@ void UiGame::SloganAnimation() {
 }
 
 void UiGame::JumpToNextLevel() {
-    auto listener = std::make_shared<ui_detail::AdListener>();
+    auto listener = std::make_shared<VantoGames::ad::AdShowListener>();
     platform::Ref<UiGame> self = this;
     listener->onCloseListener = [self](const std::string&) {
         Time::SetTimeScale(1);
         if (self && self->jumpLevelButton) self->jumpLevelButton->SetActive(false);
         if (auto& jump = UiHooks::Get().jumpToNextLevel) jump();
     };
-    ui_detail::ShowAd(
+    VantoGames::ad::AdUtils::ShowAD(
         listener, "JumpLevel", false,
         [] {
             NoAdNotice::OpenNoAdNotice();

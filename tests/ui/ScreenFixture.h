@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -28,7 +29,6 @@
 #include "ui/UiHooks.h"
 #include "ui/UiManager.h"
 #include "ui/UiResources.h"
-#include "ui/detail/ServiceSeam.h"
 #include "world/GlobalParams.h"
 
 class ScreenFixture : public ::testing::Test {
@@ -44,12 +44,13 @@ protected:
             ("pushrun-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
+        // The ad SDK stand-in: ads load in half a second, a rewarded video lasts one.
+        std::ofstream(dataDir_ / "ad-sdk.json") << R"({"loadDelay": 0.5, "rewardedSeconds": 1.0})";
         platform::Resources::SetRoot(std::filesystem::path(PUSHRUN_SOURCE_DIR) / "resources");
         platform::Culture::SetCurrent(culture_);
         VantoGames::i18n::Lang::Reset();
         VantoGames::i18n::LangText::defaultFont = nullptr;
         UiHooks::Get() = {};
-        ui_detail::SetAdAnswer(nullptr);
         platform::Time::Reset();
         platform::Input::Reset();
         platform::Screen::SetSize(720, 1280);
@@ -66,7 +67,6 @@ protected:
     }
 
     void TearDown() override {
-        ui_detail::SetAdAnswer(nullptr);
         UiHooks::Get() = {};
         engine_.reset();
         platform::Culture::SetCurrent("");

@@ -1,6 +1,8 @@
 // The screens driven through their real templates with the scripted pointer: taps on the real
 // buttons and toggles, drags on the menu, and the ad answers a player would get.
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "ScreenFixture.h"
 #include "content/GameSounds.h"
@@ -8,9 +10,14 @@
 #include "base/GlobalDelegate.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Log.h"
+#include "platform/sdk/Mediation.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/text/DateTime.h"
+#include "platform/text/Json.h"
 #include "player/PickerVibrate.h"
+#include "services/ads/AdManager.h"
+#include "services/config/GameConfig.h"
+#include "services/config/GameConfigGroup.h"
 #include "ui/BtnController.h"
 #include "ui/FailMenu.h"
 #include "ui/FpsDisplay.h"
@@ -52,20 +59,39 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    // Every rewarded request finds an ad that is watched to the end; interstitials are counted.
+    // The ad manager starts with the sample remote document's networks and its ads load.
     void AdsAvailable() {
-        ui_detail::SetAdAnswer([this](const ui_detail::AdRequest& r) {
-            requests_.push_back(r.position);
-            if (r.interstitial) return;
-            if (r.adWillShowCallback) r.adWillShowCallback();
-            if (r.listener && r.listener->onCloseListener) r.listener->onCloseListener("video");
-        });
+        std::ifstream in(std::string(PUSHRUN_SOURCE_DIR) + "/resources/Remote/GameConfig.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        VantoGames::Config::GameConfigGroup<GameConfig> group;
+        ASSERT_TRUE(platform::Json::ReadInto(text.str(), group, "sample remote document"));
+        ASSERT_FALSE(group.configs.empty());
+        const GameConfig config = group.configs[0];
+        VantoGames::ad::AdManager::Instance()->InitAd(config.adConfigs,
+                                                      std::make_shared<const GameConfig>(config));
+        Seconds(1.5f);
+    }
+    static platform::sdk::MediationAgent& Agent() { return platform::sdk::MediationAgent::Instance(); }
+    bool ShowingAd(platform::sdk::AdOverlayKind kind) {
+        return Agent().fullScreenAdShowing() && Agent().screen().overlay->kind == kind;
+    }
+    // Watches the rewarded video on screen to its end and closes it; the next one loads meanwhile.
+    void WatchAd() {
+        ASSERT_TRUE(ShowingAd(platform::sdk::AdOverlayKind::RewardedVideo));
+        Seconds(1.2f);
+        Agent().CloseAd();
+        Seconds(1.2f);
+    }
+    void CloseInterstitial() {
+        ASSERT_TRUE(ShowingAd(platform::sdk::AdOverlayKind::Interstitial));
+        Agent().CloseAd();
+        Seconds(1.2f);
     }
 
     SoundManager* sound_ = nullptr;
     UiGame* hud_ = nullptr;
     MainMenu* menu_ = nullptr;
-    std::vector<std::string> requests_;
 };
 
 TEST_F(ScreensTest, TogglesAreInvertedAndSwitchingVibrationOnVibratesOnce) {
@@ -193,9 +219,9 @@ TEST_F(ScreensTest, FailScreenDeclineShowsLateAndRestartsBehindAnInterstitial) {
     Seconds(0.2f);
     ASSERT_TRUE(decline->activeSelf());
     Tap(decline);
-    EXPECT_EQ(calls, "revive;close;");
-    EXPECT_EQ(requests_, std::vector<std::string>{"Revive"});
+    EXPECT_EQ(calls, "revive;close;");  // at once: the screen does not wait for the interstitial
     EXPECT_FALSE(Screen(UiTag::Fail)->activeSelf());
+    CloseInterstitial();
 
     // Shown again: the decline button waits again; the rewarded revive takes the other path.
     calls.clear();
@@ -203,8 +229,9 @@ TEST_F(ScreensTest, FailScreenDeclineShowsLateAndRestartsBehindAnInterstitial) {
     Frames(2);
     EXPECT_FALSE(decline->activeSelf());
     Tap(Find(Screen(UiTag::Fail), "Revive"));
+    EXPECT_EQ(calls, "");
+    WatchAd();
     EXPECT_EQ(calls, "reviveInLevel;close;");
-    EXPECT_EQ(requests_.back(), "ReviveInLevel");
 }
 
 TEST_F(ScreensTest, RewardedRequestsWithoutAnAdShowOneNoticeThatStartsOver) {
@@ -259,9 +286,9 @@ TEST_F(ScreensTest, SuccessTapContinuesOnceBehindAnInterstitial) {
     int closes = 0;
     s->onClose += platform::Callback<>(&closes, [&] { ++closes; });
     s->OnPointerClick({});
+    EXPECT_TRUE(ShowingAd(platform::sdk::AdOverlayKind::Interstitial));
     s->OnPointerClick({});
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(requests_, (std::vector<std::string>{"PassLevel", "PassLevel"}));
     EXPECT_FALSE(Screen(UiTag::SuccessNormal)->activeSelf());
 }
 
@@ -277,6 +304,7 @@ TEST_F(ScreensTest, RewardScreenGrantsTheSkinForAnAdAndDeclinesOnce) {
 
     AdsAvailable();
     Tap(Find(Screen(UiTag::SuccessReward), "GetIt"));
+    WatchAd();
     EXPECT_EQ(continues, 1);
     EXPECT_FALSE(Screen(UiTag::SuccessReward)->activeSelf());
     int owned = 0;
@@ -288,9 +316,9 @@ TEST_F(ScreensTest, RewardScreenGrantsTheSkinForAnAdAndDeclinesOnce) {
     SuccessReward::OpenUi();
     Tap(Find(Screen(UiTag::SuccessReward), "NoThanks"));
     EXPECT_EQ(continues, 2);
+    CloseInterstitial();
     reward->ContinuePlayGame();
     EXPECT_EQ(continues, 2);
-    EXPECT_EQ(requests_.back(), "ContinueWithoutReward");
 }
 
 TEST_F(ScreensTest, ShopAllowanceRestsADayAfterFiveAds) {
@@ -305,7 +333,10 @@ TEST_F(ScreensTest, ShopAllowanceRestsADayAfterFiveAds) {
     EXPECT_TRUE(free->activeSelf());  // first visit ever
     EXPECT_EQ(shop->count(), 5);
 
-    for (int i = 0; i < 3; ++i) Tap(free);
+    for (int i = 0; i < 3; ++i) {
+        Tap(free);
+        WatchAd();
+    }
     EXPECT_EQ(Data().Gold, 3000);
     EXPECT_EQ(shop->gold->text(), "3000");
     Tap(Find(Screen(UiTag::Shop), "Close"));
@@ -313,7 +344,10 @@ TEST_F(ScreensTest, ShopAllowanceRestsADayAfterFiveAds) {
     ShopController::OpenUi(nullptr);
     EXPECT_EQ(shop->count(), 5);  // a new visit allows five again
 
-    for (int i = 0; i < 5; ++i) Tap(free);
+    for (int i = 0; i < 5; ++i) {
+        Tap(free);
+        WatchAd();
+    }
     EXPECT_EQ(Data().Gold, 8000);
     EXPECT_FALSE(free->activeSelf());
     EXPECT_EQ(platform::PlayerPrefs::GetInt("LookShopAdCount"), 0);
@@ -416,29 +450,32 @@ TEST_F(ScreensTest, SkipLevelFreezesTimeOnlyWhileTheAdRuns) {
     UiHooks::Get().jumpToNextLevel = [&] { ++skips; };
     UiManager::Instance()->CloseUi(UiTag::Main);  // in play
     hud_->jumpLevelButton->SetActive(true);
-    // An ad that shows and then ends without its reward callback.
-    ui_detail::SetAdAnswer([](const ui_detail::AdRequest& r) {
-        if (r.adWillShowCallback) r.adWillShowCallback();
-    });
+
+    // No ad: the notice, time untouched, no skip.
+    Tap(hud_->jumpLevelButton.get());
+    EXPECT_EQ(skips, 0);
+    EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(Screen(UiTag::NoAdNotice)->activeSelf());
+
+    // An ad closed before its end (no reward callback): time comes back once it is gone.
+    AdsAvailable();
     Tap(hud_->jumpLevelButton.get());
     EXPECT_EQ(platform::Time::timeScale(), 0.0f);
-    Seconds(static_cast<float>(UiGame::kAdAppearTimeout) + 0.2f);
+    Seconds(0.3f);
+    EXPECT_EQ(platform::Time::timeScale(), 0.0f);  // frozen while it plays
+    Agent().CloseAd();
+    Seconds(0.2f);
     EXPECT_EQ(platform::Time::timeScale(), 1.0f);  // the game never stays frozen
     EXPECT_EQ(skips, 0);
     EXPECT_TRUE(hud_->jumpLevelButton->activeSelf());
 
     // Watched to the end: normal time, the button goes and the segment is skipped.
-    AdsAvailable();
+    Seconds(1.0f);
     Tap(hud_->jumpLevelButton.get());
+    WatchAd();
     EXPECT_EQ(platform::Time::timeScale(), 1.0f);
     EXPECT_EQ(skips, 1);
     EXPECT_FALSE(hud_->jumpLevelButton->activeSelf());
-
-    // No ad: the notice, time untouched, no skip.
-    ui_detail::SetAdAnswer(nullptr);
-    hud_->JumpToNextLevel();
-    EXPECT_EQ(skips, 1);
-    EXPECT_TRUE(Screen(UiTag::NoAdNotice)->activeSelf());
 }
 
 TEST_F(ScreensTest, LoadingBarIsHalfFullAfterOneSecond) {

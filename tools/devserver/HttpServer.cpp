@@ -244,6 +244,8 @@ void HttpServer::Run() {
         idle_.wait(lock, [this] { return open_.empty(); });
     }
     JoinFinished();
+    for (auto& [id, worker] : workers_) worker.join();
+    workers_.clear();
 }
 
 void HttpServer::JoinFinished() {
@@ -286,8 +288,10 @@ void HttpServer::Serve(int fd, std::uint64_t id) {
         if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
         if (::recv(fd, sink, sizeof sink, 0) <= 0) break;
     }
-    ::close(fd);
+    // Closed under the lock: the number may be handed to the next connection at once, and it must
+    // not leave the set after that connection entered it.
     std::lock_guard lock(mutex_);
+    ::close(fd);
     open_.erase(fd);
     finished_.push_back(id);
     if (open_.empty()) idle_.notify_all();

@@ -1,6 +1,11 @@
 #pragma once
 // Engine: owns the scene, runs the frame loop and the routines, and holds the engine services.
 //
+// Writing components: read the house rules at the top of Component.h (ComponentT, what a clone
+// copies and OnCloned, Ref<T>, owned callbacks, templates, no allocations per frame). Templates:
+// Templates.h (Instantiate<T>(path), FindChild<T>(path), Template<T>); they are registered by the
+// content registry, RegisterContent(engine) in src/content/ContentRegistry.h.
+//
 // One frame, in order:
 //   input hooks; Start of new components; fixed steps for the scaled time that passed (each:
 //   FixedUpdate, then physics hooks); Start of components made meanwhile; Update, then update

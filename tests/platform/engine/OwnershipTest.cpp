@@ -312,10 +312,12 @@ TEST(FrameOrderTest, ExecutionOrderBeatsCreationOrder) {
 class Counter : public ComponentT<Counter> {
 public:
     int starts = 0, updates = 0;
+    int* tally = nullptr;  // counts updates where it outlives the component
     Ref<GameObject> victim;
     void Start() override { ++starts; }
     void Update() override {
         ++updates;
+        if (tally) ++*tally;
         if (victim) Destroy(victim.get());
     }
 };
@@ -342,17 +344,19 @@ TEST(FrameOrderTest, StartIsQueuedWhenTheComponentBecomesActive) {
 
 TEST(FrameOrderTest, ObjectDestroyedThisFrameHearsNoMoreHooks) {
     Engine engine;
+    int ownUpdates = 0, childUpdates = 0;
     auto* killer = GameObject::Create("Killer")->AddComponent<Counter>();
     GameObject* victim = GameObject::Create("Victim");
-    auto* child = GameObject::Create("Child", victim->transform())->AddComponent<Counter>();
-    auto* own = victim->AddComponent<Counter>();
+    GameObject::Create("Child", victim->transform())->AddComponent<Counter>()->tally = &childUpdates;
+    victim->AddComponent<Counter>()->tally = &ownUpdates;
     engine.RunFrame();
-    ASSERT_EQ(own->updates, 1);
+    ASSERT_EQ(ownUpdates, 1);
     killer->victim = victim;
+    Ref<GameObject> watch = victim;
     engine.RunFrame();  // the killer runs first and destroys the victim: its tree is skipped
-    EXPECT_EQ(own->updates, 1);
-    EXPECT_EQ(child->updates, 1);
-    EXPECT_TRUE(victim->IsDestroyed());
+    EXPECT_EQ(ownUpdates, 1);
+    EXPECT_EQ(childUpdates, 1);
+    EXPECT_FALSE(watch);  // gone at the end of that frame
 }
 
 }  // namespace
