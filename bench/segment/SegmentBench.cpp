@@ -96,7 +96,9 @@ std::pair<double, double> RunPair(const Heaviest& h) {
     Resources::SetRoot(PUSHRUN_SOURCE_DIR "/resources");
     RegisterBoardContent();
     RegisterSpawnContent(engine);
-    SpawnLinks::normalPrefabs = [] { return std::vector<GameObject*>{Resources::Load(BoardPaths::NormalItems[0])}; };
+    SpawnLinks::normalPrefabs = [] {
+        return std::vector<GameObject*>{Resources::Load(BoardPaths::NormalItems[0])};
+    };
     SpawnLinks::mapLevel = [h](const SpawnBase&) { return h.level; };
     SpawnLinks::segmentScore = [h](int, int) { return h.target; };
     SpawnKindLinks::advanceSpeed = [] { return kBoardSpeed; };
@@ -121,10 +123,12 @@ std::pair<double, double> RunPair(const Heaviest& h) {
             const btVector3 inv = b->getInvInertiaDiagLocal();
             auto safe = [](float v) { return v > 0 ? 1.0f / v : 0.0f; };
             out.bodies.push_back({b->getCollisionShape(), rb->isKinematic() ? 0.0f : rb->mass(),
-                                  btVector3(safe(inv.x()), safe(inv.y()), safe(inv.z())), b->getWorldTransform(),
-                                  b->getFriction(), b->getRestitution(), b->getLinearDamping(),
-                                  b->getAngularDamping(), rb->isKinematic(),
-                                  rb == boardBody ? 1 : rb == spinnerBody ? 2 : 0});
+                                  btVector3(safe(inv.x()), safe(inv.y()), safe(inv.z())),
+                                  b->getWorldTransform(), b->getFriction(), b->getRestitution(),
+                                  b->getLinearDamping(), b->getAngularDamping(), rb->isKinematic(),
+                                  rb == boardBody     ? 1
+                                  : rb == spinnerBody ? 2
+                                                      : 0});
         }
     }
     PhysicsWorld& world = PhysicsWorld::Get();
@@ -141,7 +145,8 @@ std::pair<double, double> RunPair(const Heaviest& h) {
             out.poses.push_back({boardBody->nativeBody()->getWorldTransform(),
                                  spinnerBody->nativeBody()->getWorldTransform()});
     }
-    out.micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kSteps;
+    out.micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kSteps;
     const double bare = RunBare(out);
     SpawnLinks::Reset();
     SpawnKindLinks::Reset();
@@ -221,8 +226,8 @@ int main() {
         bare.push_back(b);
     }
     const double o = Median(ours), b = Median(bare);
-    std::printf("heaviest-segment: level %d, scatter target %d, %d items awake, spinner running\n", heaviest.level,
-                heaviest.target, heaviest.items);
+    std::printf("heaviest-segment: level %d, scatter target %d, %d items awake, spinner running\n",
+                heaviest.level, heaviest.target, heaviest.items);
     std::printf("heaviest-segment step: %.1f us through our layer against %.1f us bare\n", o, b);
     std::printf("physics-overhead-ratio heaviest-segment: %.3f\n", b > 0 ? o / b : 0.0);
     return 0;
