@@ -337,3 +337,33 @@ TEST_F(SpawnKindsTest, ABlockWithoutVerticesBurstsFromItsCentre) {
 }
 
 }  // namespace
+namespace {
+
+// The real "gates" layout: the board releases each block early enough that it lands and bursts
+// ahead of the board, where the board can push its items on.
+TEST_F(SpawnKindsTest, ReleasedBlocksBurstAheadOfTheBoard) {
+    Floor();
+    targets[0] = 5;
+    OnlyTemplate(BoardPaths::NormalItems[3]);
+    Resources::SetRoot(PUSHRUN_SOURCE_DIR "/resources");
+    breakFiles = {*Resources::LoadText("Points/Break/gates")};
+    auto* spawner = MakeKind<BreakSpawn>(SpawnKindPaths::Break, {0, 0, kSpawnerZ});
+    const std::vector<BreakSpawnCell*> cells = spawner->gameObject()->GetComponentsInChildren<BreakSpawnCell>(true);
+    ASSERT_EQ(cells.size(), 6u);
+    std::vector<float> blockZ;
+    for (BreakSpawnCell* c : cells) blockZ.push_back(c->transform()->position().z);
+    std::vector<bool> seen(cells.size(), false);
+    DrivingBoard(-2, kSpawnerZ + 26);
+    for (int frame = 0; frame < 400; ++frame) {
+        engine.RunFrame();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (seen[i] || !cells[i]->burst()) continue;
+            seen[i] = true;
+            EXPECT_LT(picker->transform()->position().z + 0.3f, blockZ[i] - 1.0f) << "block " << i;
+        }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 6);
+    EXPECT_EQ(spawner->items.size(), 12u) << "six blocks of two items";
+}
+
+}  // namespace

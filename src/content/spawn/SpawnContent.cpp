@@ -112,13 +112,15 @@ GameObject* Break() {
     return Spawner(SpawnKindPaths::Break, "BreakSpawn", &kind);
 }
 
-// The release trigger of a block: a tall volume around the block that the board drives into.
+// The release trigger of a block: a tall slab across the block's lane, some way before it, so that
+// the block the board releases lands ahead of the board (it falls for about half a second, while the
+// board covers five units) and bursts where the board can push its items on.
 GameObject* BreakCollider() {
     GameObject* root = Resources::CreateTemplate(SpawnKindPaths::BreakCollider, "BreakCollider");
     auto* volume = root->AddComponent<BoxCollider>();
     volume->SetIsTrigger(true);
-    volume->SetSize({6.0f, 8.0f, 4.0f});
-    volume->SetCenter({0, -1.0f, 0});
+    volume->SetSize({6.0f, 8.0f, 2.0f});
+    volume->SetCenter({0, -1.0f, -9.0f});
     root->AddComponent<BreakItem>()->c = volume;
     return root;
 }
