@@ -348,7 +348,8 @@ TEST_F(SpawnKindsTest, ReleasedBlocksBurstAheadOfTheBoard) {
     Resources::SetRoot(PUSHRUN_SOURCE_DIR "/resources");
     breakFiles = {*Resources::LoadText("Points/Break/gates")};
     auto* spawner = MakeKind<BreakSpawn>(SpawnKindPaths::Break, {0, 0, kSpawnerZ});
-    const std::vector<BreakSpawnCell*> cells = spawner->gameObject()->GetComponentsInChildren<BreakSpawnCell>(true);
+    const std::vector<BreakSpawnCell*> cells =
+        spawner->gameObject()->GetComponentsInChildren<BreakSpawnCell>(true);
     ASSERT_EQ(cells.size(), 6u);
     std::vector<float> blockZ;
     for (BreakSpawnCell* c : cells) blockZ.push_back(c->transform()->position().z);

@@ -113,7 +113,11 @@ void ConnectAdditionLinks() {
         }
         return entry;
     };
-    AdditionLinks::player = []() -> Picker* { return MainController::Instance()->player.get(); };
+    // The controller in the scene, if there is one: asking for its instance would make one.
+    AdditionLinks::player = []() -> Picker* {
+        const std::vector<MainController*> found = FindObjectsOfType<MainController>();
+        return found.empty() ? nullptr : found.front()->player.get();
+    };
     WorldLinks::createAddition = [](Transform* parent, const Vec3& localPosition) {
         Addition::CreateAddition(parent, localPosition);
     };

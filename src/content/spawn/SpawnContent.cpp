@@ -132,7 +132,11 @@ void ConnectSpawnKindLinks() {
         GlobalParams* p = GlobalParams::instance();
         return p ? p->advanceSpeed : 10.0f;
     };
-    SpawnKindLinks::continuePassCount = [] { return MainController::Instance()->ContinuePassCount(); };
+    // Read from the controller in the scene, if there is one: asking for its instance would make one.
+    SpawnKindLinks::continuePassCount = [] {
+        const std::vector<MainController*> found = FindObjectsOfType<MainController>();
+        return found.empty() ? 0 : found.front()->ContinuePassCount();
+    };
     SpawnKindLinks::segmentWidth = [](const SpawnBase& spawner) {
         LevelController* segment = spawner.controller<LevelController>();
         return segment ? segment->Width() : 10.0f;
