@@ -141,6 +141,7 @@ bool Autoplay::WatchAd() {
         if (closeTapped_) {
             closeTapped_ = false;
             ++adsClosed;
+            if (closingRewarded_) ++rewardedClosed;
             platform::Log::Info("autoplay: ad closed ({} so far)", adsClosed);
         }
         closeShownFrames_ = 0;
@@ -161,6 +162,7 @@ bool Autoplay::WatchAd() {
         const platform::sdk::AdRect& r = overlay->closeButton;
         Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
         closeTapped_ = true;
+        closingRewarded_ = overlay->kind == platform::sdk::AdOverlayKind::RewardedVideo;
     }
     return true;
 }
@@ -186,6 +188,24 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         segments.push_back(s);
         platform::Log::Info("autoplay: level {} segment {}: {} of {} items", s.level, s.segment, s.scored,
                             s.target);
+    }
+    if (to == GameState::Fail) {
+        Revive r;
+        r.level = RoleData::Instance().Data.CurrentLevel();
+        r.failedSegment = main->Level();
+        r.goldAtFail = RoleData::Instance().Data.Gold;
+        revives.push_back(r);
+        rewardedAtFail_ = rewardedClosed;
+    }
+    if (to == GameState::Play && !revives.empty() && revives.back().resumedSegment < 0) {
+        Revive& r = revives.back();
+        r.resumedSegment = main->Level();
+        r.goldAtResume = RoleData::Instance().Data.Gold;
+        r.afterRewardedAd = rewardedClosed > rewardedAtFail_;
+        platform::Log::Info(
+            "autoplay: play resumed on level {} segment {} with {} gold ({} at the failure{})",
+            RoleData::Instance().Data.CurrentLevel(), r.resumedSegment, r.goldAtResume, r.goldAtFail,
+            r.afterRewardedAd ? ", after a rewarded ad" : "");
     }
     bool mapEnded = false;
     if (to == GameState::Fail) {
@@ -335,5 +355,14 @@ std::string Autoplay::StatusJson() const {
                         {"target", s.target},
                         {"passed", s.passed}});
     out["segments"] = list;
+    nlohmann::ordered_json revived = nlohmann::ordered_json::array();
+    for (const Revive& r : revives)
+        revived.push_back({{"level", r.level},
+                           {"failedSegment", r.failedSegment},
+                           {"goldAtFail", r.goldAtFail},
+                           {"resumedSegment", r.resumedSegment},
+                           {"goldAtResume", r.goldAtResume},
+                           {"afterRewardedAd", r.afterRewardedAd}});
+    out["revives"] = revived;
     return out.dump();
 }

@@ -49,6 +49,16 @@ public:
     Autoplay();
     ~Autoplay() override;
 
+    // A failure and the play that followed it.
+    struct Revive {
+        int level = 0;
+        int failedSegment = 0;
+        int goldAtFail = 0;
+        int resumedSegment = -1;  // -1 until play resumed
+        int goldAtResume = 0;
+        bool afterRewardedAd = false;  // a rewarded video was watched to its close in between
+    };
+
     int mapLimit = 0;
     bool acceptAds = false;
     int failLevel = 0;  // 0: never fail on purpose
@@ -58,6 +68,8 @@ public:
     int mapsCompleted = 0;
     int mapsFailed = 0;
     std::vector<Segment> segments;
+    std::vector<Revive> revives;
+    int rewardedClosed = 0;  // of adsClosed, the rewarded videos
 
     // The "autoplay" member of the status file, as JSON text.
     std::string StatusJson() const;
@@ -96,6 +108,8 @@ private:
     // Ads and offers.
     int closeShownFrames_ = 0;  // frames the ad's close button has been on screen
     bool closeTapped_ = false;
+    bool closingRewarded_ = false;
+    int rewardedAtFail_ = 0;
     bool offerTried_ = false;     // the open offer screen's ad was asked for already
     bool noticeShowing_ = false;  // the no-ad notice was up last frame
     bool failDone_ = false;       // the map of failLevel has failed once
