@@ -35,6 +35,9 @@ struct AppOptions {
     // The autoplay bot plays the run; with maps > 0 the run ends after that many maps.
     bool autoplay = false;
     int maps = 0;
+    // The bot's answer to the screens' ad offers: "accept" or "decline".
+    std::string autoplayAds = "decline";
+    int autoplayFail = 0;  // the bot fails this level's map once (0: never)
 
     // The raw texts of the options checked by ValidateOptions (unset: not given).
     std::optional<std::string> framesText;
@@ -42,6 +45,8 @@ struct AppOptions {
     std::optional<std::string> dataDirText;
     std::optional<std::string> resourcesText;
     std::optional<std::string> mapsText;
+    std::optional<std::string> autoplayAdsText;
+    std::optional<std::string> autoplayFailText;
 };
 
 // The most frames one run may ask for (about 19 days of 1/60 s frames).

@@ -57,6 +57,8 @@ int Play(const app::AppOptions& opt, long long& ran) {
     BuildGameScene();
     if (opt.autoplay) {
         Autoplay& bot = Autoplay::Start(opt.maps);
+        bot.acceptAds = opt.autoplayAds == "accept";
+        bot.failLevel = opt.autoplayFail;
         RunStatus::Get().autoplay = [&bot] { return bot.StatusJson(); };
     }
 
