@@ -1,27 +1,76 @@
 #include "content/GameScene.h"
 
-#include "content/GameSounds.h"
 #include "content/ContentRegistry.h"
+#include "content/GameSounds.h"
 #include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
-#include "content/ui/UiContent.h"
 #include "content/track/TrackContent.h"
+#include "content/ui/UiContent.h"
 #include "flow/Bootstrap.h"
+#include "flow/seams/CameraSeam.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "services/config/GameConfigManager.h"
 #include "services/tracking/DataTrackingManager.h"
+#include "ui/BtnController.h"
+#include "ui/LoadingController.h"
+
+namespace {
+
+// The remote configuration shows and closes the loading bar and shows the game-centre buttons
+// through the screens of the overlay.
+void ConnectConfigToScreens() {
+    GameConfigManager* config = GameConfigManager::Instance();
+    if (LoadingController* loading = LoadingController::Instance()) {
+        config->showLoadingBar += platform::Callback<>(loading, &LoadingController::ShowLoadingBar);
+        config->closeLoadingBar += platform::Callback<>(loading, &LoadingController::CloseLoadingBar);
+    } else {
+        platform::Log::Error("the scene has no loading bar; the configuration cannot show it");
+    }
+    if (BtnController* buttons = BtnController::Instance()) {
+        config->showGameCentreButtons += platform::Callback<bool>(buttons, &BtnController::ShowBtn);
+    } else {
+        platform::Log::Error("the scene has no game-centre buttons; the configuration cannot show them");
+    }
+}
+
+// The scene's camera and sun. The camera carries the screens' world-space canvas (the floating
+// score, the success screen), so it is made from the canvas holder's template.
+void CreateCameraAndLight() {
+    platform::GameObject* cam = platform::Instantiate<platform::GameObject>("Prefabs/Canvas/Main Camera");
+    if (!cam) cam = platform::GameObject::Create("Main Camera");
+    cam->SetName("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<platform::Camera>();
+    camera->backgroundColor = platform::Color32(150, 205, 240);
+    cam->AddComponent<CameraFollowSeam>();
+    platform::RenderSettings::fogStartDistance = 90.0f;
+    platform::RenderSettings::fogEndDistance = 320.0f;
+
+    platform::GameObject* sun = platform::GameObject::Create("Directional Light");
+    sun->AddComponent<platform::Light>();
+    sun->transform()->SetEulerAngles({50, -30, 0});
+}
+
+}  // namespace
 
 void BuildGameScene() {
     RegisterContent(platform::Engine::Current());
 
     // The sound manager exists before the game starts so that the first map can set its music.
     CreateSoundManager();
+    CreateCameraAndLight();
     AddTrackToScene();
 
     CreateBoard();
 
     AddUiToScene();
+    ConnectConfigToScreens();
 
     platform::GameObject* entry = platform::GameObject::Create("Bootstrap");
     auto* bootstrap = entry->AddComponent<Bootstrap>();
