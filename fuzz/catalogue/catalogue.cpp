@@ -49,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     platform::DestroyImmediate(holder);
+    fuzz::TheEngine().Step();  // the frame end frees what was destroyed
     return 0;
 }

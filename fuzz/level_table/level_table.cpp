@@ -35,5 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     params->SetLevelInfos(std::move(*infos));
     for (int level : {INT_MIN, -1, 0, 1, 2, 7, 50, 1000, INT_MAX}) (void)params->GetData(level);
     platform::DestroyImmediate(holder);
+    fuzz::TheEngine().Step();  // the frame end frees what was destroyed
     return 0;
 }

@@ -3,6 +3,7 @@
 // centre is never on without its settings, and the logged copy of the body hides every secret.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "platform/text/Json.h"
@@ -19,17 +20,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 namespace {
-// Every string member named like a secret, at any depth, reads "***".
-bool SecretsHidden(const platform::JsonValue& v) {
-    if (v.is_object()) {
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (it.value().is_string() && GameUtils::IsSecretName(it.key()) && it.value() != "***")
-                return false;
-            if (!SecretsHidden(it.value())) return false;
+// Every string member named like a secret, at any depth, reads "***". Walked with a list, not by
+// recursion: documents may nest deeper than the stack.
+bool SecretsHidden(const platform::JsonValue& root) {
+    std::vector<const platform::JsonValue*> open{&root};
+    while (!open.empty()) {
+        const platform::JsonValue& v = *open.back();
+        open.pop_back();
+        if (v.is_object()) {
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (it.value().is_string() && GameUtils::IsSecretName(it.key()) && it.value() != "***")
+                    return false;
+                open.push_back(&it.value());
+            }
+        } else if (v.is_array()) {
+            for (const auto& e : v) open.push_back(&e);
         }
-    } else if (v.is_array()) {
-        for (const auto& e : v)
-            if (!SecretsHidden(e)) return false;
     }
     return true;
 }
