@@ -1,7 +1,11 @@
 #define GL_GLEXT_PROTOTYPES
 #include "platform/render/Window.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/gl.h>
+#endif
 #include <SDL2/SDL.h>
 
 #include "platform/engine/Log.h"
