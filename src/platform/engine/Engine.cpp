@@ -12,14 +12,16 @@
 namespace {
 // Gives the page back to the browser until it is ready to paint the next frame: the canvas shows
 // what the frame drew, and input, timers and downloads are handled meanwhile.
+// clang-format off
 EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
     await new Promise(function(resolve) {
-        if (typeof requestAnimationFrame == = 'function' && !document.hidden)
+        if (typeof requestAnimationFrame == 'function' && !document.hidden)
             requestAnimationFrame(function() { resolve(); });
         else
             setTimeout(resolve, 16);
     });
 });
+// clang-format on
 }  // namespace
 #endif
 
