@@ -4,19 +4,19 @@
 //                 [--portrait] [--frames N]
 //
 // The steps, each reported as one "web-test: ..." line, and a JSON summary in DIR/result.json:
-//   1. load the page (autoplay off), wait for the main menu in the game's console log
-//      ("ui: open MainMenu"-like lines; see MENU_PATTERN), screenshot DIR/menu.png
-//   2. an emulated touch drag on the canvas starts play; the status lines ("status: {...}") show
-//      the board moving and the score rising; screenshot DIR/play.png
-//   3. reload: the saved level read back equals the one saved before
-// The first frame's time and the frame times come from the page's own timing.
+//   1. load the page, wait for the first frame and frame 60 in the game's status lines
+//      ("status: {...}" on the console), screenshot DIR/menu.png, measure the frame time
+//   2. an emulated touch drag on the canvas; the status lines tell the state, score and gold
+//      after it; screenshot DIR/play.png
+//   3. reload: the saved level read back, and the files of the data folder kept in IndexedDB
+// The checks on these figures are made by scripts/web-test from DIR/result.json.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 function parseArgs(argv) {
-  const o = { chromium: '/usr/bin/chromium', portrait: false, timeout: 120000 };
+  const o = { chromium: '/usr/bin/chromium', portrait: false, timeout: 120000, playSeconds: 6 };
   for (let i = 2; i < argv.length; ++i) {
     const a = argv[i];
     if (a === '--url') o.url = argv[++i];
@@ -24,6 +24,7 @@ function parseArgs(argv) {
     else if (a === '--chromium') o.chromium = argv[++i];
     else if (a === '--portrait') o.portrait = true;
     else if (a === '--timeout') o.timeout = Number(argv[++i]) * 1000;
+    else if (a === '--play-seconds') o.playSeconds = Number(argv[++i]);
     else if (a === '--arg') (o.args = o.args || []).push(argv[++i]);
     else throw new Error('unknown argument ' + a);
   }
@@ -66,13 +67,55 @@ async function main() {
 
     const query = (opt.args || []).map((a) => 'arg=' + encodeURIComponent(a)).join('&');
     const url = opt.url + (query ? '?' + query : '');
+    const statuses = () => lines.filter((l) => l.startsWith('status: ')).map((l) => JSON.parse(l.slice(8)));
+    const last = () => statuses().slice(-1)[0];
+    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+    // 1. The page loads, the first frame is drawn and the main menu shows.
     const start = Date.now();
     await page.goto(url, { waitUntil: 'load', timeout: opt.timeout });
-    say('page loaded in ' + (Date.now() - start) + ' ms');
-    await waitFor(/./, opt.timeout, 'any log line');
-    await new Promise((r) => setTimeout(r, 8000));
+    await waitFor(/^status: .*"frames": 1,/, opt.timeout, 'the first frame');
+    result.firstFrameMs = Date.now() - start;
+    say('first frame ' + result.firstFrameMs + ' ms after the page was asked for');
+    await waitFor(/^status: .*"frames": 60,/, opt.timeout, 'frame 60');
+    result.menuState = last().state;
+    say('menu reached: state ' + result.menuState + ', level ' + last().currentLevel);
     await page.screenshot({ path: path.join(opt.out, 'menu.png') });
-    say('screenshot ' + path.join(opt.out, 'menu.png'));
+
+    // Frame time: frames counted by the game's status lines over a few seconds.
+    const a = last(), ta = Date.now();
+    await pause(8000);
+    const b = last(), tb = Date.now();
+    result.frameMs = b.frames > a.frames ? (tb - ta) / (b.frames - a.frames) : null;
+    say('frame time ' + (result.frameMs ? result.frameMs.toFixed(1) + ' ms' : 'unknown'));
+
+    // 2. A touch drag on the canvas starts play: one finger down, steering left and right.
+    const w = size.width, h = size.height;
+    await page.touchscreen.touchStart(w / 2, h * 0.75);
+    for (let i = 0; i <= 40; ++i) {
+      await page.touchscreen.touchMove(w / 2 + Math.sin(i / 6) * w * 0.25, h * 0.75);
+      await pause(50);
+    }
+    await page.touchscreen.touchEnd();
+    await pause(opt.playSeconds * 1000);
+    const play = last();
+    result.playState = play.state;
+    result.segmentScore = play.segmentScore;
+    result.gold = play.gold;
+    say('after the drag: state ' + play.state + ', score ' + play.segmentScore + ', gold ' + play.gold);
+    await page.screenshot({ path: path.join(opt.out, 'play.png') });
+    result.playStarted = play.state !== result.menuState;
+
+    // 3. Reload: the saved level is read back from the browser's storage.
+    result.savedFiles = await page.evaluate(() => FS.readdir('/data').filter((n) => n[0] !== '.'));
+    result.levelBefore = last().currentLevel;
+    lines.length = 0;
+    await page.reload({ waitUntil: 'load' });
+    await waitFor(/^status: .*"frames": 1,/, opt.timeout, 'the first frame after the reload');
+    result.levelAfter = last().currentLevel;
+    result.savedFilesAfter = await page.evaluate(() => FS.readdir('/data').filter((n) => n[0] !== '.'));
+    say('reload: level ' + result.levelBefore + ' -> ' + result.levelAfter + ', data folder ' +
+        JSON.stringify(result.savedFilesAfter));
     result.ok = true;
   } finally {
     fs.writeFileSync(path.join(opt.out, 'result.json'), JSON.stringify(result, null, 2));
