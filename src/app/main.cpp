@@ -15,7 +15,6 @@
 #include "app/Options.h"
 #include "app/Stop.h"
 #include "bot/Autoplay.h"
-#include "content/DemoScene.h"
 #include "content/GameScene.h"
 #include "content/track/TrackContent.h"
 #include "content/ui/ShotRecorder.h"
@@ -80,12 +79,8 @@ int Play(const app::AppOptions& opt, long long& ran) {
     }
     // ---- end window ----
 
-    // ---- demo scenery: lit shapes on a plane, shown in the window until the track is built ----
-    if (opt.trackPreview > 0) {
-        BuildTrackPreview(opt.trackPreview);
-    } else if (window) {
-        BuildDemoScene();
-    }
+    // ---- track preview: a map with its start piece in place of the game's view ----
+    if (opt.trackPreview > 0) BuildTrackPreview(opt.trackPreview);
     if (!opt.shots.empty()) {
         if (window) {
             StartScreenShots(opt.shots);

@@ -1,5 +1,6 @@
 #include "flow/EventRegister.h"
 
+#include <memory>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -8,10 +9,18 @@
 #include "flow/MainController.h"
 #include "flow/RunStatus.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/Tween.h"
 #include "player/PickerVibrate.h"
 #include "services/ads/RewardLib.h"
 #include "services/tracking/DataTrackingManager.h"
+#include "ui/FailMenu.h"
+#include "ui/RateUsController.h"
+#include "ui/SuccessNormal.h"
+#include "ui/SuccessReward.h"
 #include "ui/UiManager.h"
+#include "ui/UiScore.h"
+#include "world/GlobalParams.h"
 
 using Tarvel2::Ui::UiManager;
 using Tarvel2::Ui::UiTag;
@@ -26,8 +35,8 @@ void PlayClip(platform::AudioClipPtr SoundManager::*clip) {
     if (SoundManager* sound = Sound()) sound->PlayerClip(sound->*clip);
 }
 
-ScreenSeams& Screens() {
-    return ScreenSeams::Get();
+void RefreshScoreLabel() {
+    if (UiScore* label = UiScore::Instance()) label->DisplayText();
 }
 
 // The parameters of "Success" and "Fail": the level, the stage and both combined under `combinedKey`.
@@ -38,12 +47,19 @@ VantoGames::Tracking::TrackParams LevelAndStage(const char* combinedKey) {
     return {{"level", level}, {"stage", stage}, {combinedKey, level + " - " + stage}};
 }
 
-// Reopens the in-game screen and the main menu with the music back on (the fail screen's close and
-// the success screens' continue).
-void ReopenPlayScreens() {
-    MainController* main = MainController::Instance();
-    main->uiGame = Screens().OpenGame();
-    main->mainMenu = Screens().OpenMainMenu();
+// The rating prompt: its panel at full size, the picture fading in.
+void ShowRatingPrompt() {
+    RateUsController* rating = RateUsController::instance.get();
+    if (!rating) return;
+    if (platform::Transform* parent = rating->transform()->parent()) parent->SetLocalScale(platform::Vec3(1));
+    if (rating->rateUsImage) platform::Tween::Fade(rating->rateUsImage.get(), 1.0f, 0.5f);
+}
+
+// Replaces what a screen's action holds by one callback bound to `owner`.
+template <class Owner, class F>
+void Hand(platform::Action& action, Owner* owner, F&& f) {
+    action.Clear();
+    action += platform::Action::Entry(owner, std::forward<F>(f));
 }
 
 }  // namespace
@@ -68,16 +84,15 @@ void EventRegister::RegisterList() {
 }
 
 void EventRegister::InitGame() {
-    Main()->mainMenu = Screens().OpenMainMenu();
+    MainMenu::OpenUi();
 }
 
 void EventRegister::HideMainMenuAndDisplayMain() {
     MainController* main = Main();
     if (main->mainMenu) main->mainMenu->HideMainTitle();
     UiManager::Instance()->CloseUi(UiTag::Main);
-    Screens().mainMenu.open = false;
     if (main->uiGame) main->uiGame->DisplayAll();
-    Screens().RefreshScore();
+    RefreshScoreLabel();
 }
 
 void EventRegister::NormalMove() {
@@ -108,12 +123,13 @@ void EventRegister::WaitAnimation() {
     if (main->map && !main->map->normalMap)
         if (SoundManager* sound = Sound()) sound->BGMPause(false);
     if (!main->map) {
+        // Nothing to animate: the pass completes at once.
         LevelUpAtPass();
         return;
     }
     main->map->GroundUp([this] { LevelUpAtPass(); },
                         [] {
-                            if (GameScreenSeam* game = MainController::Instance()->uiGame)
+                            if (UiGame* game = MainController::Instance()->uiGame.get())
                                 game->SloganAnimation();
                         },
                         main->Level());
@@ -122,8 +138,7 @@ void EventRegister::WaitAnimation() {
 void EventRegister::LevelUpAtPass() {
     MainController* main = Main();
     if (main->map) main->map->ClearItem(main->Level());
-    const int segments = main->map ? static_cast<int>(main->map->levels.size()) : 1;
-    if (main->Level() + 1 < segments) {
+    if (main->Level() + 1 < main->SegmentCount()) {
         if (main->uiGame) main->uiGame->PassLevel();
         main->SetLevel(main->Level() + 1);
         mSystem->SetState(GameState::Play);
@@ -143,38 +158,43 @@ void EventRegister::OpenFailUi() {
     PlayClip(&SoundManager::hitFaceClip);
     if (SoundManager* sound = Sound()) sound->BGMPause(true);
     UiManager::Instance()->CloseUi(UiTag::Game);
-    Screens().game.open = false;
     UiManager::Instance()->CloseUi(UiTag::Main);
-    Screens().mainMenu.open = false;
 
-    FailScreenSeam* fail = Screens().OpenFail();
-    fail->reviveWithOutAd.Clear();
-    fail->reviveWithAd.Clear();
-    fail->onClose.Clear();
-    fail->reviveWithOutAd += {main, &MainController::Revive};
-    fail->reviveWithAd += {main, &MainController::ReviveInLevel};
-    fail->onClose += {this, [] {
-                          ReopenPlayScreens();
-                          if (SoundManager* sound = Sound()) sound->BGMPlay();
-                      }};
-    const int segments = main->map ? static_cast<int>(main->map->levels.size()) : 1;
-    if (main->Level() + 1 >= segments) fail->reviveWithAd += {this, &EventRegister::ArmJumpButton};
+    FailMenu* fail = FailMenu::OpenUi();
+    if (!fail) {
+        platform::Log::Error("the fail screen could not be opened");
+        return;
+    }
+    // The screen is made once and shown again for every failure: each opening replaces what the
+    // previous one handed over.
+    Hand(fail->reviveWithOutAd, main, [](MainController* controller) { controller->Revive(); });
+    Hand(fail->reviveWithAd, main, [](MainController* controller) { controller->ReviveInLevel(); });
+    Hand(fail->onClose, main, [](MainController* controller) {
+        controller->uiGame = UiGame::OpenUi();
+        controller->mainMenu = MainMenu::OpenUi();
+        if (SoundManager* sound = Sound()) sound->BGMPlay();
+    });
+    // On the map's last segment a granted revive also arms the skip button, right after it.
+    if (main->Level() + 1 >= main->SegmentCount())
+        fail->reviveWithAd += platform::Action::Entry(this, [this] { ArmJumpButton(); });
 }
 
 void EventRegister::ArmJumpButton() {
     // Armed only when the revive went through (it is ignored outside Fail).
     if (!Main()->ReviveInLevelGranted()) return;
-    UiManager::Instance()->GetUi(UiTag::Game);
+    platform::GameObject* screen = UiManager::Instance()->GetUi(UiTag::Game);
+    UiGame* game = screen ? screen->GetComponent<UiGame>() : nullptr;
+    _jumpHook->jumpLevelButton = game ? game->jumpLevelButton.get() : nullptr;
     mSystem->GetState(GameState::Play).onEnter += {_jumpHook.get(), &JumpButtonHook::Show};
     mSystem->GetState(GameState::Play).onLeaving += {_jumpHook.get(), &JumpButtonHook::HideAndRemove};
 }
 
 void EventRegister::JumpButtonHook::Show() {
-    Screens().game.jumpButton = true;
+    if (platform::GameObject* button = jumpLevelButton.get()) button->SetActive(true);
 }
 
 void EventRegister::JumpButtonHook::HideAndRemove() {
-    Screens().game.jumpButton = false;
+    if (platform::GameObject* button = jumpLevelButton.get()) button->SetActive(false);
     Tarvel2::ModeSystem::StateBase& play = owner->mSystem->GetState(GameState::Play);
     play.onEnter -= {this, &JumpButtonHook::Show};
     play.onLeaving -= {this, &JumpButtonHook::HideAndRemove};
@@ -200,12 +220,9 @@ void EventRegister::QuickMove() {
 }
 
 void EventRegister::PreparePlayNext() {
-    MainController* main = Main();
-    main->ChangeMap();
+    Main()->ChangeMap();
     UiManager::Instance()->CloseUi(UiTag::Game);
-    Screens().game.open = false;
     UiManager::Instance()->CloseUi(UiTag::Main);
-    Screens().mainMenu.open = false;
     ChoiceSuccessUi();
     RoleDataContainer& data = RoleData::Instance().Data;
     data.SetCurrentLevel(data.CurrentLevel() + 1);
@@ -214,33 +231,30 @@ void EventRegister::PreparePlayNext() {
 
 void EventRegister::ChoiceSuccessUi() {
     const int level = Main()->currentLevel();
-    const std::optional<int> offer = TrackSeams::Get().CheckLock();
+    GlobalParams* params = GlobalParams::instance();
+    const std::shared_ptr<IRewardDisplay> offer = params ? params->CheckLock() : nullptr;
     if (!offer) {
-        SuccessScreenSeam* screen = Screens().OpenSuccessNormal();
-        screen->progressHidden = true;
-        screen->onClose.Clear();
-        screen->onClose += {this, &EventRegister::ContinuePlay};
+        if (SuccessNormal* screen = SuccessNormal::OpenUi()) {
+            screen->ProgressDisplayOrHide(true);
+            Hand(screen->onClose, this, [this] { ContinuePlay(); });
+        }
         return;
     }
     if (level % 3 != 0) {
-        SuccessScreenSeam* screen = Screens().OpenSuccessNormal();
-        screen->progressHidden = false;
-        screen->onClose.Clear();
-        screen->onClose += {this, &EventRegister::ContinuePlay};
-    } else {
-        RewardScreenSeam* screen = Screens().OpenSuccessReward();
-        screen->continuePlay.Clear();
-        screen->continuePlay += {this, &EventRegister::ContinuePlay};
-        screen->offer = offer;
+        if (SuccessNormal* screen = SuccessNormal::OpenUi()) {
+            screen->ProgressDisplayOrHide(false);
+            Hand(screen->onClose, this, [this] { ContinuePlay(); });
+        }
+    } else if (SuccessReward* screen = SuccessReward::OpenUi()) {
+        Hand(screen->continuePlay, this, [this] { ContinuePlay(); });
+        screen->UiDisplay(offer);
     }
-    if (level == 3) Screens().ShowRatingPrompt();
+    if (level == 3) ShowRatingPrompt();
 }
 
 void EventRegister::ContinuePlay() {
     UiManager::Instance()->OpenUi(UiTag::Game);
-    ReopenPlayScreens();
-    Screens().successNormal.open = false;
-    Screens().successReward.open = false;
+    MainMenu::OpenUi();
     mSystem->SetState(GameState::Init);
     if (SoundManager* sound = Sound()) sound->BGMPlay();
 }

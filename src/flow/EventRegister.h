@@ -16,6 +16,8 @@
 
 #include "base/GameState.h"
 #include "base/ModeSystem.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 
 class MainController;
 
@@ -59,6 +61,7 @@ private:
     // next entered, hidden (and both handlers removed) when Play is next left.
     struct JumpButtonHook {
         EventRegister* owner = nullptr;
+        platform::Ref<platform::GameObject> jumpLevelButton;
         void Show();
         void HideAndRemove();
     };

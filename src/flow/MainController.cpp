@@ -12,6 +12,14 @@
 #include "platform/physics/Rigidbody.h"
 #include "services/ads/RewardLib.h"
 #include "spawn/SpawnLinks.h"
+#include "ui/UiHooks.h"
+#include "ui/UiScore.h"
+#include "world/EnvironmentEnsemble.h"
+#include "world/GlobalParams.h"
+#include "world/LevelController.h"
+#include "world/OptimizeMaterial.h"
+#include "world/RegisterApi.h"
+#include "world/TunnelController.h"
 #include "world/detail/WorldLinks.h"
 
 namespace {
@@ -25,6 +33,33 @@ void DestroyIfAlive(platform::Object* object, bool immediate) {
     }
 }
 
+void RefreshScoreLabel() {
+    if (UiScore* label = UiScore::Instance()) label->DisplayText();
+}
+
+ThemeColors RandomTheme() {
+    GlobalParams* params = GlobalParams::instance();
+    if (!params) {
+        platform::Log::Error("MainController: there is no GlobalParams in the scene; maps stay white");
+        return {};
+    }
+    return RegisterApi::RandomInList(params->themeColors, false);
+}
+
+void SetLoopColor(int level, const ThemeColors& colors) {
+    if (OptimizeMaterial* materials = OptimizeMaterial::Instance()) materials->SetLoopColor(level, colors);
+}
+
+// The scenery of the map whose root is `parent`, from the scene's environment set.
+platform::GameObject* CreateEnvironment(platform::Transform* parent, bool normal) {
+    EnvironmentEnsemble* ensemble = EnvironmentEnsemble::Instance();
+    if (!ensemble) {
+        platform::Log::Warning("no environment set in the scene: the map stands without scenery");
+        return nullptr;
+    }
+    return ensemble->CreateEnvironment(parent, normal);
+}
+
 }  // namespace
 
 int MainController::currentLevel() const {
@@ -34,7 +69,7 @@ int MainController::currentLevel() const {
 void MainController::SetLevel(int level) {
     levelScore = 0;
     _level = level;
-    ScreenSeams::Get().RefreshScore();
+    RefreshScoreLabel();
 }
 
 bool MainController::CheckNextLevel() const {
@@ -48,7 +83,13 @@ GameState MainController::CurrentState() const {
 
 int MainController::CurrentTarget() const {
     if (!map || _level < 0 || _level >= static_cast<int>(map->levels.size())) return 0;
-    return map->levels[static_cast<std::size_t>(_level)].itemCount;
+    LevelController* segment = map->levels[static_cast<std::size_t>(_level)].get();
+    SpawnBase* spawner = segment ? segment->spawnBase.get() : nullptr;
+    return spawner ? spawner->itemCount : 0;
+}
+
+int MainController::SegmentCount() const {
+    return map ? static_cast<int>(map->levels.size()) : 1;
 }
 
 void MainController::Awake() {
@@ -60,9 +101,9 @@ void MainController::Constructor() {
     player = board ? board->GetComponent<Picker>() : nullptr;
     if (!player)
         platform::Log::Error("MainController: no board (a Picker on the object \"Player\") in the scene");
-    uiGame = ScreenSeams::Get().OpenGame();
-    uiGame->HideAll();
-    mainMenu = ScreenSeams::Get().OpenMainMenu();
+    uiGame = UiGame::OpenUi();
+    if (uiGame) uiGame->HideAll();
+    mainMenu = MainMenu::OpenUi();
 }
 
 void MainController::ConnectLinks() {
@@ -76,6 +117,20 @@ void MainController::ConnectLinks() {
         MainController* main = MainController::Instance();
         return WorldLinks::TestSettings{main->isTest, main->levelType, main->EaseLevel, main->NormalLevel};
     };
+    UiHooks& ui = UiHooks::Get();
+    ui.startPlay = [] { MainController::Instance()->StartPlay(); };
+    ui.jumpToNextLevel = [] { MainController::Instance()->JumpToNextLevel(); };
+    ui.levelScore = [] { return MainController::Instance()->levelScore; };
+    ui.levelIndex = [] { return MainController::Instance()->Level(); };
+    ui.segmentTarget = [] { return MainController::Instance()->CurrentTarget(); };
+    ui.scoreAnchor = []() -> std::optional<platform::Vec3> {
+        MainController* main = MainController::Instance();
+        if (!main->map || main->Level() >= static_cast<int>(main->map->levels.size())) return std::nullopt;
+        LevelController* segment = main->map->levels[static_cast<std::size_t>(main->Level())].get();
+        if (!segment || !segment->scorePos) return std::nullopt;
+        return segment->scorePos->transform()->position();
+    };
+    ui.changeGoldFromShop = [](int amount) { ReStartSystem::Instance().ChangeGoldFromShop(amount); };
 }
 
 void MainController::BeginWork() {
@@ -111,45 +166,44 @@ void MainController::PlayerHorizontalDirection() {
 
 void MainController::PlayerAdvanceDirection(int multiple) {
     if (!player) return;
+    GlobalParams* params = GlobalParams::instance();
     const float step =
-        platform::Time::deltaTime() * TrackSeams::Get().advanceSpeed * static_cast<float>(multiple);
+        platform::Time::deltaTime() * (params ? params->advanceSpeed : 10.0f) * static_cast<float>(multiple);
     player->AddDelta(platform::Vec3(0, 0, 1) * step);
 }
 
 void MainController::AddScore() {
     ++levelScore;
-    ScreenSeams::Get().RefreshScore();
+    RefreshScoreLabel();
     RoleData::Instance().Data.Gold += 1;
     if (uiGame) uiGame->DisplayScore();
 }
 
 void MainController::SpawnFirstMap() {
-    TrackSeams& track = TrackSeams::Get();
-    _currentMapColor = track.RandomTheme();
-    _nextMapColor = track.RandomTheme();
-    track.SetLoopColor(currentLevel(), _currentMapColor);
-    track.SetLoopColor(currentLevel() + 1, _nextMapColor);
-    map = ReStartSystem::Instance().Record(MapSeam::LoadMap(currentLevel()));
-    _environment = CreateEnvironmentSeam(map->transform(), map->normalMap);
+    _currentMapColor = RandomTheme();
+    _nextMapColor = RandomTheme();
+    SetLoopColor(currentLevel(), _currentMapColor);
+    SetLoopColor(currentLevel() + 1, _nextMapColor);
+    map = ReStartSystem::Instance().Record(MapSpawner::LoadMap(currentLevel()));
+    _environment = CreateEnvironment(map->transform(), map->normalMap);
     platform::Log::Info("current level: {}", currentLevel());
-    CreateStartStripSeam(map->transform(), currentLevel());
+    FirstPrepare::Create(map->transform(), currentLevel());
 }
 
-MapSeam* MainController::SpawnNextMap(int level) {
-    TrackSeams& track = TrackSeams::Get();
+MapSpawner* MainController::SpawnNextMap(int level) {
     _currentMapColor = _nextMapColor;
-    _nextMapColor = track.RandomTheme();
-    track.SetLoopColor(level, _currentMapColor);
-    MapSeam* next = MapSeam::LoadMap(level);
+    _nextMapColor = RandomTheme();
+    SetLoopColor(level, _currentMapColor);
+    MapSpawner* next = MapSpawner::LoadMap(level);
     if (map)
         next->transform()->SetPosition(map->transform()->position() +
                                        platform::Vec3(0, 0, 1) * map->Length());
-    _preEnvironment = CreateEnvironmentSeam(next->transform(), next->normalMap);
+    _preEnvironment = CreateEnvironment(next->transform(), next->normalMap);
     return next;
 }
 
 void MainController::ChangeMap() {
-    TrackSeams::Get().SetLoopColor(currentLevel(), _nextMapColor);
+    SetLoopColor(currentLevel(), _nextMapColor);
     if (map) platform::Destroy(map->gameObject());
     if (_environment) platform::Destroy(_environment.get());
     if (!preMap) {
@@ -161,8 +215,8 @@ void MainController::ChangeMap() {
     _environment = _preEnvironment;
     if (_environment) _environment->transform()->SetPosition(map->transform()->position());
     if (player) player->ResetPosition();
-    CreateStartStripSeam(map->transform(), currentLevel() + 1);
-    ScreenSeams::Get().RefreshScore();
+    FirstPrepare::Create(map->transform(), currentLevel() + 1);
+    RefreshScoreLabel();
 }
 
 void MainController::Revive() {
@@ -175,8 +229,8 @@ void MainController::Revive() {
     if (uiGame) uiGame->ResetLevel();
     if (map) platform::Destroy(map->gameObject());
     platform::GameObject* fresh = ReStartSystem::Instance().ResetMap();
-    map = fresh ? fresh->GetComponent<MapSeam>() : nullptr;
-    if (map) CreateStartStripSeam(map->transform(), currentLevel());
+    map = fresh ? fresh->GetComponent<MapSpawner>() : nullptr;
+    if (map) FirstPrepare::Create(map->transform(), currentLevel());
     _modeSystem->SetState(GameState::Init);
 }
 
@@ -198,14 +252,14 @@ void MainController::ReviveInLevel() {
     map = ReStartSystem::Instance().ResetMapInLevel();
     if (map) {
         const float d = map->ReSetPosition(k);
-        platform::GameObject* prep = CreateStartStripSeam(map->transform(), currentLevel());
+        FirstPrepare* prep = FirstPrepare::Create(map->transform(), currentLevel());
         const platform::Vec3 forward(0, 0, d);
         if (player) {
             player->transform()->SetPosition(player->transform()->position() + forward);
             if (platform::Rigidbody* body = player->rigid.get())
                 body->SetPosition(player->transform()->position());
         }
-        prep->transform()->SetPosition(prep->transform()->position() + forward);
+        if (prep) prep->transform()->SetPosition(prep->transform()->position() + forward);
     }
     _modeSystem->SetState(GameState::Init);
 }

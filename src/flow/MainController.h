@@ -15,32 +15,34 @@
 #include "base/ModeSystem.h"
 #include "base/MonoSington.h"
 #include "flow/EventRegister.h"
-#include "flow/seams/ScreenSeams.h"
-#include "flow/seams/TrackSeams.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "player/Picker.h"
+#include "ui/MainMenu.h"
+#include "ui/UiGame.h"
+#include "world/MapSpawner.h"
+#include "world/ThemeColors.h"
 
 class MainController : public MonoSington<MainController> {
 public:
     // The game-state machine; empty until BeginWork.
     EventRegister::Machine* ModeSystem() const { return _modeSystem.get(); }
 
-    platform::Ref<Picker> player;   // the player's board
-    platform::Ref<MapSeam> map;     // the map being played
-    platform::Ref<MapSeam> preMap;  // the next map, built ahead when a map is completed
+    platform::Ref<Picker> player;      // the player's board
+    platform::Ref<MapSpawner> map;     // the map being played
+    platform::Ref<MapSpawner> preMap;  // the next map, built ahead when a map is completed
 
 private:
     platform::Ref<platform::GameObject> _environment;     // scenery of the current map
     platform::Ref<platform::GameObject> _preEnvironment;  // scenery of the next map
 
 public:
-    GameScreenSeam* uiGame = nullptr;  // the in-game screen
-    MainMenuSeam* mainMenu = nullptr;  // the main menu
+    platform::Ref<UiGame> uiGame;      // the in-game screen
+    platform::Ref<MainMenu> mainMenu;  // the main menu
 
 private:
-    ThemeSeam _nextMapColor;
-    ThemeSeam _currentMapColor;
+    ThemeColors _nextMapColor;
+    ThemeColors _currentMapColor;
 
 public:
     int levelScore = 0;  // items scored in the current segment
@@ -91,7 +93,7 @@ public:
 
     void SpawnFirstMap();
     // Builds map `level` directly ahead of the current one (not recorded) and returns it.
-    MapSeam* SpawnNextMap(int level);
+    MapSpawner* SpawnNextMap(int level);
     // Swaps the next map in: it moves to the origin, is recorded, and the board starts on it.
     void ChangeMap();
     // Fail -> Init at the map's first segment, gold back to the recorded total. Ignored (logged)
@@ -110,9 +112,12 @@ public:
 
     // The segment target of segment `Level` of the current map (0 when there is none).
     int CurrentTarget() const;
+    // The number of segments of the current map (1 while there is none).
+    int SegmentCount() const;
 
 private:
-    // Connects the spawners' and segments' calls into the flow (scoring, judging, test settings).
+    // Connects the calls of the spawners, the segments and the screens into the flow (scoring,
+    // judging, test settings, starting and skipping, the score label, shop gold).
     static void ConnectLinks();
 
     std::shared_ptr<EventRegister> _eventRegister;

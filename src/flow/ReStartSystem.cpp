@@ -36,7 +36,7 @@ platform::GameObject* ReStartSystem::ResetMap() {
     return copy;
 }
 
-MapSeam* ReStartSystem::ResetMapInLevel() {
+MapSpawner* ReStartSystem::ResetMapInLevel() {
     platform::GameObject* kept = _mapFull.get();
     if (!kept) {
         platform::Log::Error("restart: no recorded map to restart from");
@@ -46,7 +46,7 @@ MapSeam* ReStartSystem::ResetMapInLevel() {
     if (!copy) return nullptr;
     copy->SetName(kept->name());
     copy->SetActive(true);
-    return copy->GetComponent<MapSeam>();
+    return copy->GetComponent<MapSpawner>();
 }
 
 void ReStartSystem::ChangeGoldFromShop(int amount) {

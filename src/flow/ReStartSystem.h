@@ -8,10 +8,10 @@
 //
 // One instance per engine (the whole run, in the game), made on first use and forgotten by Dispose.
 #include "data/RoleData.h"
-#include "flow/seams/TrackSeams.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "world/MapSpawner.h"
 
 class ReStartSystem {
 public:
@@ -30,7 +30,7 @@ public:
     // A fresh active copy of the kept map, with the saved gold set back to the recorded total.
     platform::GameObject* ResetMap();
     // A fresh active, same-named copy of the kept map; gold is not touched.
-    MapSeam* ResetMapInLevel();
+    MapSpawner* ResetMapInLevel();
 
     // Gold the shop adds (positive) or spends (negative) between recording and a restart: applied to
     // the saved total and to the recorded one, so a plain revive neither takes ad gold away nor
@@ -56,7 +56,7 @@ T* ReStartSystem::Record(T* map) {
     if (platform::GameObject* old = _mapFull.get()) platform::Destroy(old);
     _mapFull.Reset();
     if (!map) return nullptr;
-    auto* spawner = map->gameObject()->template GetComponent<MapSeam>();
+    auto* spawner = map->gameObject()->template GetComponent<MapSpawner>();
     if (!spawner || !spawner->normalMap) return map;
     T* copy = platform::Instantiate(map);
     if (!copy) return map;

@@ -6,6 +6,9 @@
 #include "flow/MainController.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Files.h"
+#include "services/config/ConfigManager.h"
+#include "services/config/GameConfig.h"
+#include "services/config/GameUtils.h"
 
 RunStatus& RunStatus::Get() {
     return platform::Engine::Current().Service<RunStatus>();
@@ -25,6 +28,9 @@ std::string RunStatus::ToJson(long long frames, std::uint64_t seed) {
     out["failures"] = run.failures;
     out["frames"] = frames;
     out["seed"] = seed;
+    out["userLabel"] = VantoGames::Config::GameUtils::GetUserLabel();
+    out["configState"] = VantoGames::Config::ConfigStateName(
+        VantoGames::Config::ConfigManager<GameConfig>::Instance()->state());
     if (run.autoplay) out["autoplay"] = nlohmann::ordered_json::parse(run.autoplay(), nullptr, false);
     return out.dump(2) + "\n";
 }

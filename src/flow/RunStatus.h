@@ -1,7 +1,8 @@
 #pragma once
 // RunStatus: what a run reports about itself in its status file: the state, the saved level and
 // gold, the segment with its score and target, maps completed and failures in this run, frames run
-// and the seed. The file is one JSON object, written atomically.
+// and the seed, the player's tracking label and how far the remote configuration got. The file is
+// one JSON object, written atomically.
 #include <cstdint>
 #include <functional>
 #include <string>

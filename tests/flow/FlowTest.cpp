@@ -1,6 +1,7 @@
-// The game's flow driven through its state machine: the scene is the real game scene, the map,
-// board and screens are the flow's stand-ins, and everything is reached the way the game reaches
-// it (the controller's operations, the screens' callbacks, the timers of the clock).
+// The game's flow driven through its state machine: the scene is the real game scene with its map,
+// board and spawners (their targets set by the test), the screens are bare templates carrying the
+// real screen components, and everything is reached the way the game reaches it (the controller's
+// operations, the screens' callbacks, the timers of the clock).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,11 +24,26 @@
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/storage/Files.h"
+#include "platform/ui/Text.h"
 #include "player/PickerVibrate.h"
+#include "ui/FailMenu.h"
+#include "ui/MainMenu.h"
+#include "ui/RateUsController.h"
+#include "ui/SuccessNormal.h"
+#include "ui/SuccessReward.h"
+#include "ui/UiGame.h"
+#include "ui/UiManager.h"
+#include "ui/UiScore.h"
+#include "world/GlobalParams.h"
+#include "world/LevelController.h"
 
 using namespace platform;
+using Tarvel2::Ui::UiManager;
+using Tarvel2::Ui::UiTag;
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,6 +80,99 @@ struct FlowTest : ::testing::Test {
     LogCapture log;
     Engine engine{InFolder(dir)};
 
+    static constexpr int kTarget = 5;  // the target every normal segment gets here
+
+    // Bare screens: each template carries its screen component and the parts the flow switches
+    // (progress icons, the skip button, the success screen's progress, the rating panel).
+    static void RegisterScreens() {
+        GameObject* game = Resources::CreateTemplate("Prefabs/Ui/Game", "Game");
+        auto* hud = game->AddComponent<UiGame>();
+        for (int i = 0; i < 3; ++i) {
+            GameObject* icon = GameObject::Create("Star" + std::to_string(i), game->transform());
+            icon->SetActive(false);
+            hud->levelIcons.push_back(icon);
+        }
+        GameObject* jump = GameObject::Create("Jump", game->transform());
+        jump->SetActive(false);
+        hud->jumpLevelButton = jump;
+        Resources::CreateTemplate("Prefabs/Ui/Main", "Main")->AddComponent<MainMenu>();
+        Resources::CreateTemplate("Prefabs/Ui/Fail", "Fail")->AddComponent<FailMenu>();
+        GameObject* success = Resources::CreateTemplate("Prefabs/Ui/SuccessNormal", "SuccessNormal");
+        success->AddComponent<SuccessNormal>()->progressObj =
+            GameObject::Create("Progress", success->transform());
+        Resources::CreateTemplate("Prefabs/Ui/SuccessReward", "SuccessReward")->AddComponent<SuccessReward>();
+        GameObject* score = Resources::CreateTemplate("Prefabs/Ui/Score", "Score");
+        score->AddComponent<UiScore>()->score =
+            GameObject::Create("Text", score->transform())->AddComponent<Text>();
+        GameObject::Create("Canvas");
+        GameObject::Create("WorldCanvas", GameObject::Create("Main Camera")->transform());
+        GameObject* panel = GameObject::Create("RatePanel");
+        GameObject::Create("RateUs", panel->transform())->AddComponent<RateUsController>();
+    }
+
+    // Every normal segment of `map` requires kTarget items.
+    static void GiveTargets(MapSpawner* map) {
+        if (!map || !map->normalMap) return;
+        for (auto& segment : map->levels) {
+            if (!segment) continue;
+            if (!segment->spawnBase) {
+                ADD_FAILURE() << "segment " << segment->index << " has no spawner";
+                continue;
+            }
+            segment->spawnBase->itemCount = kTarget;
+        }
+    }
+    // The map in play and its kept copy, from which restarts are made.
+    static void GiveTargets() {
+        GiveTargets(Main()->map.get());
+        if (GameObject* kept = ReStartSystem::Instance().mapFull())
+            GiveTargets(kept->GetComponent<MapSpawner>());
+    }
+
+    template <class T>
+    static T* Screen(UiTag tag) {
+        GameObject* go = UiManager::Instance()->GetUi(tag);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    static bool IsOpen(UiTag tag) {
+        GameObject* go = UiManager::Instance()->GetUi(tag);
+        return go && go->activeSelf();
+    }
+    static UiGame* Hud() { return Screen<UiGame>(UiTag::Game); }
+    static bool JumpButtonShown() { return Hud()->jumpLevelButton->activeSelf(); }
+    static bool AllStars() {
+        for (auto& icon : Hud()->levelIcons)
+            if (!icon->activeSelf()) return false;
+        return true;
+    }
+    static bool RatingShown() {
+        return RateUsController::instance->transform()->parent()->localScale() == Vec3(1);
+    }
+    // What the fail screen does once its revive (or its rewarded ad) went through.
+    static void PressFail(bool withAd) {
+        FailMenu* fail = Screen<FailMenu>(UiTag::Fail);
+        ASSERT_NE(fail, nullptr);
+        if (withAd) {
+            fail->reviveWithAd();
+        } else {
+            fail->reviveWithOutAd();
+        }
+        UiManager::Instance()->CloseUi(UiTag::Fail);
+        if (fail->onClose) fail->onClose();
+    }
+    static void CloseSuccess() {
+        if (IsOpen(UiTag::SuccessReward)) {
+            SuccessReward* screen = Screen<SuccessReward>(UiTag::SuccessReward);
+            UiManager::Instance()->CloseUi(UiTag::SuccessReward);
+            screen->continuePlay();
+        } else {
+            SuccessNormal* screen = Screen<SuccessNormal>(UiTag::SuccessNormal);
+            ASSERT_NE(screen, nullptr);
+            UiManager::Instance()->CloseUi(UiTag::SuccessNormal);
+            screen->onClose();
+        }
+    }
+
     // Starts the game on saved map `level` with `gold`; the main menu is open after the first frame.
     void Start(int level = 1, int gold = 0) {
         PickerVibrate::Reset();
@@ -72,14 +181,22 @@ struct FlowTest : ::testing::Test {
                 "{\"CurrentLevel\":" + std::to_string(level) + ",\"Gold\":" + std::to_string(gold) + "}";
             ASSERT_TRUE(Files::WriteAllText(dir.path + "/save.json", save));
         }
+        RegisterScreens();
         BuildGameScene();
         engine.RunFrame();
         ASSERT_EQ(State(), GameState::Init);
+        GiveTargets();
+        // Something to offer on the reward screen: a skin not owned yet.
+        GlobalParams* catalogue = GlobalParams::instance();
+        ASSERT_NE(catalogue, nullptr);
+        SkinParams locked;
+        locked.id = static_cast<int>(catalogue->skinParams.size());
+        locked.rewardSprite = std::make_shared<UiSprite>();
+        catalogue->skinParams.push_back(locked);
     }
 
     static MainController* Main() { return MainController::Instance(); }
     static GameState State() { return Main()->CurrentState(); }
-    static ScreenSeams& Screens() { return ScreenSeams::Get(); }
     // The "Success" and "Fail" events sent so far, read from the tracking manager's log lines.
     std::vector<TrackedEvent> Events() const {
         static const std::string marker = "trackEvent:";
@@ -140,6 +257,8 @@ struct FlowTest : ::testing::Test {
         ASSERT_EQ(State(), GameState::Play);
         const int segments = static_cast<int>(Main()->map->levels.size());
         for (int i = 0; i < segments; ++i) PassSegment();
+        ASSERT_EQ(State(), GameState::Success);
+        GiveTargets(Main()->preMap.get());  // the next map, recorded when the maps are swapped
         ASSERT_TRUE(RunUntilState(GameState::Wait));
     }
     // From Init: fails segment `segment` of the map (passing the ones before it).
@@ -153,19 +272,16 @@ struct FlowTest : ::testing::Test {
 
 TEST_F(FlowTest, ANormalMapIsPlayedSegmentBySegmentRunOnAndSwappedAndTheSaveIsWrittenWhenWaitIsLeft) {
     Start();
-    EXPECT_TRUE(Screens().mainMenu.open);
-    EXPECT_FALSE(Screens().game.elementsShown);
+    EXPECT_TRUE(IsOpen(UiTag::Main));
     MainController* main = Main();
     const float startZ = main->player->transform()->position().z;
 
     main->StartPlay();
     EXPECT_EQ(State(), GameState::Play);
-    EXPECT_FALSE(Screens().mainMenu.open);
-    EXPECT_TRUE(Screens().mainMenu.titleHidden);
-    EXPECT_TRUE(Screens().game.elementsShown);
+    EXPECT_FALSE(IsOpen(UiTag::Main));
     engine.Step(10);  // ten physics steps at the advance speed
-    EXPECT_NEAR(main->player->transform()->position().z - startZ, 10 * 0.02f * TrackSeams::Get().advanceSpeed,
-                1e-3);
+    EXPECT_NEAR(main->player->transform()->position().z - startZ,
+                10 * 0.02f * GlobalParams::instance()->advanceSpeed, 1e-3);
 
     // Segment 0: the end is reached, the plate pushes, and the score is judged 2 s later.
     Score(main->CurrentTarget());
@@ -181,8 +297,7 @@ TEST_F(FlowTest, ANormalMapIsPlayedSegmentBySegmentRunOnAndSwappedAndTheSaveIsWr
     ASSERT_TRUE(RunUntilState(GameState::Play));
     EXPECT_EQ(main->Level(), 1);
     EXPECT_EQ(main->levelScore, 0);
-    EXPECT_EQ(Screens().game.starCount, 1);
-    EXPECT_EQ(Screens().game.slogans, 1);
+    EXPECT_EQ(Hud()->levelCount(), 1);
     EXPECT_EQ(Device::vibrations().size(), 1u);
 
     PassSegment();
@@ -198,12 +313,12 @@ TEST_F(FlowTest, ANormalMapIsPlayedSegmentBySegmentRunOnAndSwappedAndTheSaveIsWr
     ASSERT_TRUE(RunUntilState(GameState::Success));
     EXPECT_LT(sound->musicChannel()->volume(), 0.9f);  // fading out
     EXPECT_EQ(main->Level(), 0);
-    EXPECT_TRUE(Screens().game.allStars);
+    EXPECT_TRUE(AllStars());
     EXPECT_EQ(main->ContinuePassCount(), 1);
     ASSERT_TRUE(main->preMap);
     EXPECT_FLOAT_EQ(main->preMap->transform()->position().z,
                     main->map->transform()->position().z + main->map->Length());
-    MapSeam* next = main->preMap.get();
+    MapSpawner* next = main->preMap.get();
 
     // Success runs on at triple speed until one map length is covered, then the maps are swapped.
     ASSERT_TRUE(RunUntilState(GameState::Wait));
@@ -213,22 +328,40 @@ TEST_F(FlowTest, ANormalMapIsPlayedSegmentBySegmentRunOnAndSwappedAndTheSaveIsWr
     EXPECT_EQ(ReStartSystem::Instance().mapFull(), next->gameObject());
     EXPECT_FALSE(next->gameObject()->activeSelf());
     EXPECT_EQ(SavedLevel(), 2);
-    EXPECT_FALSE(Screens().game.open);
-    EXPECT_TRUE(Screens().successNormal.open);
-    EXPECT_FALSE(Screens().successNormal.progressHidden);
+    EXPECT_FALSE(IsOpen(UiTag::Game));
+    EXPECT_TRUE(IsOpen(UiTag::SuccessNormal));
+    EXPECT_TRUE(Screen<SuccessNormal>(UiTag::SuccessNormal)->progressObj->activeSelf());
     EXPECT_FALSE(SaveWritten());  // raised in memory only
     EXPECT_EQ(log.Count("RewardLib ShowReward"), 0);
 
     // Closing the success screen returns to the menu; leaving Wait writes the save.
-    Screens().successNormal.onClose.Invoke();
+    CloseSuccess();
     EXPECT_EQ(State(), GameState::Init);
     EXPECT_EQ(SavedOnDisk(), 2);
     EXPECT_EQ(log.Count("RewardLib ShowReward"), 1);
-    EXPECT_TRUE(Screens().mainMenu.open);
-    EXPECT_TRUE(Screens().game.open);
-    EXPECT_EQ(Screens().game.starCount, 0);
+    EXPECT_TRUE(IsOpen(UiTag::Main));
+    EXPECT_TRUE(IsOpen(UiTag::Game));
+    EXPECT_EQ(Hud()->levelCount(), 0);
     EXPECT_TRUE(sound->musicChannel()->isPlaying());
     EXPECT_EQ(RunStatus::Get().mapsCompleted, 1);
+}
+
+// Moving to another segment shows that segment's target with a score of 0: the score is cleared
+// and the index set before the floating label is refreshed.
+TEST_F(FlowTest, SettingTheSegmentClearsTheScoreThenShowsTheNewSegmentsTarget) {
+    Start();
+    MainController* main = Main();
+    ASSERT_GE(main->map->levels.size(), 2u);
+    main->map->levels[1]->spawnBase->itemCount = kTarget + 2;
+    main->StartPlay();
+    Score(3);
+    const Text* label = UiScore::Instance()->score.get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "3/" + std::to_string(kTarget));
+
+    main->SetLevel(1);
+    EXPECT_EQ(main->levelScore, 0);
+    EXPECT_EQ(label->text(), "0/" + std::to_string(kTarget + 2));
 }
 
 TEST_F(FlowTest, AMissedTargetFailsAndAPlainReviveRestartsTheMapWithTheRecordedGold) {
@@ -237,7 +370,7 @@ TEST_F(FlowTest, AMissedTargetFailsAndAPlainReviveRestartsTheMapWithTheRecordedG
     MainController* main = Main();
     main->StartPlay();
     PassSegment();
-    ASSERT_EQ(Gold(), 5 + main->map->levels[0].itemCount);
+    ASSERT_EQ(Gold(), 5 + kTarget);
     const int gold = Gold();
     // One item short of the target fails; the gold earned stays until the revive.
     ASSERT_EQ(PlaySegment(main->CurrentTarget() - 1), GameState::Fail);
@@ -245,19 +378,19 @@ TEST_F(FlowTest, AMissedTargetFailsAndAPlainReviveRestartsTheMapWithTheRecordedG
     ASSERT_EQ(Events().size(), 2u);
     EXPECT_EQ(Events()[1].name, "Fail");
     EXPECT_EQ(Events()[1].parameters, (Params{{"level", "1"}, {"stage", "1"}, {"Level&Stage", "1 - 1"}}));
-    EXPECT_TRUE(Screens().fail.open);
-    EXPECT_FALSE(Screens().game.open);
-    EXPECT_FALSE(Screens().mainMenu.open);
+    EXPECT_TRUE(IsOpen(UiTag::Fail));
+    EXPECT_FALSE(IsOpen(UiTag::Game));
+    EXPECT_FALSE(IsOpen(UiTag::Main));
     EXPECT_TRUE(SoundManager::instance->musicChannel()->isPaused() ||
                 !SoundManager::instance->musicChannel()->isPlaying());
     EXPECT_EQ(RunStatus::Get().failures, 1);
 
     Ref<GameObject> failed = main->map->gameObject();
-    Screens().fail.reviveWithOutAd.Invoke();
+    PressFail(false);
     EXPECT_EQ(State(), GameState::Init);
     EXPECT_EQ(main->Level(), 0);
     EXPECT_EQ(Gold(), 5);
-    EXPECT_EQ(Screens().game.starCount, 0);
+    EXPECT_EQ(Hud()->levelCount(), 0);
     EXPECT_EQ(main->player->transform()->position(), main->player->bornPlace);
     engine.RunFrame();
     EXPECT_FALSE(failed);
@@ -267,12 +400,11 @@ TEST_F(FlowTest, AMissedTargetFailsAndAPlainReviveRestartsTheMapWithTheRecordedG
 
     // The map can be failed and restarted again from the same kept copy.
     FailAt(0);
-    Screens().fail.reviveWithOutAd.Invoke();
+    PressFail(false);
     EXPECT_EQ(State(), GameState::Init);
     EXPECT_EQ(Gold(), 5);
     // The fail screen's close reopens the play screens with the music.
-    Screens().fail.onClose.Invoke();
-    EXPECT_TRUE(Screens().mainMenu.open);
+    EXPECT_TRUE(IsOpen(UiTag::Main));
     EXPECT_TRUE(SoundManager::instance->musicChannel()->isPlaying());
 }
 
@@ -294,24 +426,25 @@ TEST_P(ReviveInLevelTest, AReviveAfterAnAdResumesBehindTheFailedSegmentWithTheGo
     FailAt(c.failedSegment);
     const int gold = Gold();
     float hidden = 0;
-    for (int i = 0; i < c.resumeSegment; ++i) hidden += main->map->levels[static_cast<std::size_t>(i)].length;
+    for (int i = 0; i < c.resumeSegment; ++i)
+        hidden += main->map->levels[static_cast<std::size_t>(i)]->Length();
 
-    Screens().fail.reviveWithAd.Invoke();
+    PressFail(true);
     EXPECT_EQ(State(), GameState::Init);
     EXPECT_EQ(main->Level(), c.resumeSegment);
-    EXPECT_EQ(Screens().game.starCount, c.resumeSegment);
+    EXPECT_EQ(Hud()->levelCount(), c.resumeSegment);
     EXPECT_EQ(Gold(), gold);
     EXPECT_NEAR(main->player->transform()->position().z - main->player->bornPlace.z, hidden, 1e-4);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(main->map->transform()->Find("Level" + std::to_string(i))->gameObject()->activeSelf(),
+        EXPECT_EQ(main->map->levels[static_cast<std::size_t>(i)]->gameObject()->activeSelf(),
                   i >= c.resumeSegment);
 
     // The jump button appears only when play resumes on the last segment, and only until Play is left.
-    EXPECT_FALSE(Screens().game.jumpButton);
+    EXPECT_FALSE(JumpButtonShown());
     main->StartPlay();
-    EXPECT_EQ(Screens().game.jumpButton, c.jumpButton);
+    EXPECT_EQ(JumpButtonShown(), c.jumpButton);
     main->StartJudge();
-    EXPECT_FALSE(Screens().game.jumpButton);
+    EXPECT_FALSE(JumpButtonShown());
     EXPECT_EQ(main->ModeSystem()->GetState(GameState::Play).onEnter.Count(), 0u);
     EXPECT_EQ(main->ModeSystem()->GetState(GameState::Play).onLeaving.Count(), 0u);
 }
@@ -327,21 +460,21 @@ TEST_F(FlowTest, TheJumpButtonSkipsTheSegmentAndDoesNotComeBackOnLaterMaps) {
     Start();
     MainController* main = Main();
     FailAt(2);
-    Screens().fail.reviveWithAd.Invoke();
+    PressFail(true);
     main->StartPlay();
-    ASSERT_TRUE(Screens().game.jumpButton);
+    ASSERT_TRUE(JumpButtonShown());
     int triggers = 0;
     GlobalDelegate::OnLevelTrigger() += {&triggers, [&triggers] { ++triggers; }};
     main->JumpToNextLevel();  // the skip after its rewarded ad
     EXPECT_EQ(triggers, 1);
     EXPECT_EQ(State(), GameState::JudgeWaitToGame);
-    EXPECT_FALSE(Screens().game.jumpButton);
+    EXPECT_FALSE(JumpButtonShown());
     EXPECT_EQ(Events().back().name, "Success");
     EXPECT_EQ(Events().back().parameters[1].second, "2");
     ASSERT_TRUE(RunUntilState(GameState::Wait));
-    Screens().successNormal.onClose.Invoke();
+    CloseSuccess();
     main->StartPlay();
-    EXPECT_FALSE(Screens().game.jumpButton);
+    EXPECT_FALSE(JumpButtonShown());
 }
 
 TEST_F(FlowTest, ARewardThatArrivesInTheWrongStateIsIgnored) {
@@ -352,7 +485,7 @@ TEST_F(FlowTest, ARewardThatArrivesInTheWrongStateIsIgnored) {
     main->ReviveInLevel();
     EXPECT_EQ(State(), GameState::Init);
     main->StartPlay();
-    EXPECT_FALSE(Screens().game.jumpButton);
+    EXPECT_FALSE(JumpButtonShown());
     EXPECT_EQ(log.Count(LogLevel::Warning, "ignored"), 2);
 
     // A skip that lands after the board reached the segment's end: the pending judgement switches
@@ -368,12 +501,25 @@ TEST_F(FlowTest, ARewardThatArrivesInTheWrongStateIsIgnored) {
     main->JumpToNextLevel();
     EXPECT_EQ(State(), GameState::Fail);
     // The real revive still works afterwards.
-    Screens().fail.reviveWithAd.Invoke();
+    PressFail(true);
     EXPECT_EQ(State(), GameState::Init);
     EXPECT_EQ(main->Level(), 1);
     // A second press of the same revive (a duplicate reward) is ignored.
-    Screens().fail.reviveWithAd.Invoke();
+    PressFail(true);
     EXPECT_EQ(main->Level(), 1);
+}
+
+TEST_F(FlowTest, TheJudgingDelayRunsOnScaledTime) {
+    Start();
+    MainController* main = Main();
+    main->StartPlay();
+    Score(kTarget);
+    main->StartJudge();
+    Time::SetTimeScale(0);  // an advertisement holds the game
+    engine.Step(300);
+    EXPECT_EQ(State(), GameState::Judge);
+    Time::SetTimeScale(1);
+    EXPECT_TRUE(RunUntilState(GameState::JudgeWaitToGame, 110));
 }
 
 TEST_F(FlowTest, ARewardMapGoesFromItsJudgementStraightToSuccessWithTheMusicFaded) {
@@ -408,22 +554,20 @@ class SuccessScreenTest : public FlowTest, public ::testing::WithParamInterface<
 TEST_P(SuccessScreenTest, TheRewardScreenComesEveryThirdMapWhileSomethingIsLocked) {
     const SuccessScreenCase c = GetParam();
     Start(c.level);
-    if (!c.locked) TrackSeams::Get().lockedOffer = std::nullopt;
+    GlobalParams* catalogue = GlobalParams::instance();
+    if (!c.locked) {
+        catalogue->properties.clear();
+        catalogue->skinParams.clear();
+    }
+    ASSERT_EQ(catalogue->CheckLock() != nullptr, c.locked);
     CompleteMap();
-    EXPECT_EQ(Screens().successReward.open, c.reward);
-    EXPECT_EQ(Screens().successNormal.open, !c.reward);
-    if (c.reward) {
-        EXPECT_EQ(Screens().successReward.offer, TrackSeams::Get().lockedOffer);
-    } else {
-        EXPECT_EQ(Screens().successNormal.progressHidden, c.progressHidden);
+    EXPECT_EQ(IsOpen(UiTag::SuccessReward), c.reward);
+    EXPECT_EQ(IsOpen(UiTag::SuccessNormal), !c.reward);
+    if (!c.reward) {
+        EXPECT_EQ(Screen<SuccessNormal>(UiTag::SuccessNormal)->progressObj->activeSelf(), !c.progressHidden);
     }
-    EXPECT_EQ(Screens().ratingPrompts, c.rating ? 1 : 0);
-    // Either screen continues the same way.
-    if (c.reward) {
-        Screens().successReward.continuePlay.Invoke();
-    } else {
-        Screens().successNormal.onClose.Invoke();
-    }
+    EXPECT_EQ(RatingShown(), c.rating);
+    CloseSuccess();  // either screen continues the same way
     EXPECT_EQ(State(), GameState::Init);
     EXPECT_EQ(SavedOnDisk(), c.level + 1);
 }
@@ -445,7 +589,7 @@ TEST_F(FlowTest, ContinuePassCountCountsMapsSinceTheLastFailure) {
     for (int n = 1; n <= 2; ++n) {
         CompleteMap();
         EXPECT_EQ(main->ContinuePassCount(), n);
-        Screens().successNormal.onClose.Invoke();
+        CloseSuccess();
     }
     FailAt(1);
     EXPECT_EQ(main->ContinuePassCount(), 0);
@@ -462,13 +606,13 @@ TEST_F(FlowTest, GoldTheShopAddsOrSpendsSurvivesAPlainRevive) {
     EXPECT_EQ(Gold(), 60);
     FailAt(1);
     EXPECT_GT(Gold(), 60);
-    Screens().fail.reviveWithOutAd.Invoke();
+    PressFail(false);
     EXPECT_EQ(Gold(), 60);
 
     // After a revive after an ad the earned gold is kept; a plain revive later goes back to the
     // recorded total, shop changes included.
     FailAt(0);
-    Screens().fail.reviveWithAd.Invoke();
+    PressFail(true);
     EXPECT_GT(Gold(), 60);
     const int kept = Gold();
     restart.ChangeGoldFromShop(-kept);  // everything spent
@@ -476,7 +620,7 @@ TEST_F(FlowTest, GoldTheShopAddsOrSpendsSurvivesAPlainRevive) {
     EXPECT_EQ(restart.scoreOriginal(), 0);  // never below nothing
     main->StartPlay();
     ASSERT_EQ(PlaySegment(0), GameState::Fail);
-    Screens().fail.reviveWithOutAd.Invoke();
+    PressFail(false);
     EXPECT_EQ(Gold(), 0);
 }
 
@@ -496,11 +640,21 @@ TEST(StatusFileTest, AHeadlessRunWritesItsStatusAtExit) {
     EXPECT_EQ(j["gold"], 0);
     EXPECT_EQ(j["segment"], 0);
     EXPECT_EQ(j["segmentScore"], 0);
-    EXPECT_GT(j["segmentTarget"].get<int>(), 0);
+    // The target is the first segment spawner's own: level 1's first entry of the level table.
+    const auto table =
+        Files::ReadAllText(std::string(PUSHRUN_BINARY_DIR) + "/bin/resources/Levels/LevelTable.json");
+    ASSERT_TRUE(table);
+    const int firstScore =
+        nlohmann::json::parse(*table)["levelInfos"][0]["difficulty"][0]["score"].get<int>();
+    ASSERT_GT(firstScore, 0);
+    EXPECT_EQ(j["segmentTarget"], firstScore);
     EXPECT_EQ(j["mapsCompleted"], 0);
     EXPECT_EQ(j["failures"], 0);
     EXPECT_EQ(j["frames"], 600);
     EXPECT_EQ(j["seed"], 7);
+    EXPECT_EQ(j["userLabel"], "");  // a fresh data folder holds no label
+    const std::string config = j["configState"].get<std::string>();
+    EXPECT_TRUE(config == "waiting" || config == "loaded" || config == "broken") << config;
     // Nothing else is left in the folder: the write went through a temporary file.
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir.path)) files += entry.is_regular_file();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/additions/AdditionArt.h"
 #include "content/track/ColorBarEffect.h"
 #include "content/ui/UiArt.h"
 #include "platform/engine/Engine.h"
@@ -16,6 +17,7 @@
 #include "player/Picker.h"
 #include "spawn/ScoreCounter.h"
 #include "ui/Lang.h"
+#include "world/CameraMove.h"
 #include "world/CatalogueData.h"
 #include "world/GlobalParams.h"
 #include "world/LevelController.h"
@@ -149,8 +151,15 @@ GameObject* BuildSegment() {
     level->scorePos = anchor;
 
     // Camera tilt volumes: lower the view over the items, raise it over the goal.
-    Volume("CameraMoveItems", root, {0, 1.0f, -half + 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f});
-    Volume("CameraMoveGoal", root, {0, 1.0f, line - 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f});
+    auto* items = Volume("CameraMoveItems", root, {0, 1.0f, -half + 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f})
+                      ->AddComponent<CameraMove>();
+    items->targetAngle = 40.0f;
+    items->operationTime = 0.8f;
+    auto* goalView =
+        Volume("CameraMoveGoal", root, {0, 1.0f, line - 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f})
+            ->AddComponent<CameraMove>();
+    goalView->targetAngle = 52.0f;
+    goalView->operationTime = 0.6f;
     return root;
 }
 
@@ -234,8 +243,8 @@ void RegisterTrackContent() {
 
 namespace {
 // The catalogue's pictures by name: the skins' shop and reward pictures and board textures are the
-// UI art's ("Skins/Shop/3", "Skins/Reward/3", "Skins/Texture/3"); a power-up's reward picture is a
-// gift until the power-ups bring their own.
+// UI art's ("Skins/Shop/3", "Skins/Reward/3", "Skins/Texture/3"); a power-up's pictures, on the
+// track and on the reward screen, are its badge ("Additions/Magnetism").
 ::CatalogueAssets CataloguePictures() {
     ::CatalogueAssets assets;
     auto skinId = [](const std::string& name, const char* prefix) -> int {
@@ -250,9 +259,10 @@ namespace {
     assets.uiSprite = [skinId](const std::string& name) -> std::shared_ptr<platform::UiSprite> {
         if (int id = skinId(name, "Skins/Shop/"); id >= 0) return UiArt::SkinPicture(id, 192);
         if (int id = skinId(name, "Skins/Reward/"); id >= 0) return UiArt::SkinPicture(id, 320);
-        if (name.rfind("Additions/", 0) == 0) return UiArt::Gift(320);
+        if (name.rfind("Additions/", 0) == 0) return AdditionArt::UiSprite(name);
         return nullptr;
     };
+    assets.worldSprite = AdditionArt::WorldSprite;
     assets.texture = [skinId](const std::string& name) -> std::shared_ptr<platform::Texture2D> {
         if (int id = skinId(name, "Skins/Texture/"); id >= 0) return UiArt::SkinTexture(id);
         return nullptr;
@@ -301,6 +311,8 @@ GameObject* BuildTrackPreview(int level) {
     materials->SetLoopColor(level + 1, RegisterApi::RandomInList(params->themeColors));
     MapSpawner* map = MapSpawner::LoadMap(level);
     FirstPrepare::Create(map->transform(), level);
+    // The game scene brings its own camera and light, and its first map's scenery.
+    if (platform::Camera::main()) return map->gameObject();
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");

@@ -6,8 +6,6 @@
 
 #include "content/ui/UiArt.h"
 #include "content/ui/UiBuild.h"
-#include "flow/MainController.h"
-#include "flow/ReStartSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -15,7 +13,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
-#include "services/config/GameConfigManager.h"
 #include "ui/BtnController.h"
 #include "ui/FailMenu.h"
 #include "ui/FpsDisplay.h"
@@ -32,7 +29,6 @@
 #include "ui/SuccessNormal.h"
 #include "ui/SuccessReward.h"
 #include "ui/UiGame.h"
-#include "ui/UiHooks.h"
 #include "ui/UiMotion.h"
 #include "ui/UiResources.h"
 #include "ui/UiScore.h"
@@ -496,30 +492,6 @@ void RegisterUiContent() {
     };
 }
 
-static void ConnectUiToGame() {
-    UiHooks& hooks = UiHooks::Get();
-    hooks.startPlay = [] { MainController::Instance()->StartPlay(); };
-    hooks.jumpToNextLevel = [] { MainController::Instance()->JumpToNextLevel(); };
-    hooks.levelScore = [] { return MainController::Instance()->levelScore; };
-    hooks.levelIndex = [] { return MainController::Instance()->Level(); };
-    hooks.segmentTarget = [] {
-        MainController* main = MainController::Instance();
-        MapSeam* map = main->map.get();
-        const int index = main->Level();
-        if (!map || index < 0 || index >= static_cast<int>(map->levels.size())) return 0;
-        return map->levels[index].itemCount;
-    };
-    hooks.changeGoldFromShop = [](int amount) { ReStartSystem::Instance().ChangeGoldFromShop(amount); };
-
-    GameConfigManager* config = GameConfigManager::Instance();
-    if (LoadingController* loading = LoadingController::Instance()) {
-        config->showLoadingBar += Callback<>(loading, &LoadingController::ShowLoadingBar);
-        config->closeLoadingBar += Callback<>(loading, &LoadingController::CloseLoadingBar);
-    }
-    if (BtnController* buttons = BtnController::Instance())
-        config->showGameCentreButtons += Callback<bool>(buttons, &BtnController::ShowBtn);
-}
-
 void BuildUiOverlay() {
     BuildOverlay(UiSettings::Load());
 }
@@ -540,5 +512,4 @@ static void FillSkinPictures() {
 void AddUiToScene() {
     FillSkinPictures();
     BuildUiOverlay();
-    ConnectUiToGame();
 }

@@ -1,5 +1,0 @@
-#include "flow/seams/ScreenSeams.h"
-
-ScreenSeams& ScreenSeams::Get() {
-    return platform::Engine::Current().Service<ScreenSeams>();
-}
