@@ -47,7 +47,8 @@ async function main() {
   const result = { ok: false };
   try {
     const page = await browser.newPage();
-    const size = opt.portrait ? { width: 405, height: 720 } : { width: 960, height: 540 };
+    // At a pixel ratio of 2 the canvas draws 720x1280 (or 1280x720): the native --portrait window.
+    const size = opt.portrait ? { width: 360, height: 640 } : { width: 640, height: 360 };
     await page.setViewport({ ...size, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
     const lines = [];
     const waiters = [];
@@ -95,6 +96,7 @@ async function main() {
     for (let i = 0; i <= 40; ++i) {
       await page.touchscreen.touchMove(w / 2 + Math.sin(i / 6) * w * 0.25, h * 0.75);
       await pause(50);
+      if (i === 6) await page.screenshot({ path: path.join(opt.out, 'play.png') });
     }
     await page.touchscreen.touchEnd();
     await pause(opt.playSeconds * 1000);
@@ -103,7 +105,6 @@ async function main() {
     result.segmentScore = play.segmentScore;
     result.gold = play.gold;
     say('after the drag: state ' + play.state + ', score ' + play.segmentScore + ', gold ' + play.gold);
-    await page.screenshot({ path: path.join(opt.out, 'play.png') });
     result.playStarted = play.state !== result.menuState;
 
     // 3. Reload: the saved level is read back from the browser's storage.
