@@ -10,8 +10,10 @@ set(ENV{PKG_CONFIG_PATH} "")
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/web)
 list(APPEND CMAKE_FIND_ROOT_PATH ${PUSHRUN_WEB_PREFIX})
 
-# C++ exceptions are on (the JSON parser throws); threads are off.
-add_compile_options(-fexceptions)
+# C++ exceptions are on (the JSON parser throws); threads are off. Clang 14 over LLVM 13's libc++
+# warns that its experimental coroutines (the only ones that library has) will go away, and does
+# not know GCC's warning names that some files switch off.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
 add_link_options(-fexceptions)
 
 # Header-only libraries as interface targets, found through package files of our own.

@@ -120,12 +120,12 @@ std::string Write(const T& record, int indent = -1) {
 #define PUSHRUN_JSON_WRITE_FIELD(field) pushrun_json_j[#field] = pushrun_json_t.field;
 
 // Declares the JSON fields of a record type (public members); use it in the type's namespace.
-#define PUSHRUN_JSON_RECORD(Type, ...)                                                    \
-    inline void from_json(const ::nlohmann::json& pushrun_json_j, Type& pushrun_json_t) { \
-        ::platform::Json::detail::RequireObject(pushrun_json_j);                          \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_READ_FIELD, __VA_ARGS__))   \
-    }                                                                                     \
-    inline void to_json(::nlohmann::json& pushrun_json_j, const Type& pushrun_json_t) {   \
-        pushrun_json_j = ::nlohmann::json::object();                                      \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_WRITE_FIELD, __VA_ARGS__))  \
+#define PUSHRUN_JSON_RECORD(Type, ...)                                                                     \
+    [[maybe_unused]] inline void from_json(const ::nlohmann::json& pushrun_json_j, Type& pushrun_json_t) { \
+        ::platform::Json::detail::RequireObject(pushrun_json_j);                                           \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_READ_FIELD, __VA_ARGS__))                    \
+    }                                                                                                      \
+    [[maybe_unused]] inline void to_json(::nlohmann::json& pushrun_json_j, const Type& pushrun_json_t) {   \
+        pushrun_json_j = ::nlohmann::json::object();                                                       \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_WRITE_FIELD, __VA_ARGS__))                   \
     }
