@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -139,6 +140,16 @@ int Play(const app::AppOptions& opt, long long& ran) {
             if (app::StopRequested()) engine.RequestQuit();
         },
         1 << 30);
+#ifdef __EMSCRIPTEN__
+    // In a page the run's state goes to the browser console twice a second, as a "status: {...}"
+    // line (the same object as the status file), for the page test and for whoever plays it.
+    engine.AddHook(Phase::EndOfFrame, [&] {
+        if (Time::frameCount() != 1 && Time::frameCount() % 30 != 0) return;
+        std::string line = RunStatus::ToJson(Time::frameCount(), opt.seed);
+        std::erase(line, '\n');
+        std::printf("status: %s\n", line.c_str());
+    });
+#endif
     ran = engine.Run(opt.frames);
     if (const int signal = app::StopSignal())
         Log::Info("stop requested by signal {} ({}); stopping at the end of frame {}", signal,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 
 void FpsDisplay::Start() {

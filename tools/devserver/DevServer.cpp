@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devserver/HttpServer.h"
+#include "devserver/StaticFiles.h"
 #include "platform/engine/Log.h"
 #include "platform/text/Hash.h"
 #include "platform/text/Json.h"
@@ -122,6 +123,7 @@ struct DevServer::Impl {
     JsonValue answers = JsonValue::object();
     fs::file_time_type answersStamp{};
     std::vector<RemoteRoute> remoteRoutes;
+    fs::path webRoot;
 
     fs::path RemoteDir() const { return options.resources / "Remote"; }
 
@@ -225,6 +227,16 @@ struct DevServer::Impl {
         res.status = 200;
         res.body = *text;
         res.contentType = "application/json; charset=utf-8";
+    }
+
+    void ServeStatic(const HttpRequest& req, HttpResponse& res) {
+        const auto file = StaticFile(webRoot, req.path);
+        if (!file) return Refuse(res, 404, "not found");
+        const auto bytes = ReadFile(*file);
+        if (!bytes) return Refuse(res, 404, "not found");
+        res.status = 200;
+        res.body = *bytes;
+        res.contentType = StaticContentType(*file);
     }
 
     // Every game-centre request carries the player's token and the channel as headers.
@@ -347,8 +359,9 @@ struct DevServer::Impl {
                         break;
                     }
             }
-            if (file.empty()) return Refuse(res, 404, "not found");
-            return ServeRemote(req, res, file);
+            if (!file.empty()) return ServeRemote(req, res, file);
+            if (!webRoot.empty()) return ServeStatic(req, res);
+            return Refuse(res, 404, "not found");
         }
         if (req.method == "POST") {
             if (req.path == "/api/v1/gamecenter/sys_config") return SysConfig(req, res);
@@ -386,6 +399,10 @@ int DevServer::Bind(int port) {
     port_ = impl_->server.Bind(port, &error);
     if (port_ < 0) Log::Error("devserver: cannot listen on 127.0.0.1:{}: {}", port, error);
     return port_;
+}
+
+void DevServer::ServeWeb(std::filesystem::path folder) {
+    impl_->webRoot = std::move(folder);
 }
 
 void DevServer::Run() {

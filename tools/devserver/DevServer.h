@@ -9,6 +9,8 @@
 //   POST /api/v1/gamecenter/sys_config     position configuration for "pos"
 //   POST /api/v1/gamecenter/event          ad event; its "hash" must be the MD5 signature
 //   POST /api/v1/king/rest/game_report2    level report
+//   GET  /<file>                           with a web folder (--web DIR): its files, "/" being
+//                                          pushrun.html (the browser build on the same origin)
 // The game-centre routes need non-empty "A-Token-Header" (its value is never logged) and "channel"
 // headers, and every field of their request, form-encoded (application/x-www-form-urlencoded) in
 // the body or the query (a missing one answers 400, another kind of body 415). Signing
@@ -46,6 +48,8 @@ public:
     // Binds 127.0.0.1:`port` exclusively (0 picks a free port). Returns the bound port, or -1 with a
     // log line (port outside 0-65535, port in use).
     int Bind(int port);
+    // Also serves the files of `folder` (see StaticFiles.h); call before Bind.
+    void ServeWeb(std::filesystem::path folder);
     // Serves until Stop(); call after Bind.
     void Run();
     // Bind and serve on a thread of its own. Returns the port, or -1.

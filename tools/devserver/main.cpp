@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     std::string resources = "resources";
     std::string answers;
     std::string logFile;
+    std::string web;
     CLI::App app{"Local server for the remote configuration document and the web game-centre API."};
     app.add_option("--port", port, "Port on 127.0.0.1 (0 picks a free one and prints it)")
         ->check(CLI::Range(0, 65535));
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     app.add_option("--answers", answers, "JSON file with the answers to give (see DevServer.h)");
     app.add_option("--log", logFile,
                    "Append the request log to this file (default: devserver.log in the game's data folder)");
+    app.add_option("--web", web, "Also serve the files of this folder (the browser build, scripts/web)")
+        ->check(CLI::ExistingDirectory);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -58,12 +61,14 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     devserver::DevServer server({resources, answers});
+    if (!web.empty()) server.ServeWeb(web);
     const int bound = server.Bind(port);
     if (bound < 0) {
         std::fprintf(stderr, "pushrun-devserver: cannot listen on 127.0.0.1:%d (see the log above)\n", port);
         return 1;
     }
     std::printf("pushrun-devserver listening on http://127.0.0.1:%d\n", bound);
+    if (!web.empty()) std::printf("the browser game: http://127.0.0.1:%d/pushrun.html\n", bound);
     std::fflush(stdout);
     Log::Info("devserver: listening on http://127.0.0.1:{} (resources {}, log {})", bound, resources,
               logFile);

@@ -10,7 +10,7 @@
 namespace platform {
 class Sprite;
 class Texture2D;
-class UiSprite;
+struct UiSprite;
 }  // namespace platform
 
 namespace AdditionArt {

@@ -2,6 +2,10 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "platform/android/JavaRuntime.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Files.h"
@@ -37,8 +41,18 @@ class MyApplication final : public JavaClassHost {
 public:
     explicit MyApplication(JavaRuntime& runtime) : runtime_(runtime) {
         runtime_.engine().onApplicationFocus += {this, &MyApplication::OnFocus};
+#ifdef __EMSCRIPTEN__
+        // In a page the application goes to the background when its tab is hidden (another tab,
+        // the phone's home screen) and comes back when the tab shows again.
+        emscripten_set_visibilitychange_callback(this, false, &MyApplication::OnVisibility);
+#endif
     }
-    ~MyApplication() override { runtime_.engine().onApplicationFocus -= {this, &MyApplication::OnFocus}; }
+    ~MyApplication() override {
+#ifdef __EMSCRIPTEN__
+        emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+#endif
+        runtime_.engine().onApplicationFocus -= {this, &MyApplication::OnFocus};
+    }
 
     std::optional<JavaValue> CallStatic(const std::string& method,
                                         const std::vector<JavaValue>& args) override {
@@ -53,6 +67,13 @@ public:
     }
 
 private:
+#ifdef __EMSCRIPTEN__
+    static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
+        static_cast<MyApplication*>(self)->OnFocus(!event->hidden);
+        return EM_FALSE;
+    }
+#endif
+
     void OnFocus(bool focused) {
         const bool regained = focused && !focused_;
         focused_ = focused;

@@ -21,6 +21,9 @@ JavaRuntime::~JavaRuntime() {
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
+#ifdef __EMSCRIPTEN__
+    if (drainHook_ != 0 && Engine::Exists()) engine_.RemoveHook(drainHook_);
+#endif
     // The host's classes may hold proxies whose destructors must not run on the Java thread.
     classes_.clear();
 }
@@ -42,6 +45,43 @@ JavaClassHost* JavaRuntime::FindClass(const std::string& name) const {
     return it == classes_.end() ? nullptr : it->second.get();
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads: the Java side's tasks run on the main loop, at the start of
+// the next frame (never inside the call that posts them, as with a thread of their own).
+void JavaRuntime::Post(std::function<void()> task) {
+    if (stop_) return;
+    tasks_.push_back(std::move(task));
+    if (drainHook_ == 0)
+        drainHook_ = engine_.AddHook(
+            Phase::Update, [this] { RunPosted(); }, -1000);
+}
+
+void JavaRuntime::RunPosted() {
+    std::deque<std::function<void()>> batch;
+    batch.swap(tasks_);
+    running_ = true;
+    for (auto& task : batch) {
+        try {
+            task();
+        } catch (const std::exception& e) {
+            Log::Error("exception on the Android thread: {}", e.what());
+        }
+        task = nullptr;
+    }
+    running_ = false;
+}
+
+std::thread::id JavaRuntime::javaThreadId() const {
+    return threadId_;
+}
+
+bool JavaRuntime::WaitIdle(double) {
+    while (!tasks_.empty()) RunPosted();
+    return true;
+}
+
+void JavaRuntime::RunJavaThread() {}
+#else
 void JavaRuntime::Post(std::function<void()> task) {
     std::lock_guard lock(mutex_);
     if (stop_) return;
@@ -86,6 +126,8 @@ void JavaRuntime::RunJavaThread() {
     running_ = false;
     idle_.notify_all();
 }
+
+#endif
 
 void JavaRuntime::Record(const std::string& className, const std::string& method,
                          const std::vector<JavaValue>& args, bool callback) {

@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "platform/android/AndroidJava.h"
-#include "platform/storage/JsonLines.h"
 #include "platform/engine/Engine.h"
+#include "platform/storage/JsonLines.h"
 
 namespace platform::android {
 
@@ -79,6 +79,10 @@ public:
 
 private:
     void RunJavaThread();
+#ifdef __EMSCRIPTEN__
+    void RunPosted();
+    int drainHook_ = 0;
+#endif
 
     Engine& engine_;
     std::map<std::string, std::shared_ptr<JavaClassHost>> classes_;

@@ -41,6 +41,7 @@ extern "C" void AlsaToLog(const char* file, int line, const char* function, int 
 // SDL loads ALSA at run time, so the handler is set through the same shared library; without ALSA
 // installed there is nothing to quieten.
 void RouteAlsaMessages() {
+#ifndef __EMSCRIPTEN__  // a page has no ALSA and no dlopen
     static const bool done = [] {
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
         void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
@@ -51,6 +52,7 @@ void RouteAlsaMessages() {
         return set != nullptr;  // the library stays loaded: it holds the handler
     }();
     (void)done;
+#endif
 }
 
 }  // namespace

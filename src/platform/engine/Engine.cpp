@@ -6,6 +6,25 @@
 
 #include "platform/engine/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace {
+// Gives the page back to the browser until it is ready to paint the next frame: the canvas shows
+// what the frame drew, and input, timers and downloads are handled meanwhile.
+// clang-format off
+EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+    await new Promise(function(resolve) {
+        if (typeof requestAnimationFrame == 'function' && !document.hidden)
+            requestAnimationFrame(function() { resolve(); });
+        else
+            setTimeout(resolve, 16);
+    });
+});
+// clang-format on
+}  // namespace
+#endif
+
 namespace platform {
 namespace {
 
@@ -146,6 +165,9 @@ long long Engine::Run(long long maxFrames) {
     while (!quit_ && (maxFrames <= 0 || frames < maxFrames)) {
         RunFrame();
         ++frames;
+#ifdef __EMSCRIPTEN__
+        WaitForAnimationFrame();
+#endif
     }
     return frames;
 }

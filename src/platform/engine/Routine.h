@@ -11,7 +11,19 @@
 // WaitForEndOfFrame() (after rendering, this frame), WaitUntil(pred) (checked once a frame, after
 // Update), and co_await of another Routine (runs it to its end as part of this one).
 // A routine stops when its component or object is destroyed or deactivated, or when stopped.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// LLVM 13's libc++ (the web build) has the coroutine library only as the experimental one.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <functional>
 #include <memory>
 #include <vector>

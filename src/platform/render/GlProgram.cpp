@@ -1,8 +1,15 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "platform/render/GlProgram.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
+
+#include <string>
+#include <string_view>
 
 #include "platform/engine/Log.h"
 
@@ -10,6 +17,18 @@ namespace platform {
 namespace {
 
 GLuint CompileStage(GLenum type, const char* source, const char* what) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 speaks GLSL ES 3.00: the shaders' desktop version line becomes the ES one, with the
+    // precisions desktop GLSL leaves implicit.
+    std::string text = source;
+    constexpr std::string_view kDesktop = "#version 330 core\n";
+    if (text.starts_with(kDesktop))
+        text =
+            "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+            "precision highp sampler2DShadow;\n" +
+            text.substr(kDesktop.size());
+    source = text.c_str();
+#endif
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);

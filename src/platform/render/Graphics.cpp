@@ -1,8 +1,12 @@
 #define GL_GLEXT_PROTOTYPES
 #include "platform/render/Graphics.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -366,7 +370,8 @@ Graphics::Graphics(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(en
     glGenFramebuffers(1, &d.shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);  // the shadow pass writes depth only (GLES 3 has no glDrawBuffer)
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 

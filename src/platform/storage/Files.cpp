@@ -14,7 +14,40 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace {
+// In a page the data folder is a memory file system mounted over the browser's IndexedDB: each
+// change is copied there at once, in one IndexedDB transaction (a reload or a closed tab in the
+// middle keeps the old file whole). Copies asked for while one runs are joined into one more.
+// clang-format off
+EM_JS(void, PersistDataFolder, (), {
+    if (typeof FS === 'undefined' || typeof IDBFS === 'undefined') return;
+    var state = Module.pushrunSync || (Module.pushrunSync = { running: false, again: false });
+    if (state.running) { state.again = true; return; }
+    state.running = true;
+    FS.syncfs(false, function(err) {
+        if (err) console.log('storage: could not keep the data in the browser: ' + err);
+        state.running = false;
+        if (state.again) { state.again = false; _pushrunPersistAgain(); }
+    });
+});
+// clang-format on
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pushrunPersistAgain() {
+    PersistDataFolder();
+}
+#endif
+
 namespace platform::Files {
+
+void Persist() {
+#ifdef __EMSCRIPTEN__
+    PersistDataFolder();
+#endif
+}
 
 bool Exists(const std::string& path) {
     std::error_code ec;
@@ -66,12 +99,15 @@ bool WriteAllBytes(const std::string& path, std::string_view bytes) {
         Log::Error("cannot write {}: {}", path, std::strerror(errno ? errno : writeErrno));
         ::unlink(tmp.c_str());
     }
+    if (ok) Persist();
     return ok;
 }
 
 bool Delete(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::remove(path, ec);
+    const bool removed = std::filesystem::remove(path, ec);
+    if (removed) Persist();
+    return removed;
 }
 
 std::string DataPath(std::string_view name) {
@@ -89,6 +125,7 @@ std::string KeepAside(const std::string& path) {
     std::string aside = path + ".corrupt-" + stamp;
     for (int i = 1; Exists(aside); ++i) aside = path + ".corrupt-" + stamp + "-" + std::to_string(i);
     if (std::rename(path.c_str(), aside.c_str()) != 0) return "";
+    Persist();
     return aside;
 }
 

@@ -17,6 +17,9 @@ bool WriteAllBytes(const std::string& path, std::string_view bytes);
 bool Delete(const std::string& path);
 // `name` inside the persistent data folder of the current engine.
 std::string DataPath(std::string_view name);
+// Makes the data folder's changes lasting where that needs a step of its own: in the browser build
+// it copies them to the page's IndexedDB (the writes above do it themselves); elsewhere nothing.
+void Persist();
 // Moves a damaged file aside as "<path>.corrupt-<YYYYmmdd-HHMMSS>"; returns the new name or "".
 std::string KeepAside(const std::string& path);
 

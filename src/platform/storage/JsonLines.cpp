@@ -1,5 +1,7 @@
 #include "platform/storage/JsonLines.h"
 
+#include "platform/storage/Files.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +26,7 @@ void JsonLinesFile::Append(const nlohmann::json& record) {
         return;
     }
     failed_ = false;
+    Files::Persist();
 }
 
 std::vector<nlohmann::json> JsonLinesFile::Read(const std::string& path) {

@@ -1,6 +1,8 @@
 #include "platform/text/Guid.h"
 
+#ifndef __EMSCRIPTEN__
 #include <openssl/rand.h>
+#endif
 
 #include <random>
 
@@ -8,7 +10,12 @@ namespace platform::Guid {
 
 std::string NewHex() {
     unsigned char b[16];
+#ifdef __EMSCRIPTEN__
+    // The browser's random source (crypto.getRandomValues).
+    if (true) {
+#else
     if (RAND_bytes(b, sizeof b) != 1) {
+#endif
         std::random_device device;
         for (unsigned char& c : b) c = static_cast<unsigned char>(device());
     }

@@ -1,8 +1,12 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "platform/ui/UiRenderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 #include <SDL2/SDL.h>
 
 #include <glm/gtc/type_ptr.hpp>

@@ -1,0 +1,10 @@
+# WebGL 2 through emscripten's GL library: no library to find, the linker adds it.
+if(NOT TARGET OpenGL::OpenGL)
+  add_library(OpenGL::OpenGL INTERFACE IMPORTED)
+  add_library(OpenGL::GL INTERFACE IMPORTED)
+  add_library(OpenGL::EGL INTERFACE IMPORTED)
+endif()
+set(OpenGL_FOUND TRUE)
+set(OPENGL_FOUND TRUE)
+set(OpenGL_OpenGL_FOUND TRUE)
+set(OpenGL_EGL_FOUND TRUE)
