@@ -117,6 +117,16 @@ void Autoplay::Frame() {
         if (Picker* picker = board ? board->GetComponent<Picker>() : nullptr) Steer(*picker);
         return;
     }
+    if (getenv("BOT_TRACE") && now == GameState::Judge) {
+        platform::GameObject* board = platform::GameObject::Find("Player");
+        std::string t;
+        for (Item* item : platform::FindObjectsOfType<Item>()) {
+            const platform::Vec3 p = item->transform()->position();
+            if (std::fabs(p.z - board->transform()->position().z) < 20) t += fmt::format(" ({:.1f},{:.1f},{:.1f}{})", p.x, p.y, p.z, item->scored() ? "*" : "");
+        }
+        auto* pl = board->transform()->Find("Push");
+        platform::Log::Info("judge z={:.2f} plate={:.2f}/{} score={} {}", board->transform()->position().z, pl ? pl->position().z : -1.f, pl ? pl->gameObject()->activeSelf() : false, main->levelScore, t);
+    }
     if (holding_) {
         input_->Release();
         holding_ = false;
@@ -190,6 +200,11 @@ void Autoplay::Steer(Picker& picker) {
         ahead.emplace_back(p.x, p.z - z);
     }
     target_ = ChooseTarget(x, wide, minX, maxX, ahead);
+    if (getenv("BOT_TRACE")) {
+        std::string t;
+        for (auto& a : ahead) t += fmt::format(" ({:.1f},{:.1f})", a.x, a.y);
+        platform::Log::Info("trace seg{} z={:.2f} x={:.2f} w={:.2f} [{:.2f},{:.2f}] tgt={:.2f} n={}{}", segment->index, z, x, wide, minX, maxX, target_, ahead.size(), t);
+    }
 
     const float range = maxX - minX;
     if (range <= 0) return;
