@@ -57,6 +57,7 @@ int Play(const app::AppOptions& opt, long long& ran) {
     BuildGameScene();
     if (opt.autoplay) {
         Autoplay& bot = Autoplay::Start(opt.maps);
+        bot.SetSkill(opt.botSkill, opt.seed);
         RunStatus::Get().autoplay = [&bot] { return bot.StatusJson(); };
     }
 

@@ -37,6 +37,11 @@ Autoplay& Autoplay::Start(int maps) {
     return bot;
 }
 
+void Autoplay::SetSkill(float skill, std::uint64_t seed) {
+    steering_ = BotSteering(skill, seed);
+    platform::Log::Info("autoplay: skill {:.2f}", steering_.skill());
+}
+
 Autoplay* Autoplay::Current() {
     return g_current;
 }
@@ -117,16 +122,6 @@ void Autoplay::Frame() {
         if (Picker* picker = board ? board->GetComponent<Picker>() : nullptr) Steer(*picker);
         return;
     }
-    if (getenv("BOT_TRACE") && now == GameState::Judge) {
-        platform::GameObject* board = platform::GameObject::Find("Player");
-        std::string t;
-        for (Item* item : platform::FindObjectsOfType<Item>()) {
-            const platform::Vec3 p = item->transform()->position();
-            if (std::fabs(p.z - board->transform()->position().z) < 20) t += fmt::format(" ({:.1f},{:.1f},{:.1f}{})", p.x, p.y, p.z, item->scored() ? "*" : "");
-        }
-        auto* pl = board->transform()->Find("Push");
-        platform::Log::Info("judge z={:.2f} plate={:.2f}/{} score={} {}", board->transform()->position().z, pl ? pl->position().z : -1.f, pl ? pl->gameObject()->activeSelf() : false, main->levelScore, t);
-    }
     if (holding_) {
         input_->Release();
         holding_ = false;
@@ -143,9 +138,13 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         s.scored = main->levelScore;
         s.target = main->CurrentTarget();
         s.passed = to == GameState::JudgeWaitToGame;
+        s.offered = static_cast<int>(seen_.size());
+        s.layout = seenLayout_;
+        seen_.clear();
+        seenSegment_ = nullptr;
         segments.push_back(s);
-        platform::Log::Info("autoplay: level {} segment {}: {} of {} items", s.level, s.segment, s.scored,
-                            s.target);
+        platform::Log::Info("autoplay: level {} segment {}: {} of {} items ({} offered, layout {})", s.level,
+                            s.segment, s.scored, s.target, s.offered, s.layout);
     }
     bool mapEnded = false;
     if (to == GameState::Fail) {
@@ -192,23 +191,25 @@ void Autoplay::Steer(Picker& picker) {
     const float maxX = segment->rightBar->transform()->position().x - Picker::LIMIT_RANGE - wide * 0.5f;
 
     std::vector<platform::Vec2> ahead;
+    if (segment != seenSegment_) {
+        seenSegment_ = segment;
+        seen_.clear();
+        seenLayout_ = segment->levelwho;
+    }
     for (Item* item : platform::FindObjectsOfType<Item>()) {
-        if (item->scored() || item->gameObject()->GetComponentInParent<LevelController>() != segment)
-            continue;
+        if (item->gameObject()->GetComponentInParent<LevelController>() != segment) continue;
+        seen_.insert(item);
+        if (item->scored()) continue;
         const platform::Vec3 p = item->transform()->position();
         if (p.z < z - 0.2f) continue;  // behind the board's front: out of reach
+        if (p.z - z > steering_.LookAhead()) continue;  // not yet in view
         ahead.emplace_back(p.x, p.z - z);
     }
-    target_ = ChooseTarget(x, wide, minX, maxX, ahead);
-    if (getenv("BOT_TRACE")) {
-        std::string t;
-        for (auto& a : ahead) t += fmt::format(" ({:.1f},{:.1f})", a.x, a.y);
-        platform::Log::Info("trace seg{} z={:.2f} x={:.2f} w={:.2f} [{:.2f},{:.2f}] tgt={:.2f} n={}{}", segment->index, z, x, wide, minX, maxX, target_, ahead.size(), t);
-    }
-
+    BotSteering::View view{x, wide, minX, maxX, std::move(ahead)};
+    target_ = steering_.Decide(platform::Time::time(), view);
     const float range = maxX - minX;
     if (range <= 0) return;
-    const float dx = std::clamp(target_ - x, -Picker::kMaxStep, Picker::kMaxStep);
+    const float dx = steering_.StepTowards(target_, view, Picker::kMaxStep);
     const float px = basePointerX_ + dx / (range * Picker::HorizontalSpeed()) * width;
     if (px < kEdgeMargin || px > width - kEdgeMargin) {
         // Out of room: lift the finger and touch down again in the middle.
@@ -274,6 +275,8 @@ std::string Autoplay::StatusJson() const {
                         {"segment", s.segment},
                         {"scored", s.scored},
                         {"target", s.target},
+                        {"offered", s.offered},
+                        {"layout", s.layout},
                         {"passed", s.passed}});
     out["segments"] = list;
     return out.dump();

@@ -12,10 +12,12 @@
 // were completed or failed in total. Everything follows the game's seeded random source and the
 // virtual clock, so a seed gives the same run.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/GameState.h"
+#include "bot/Steering.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Math.h"
 
@@ -33,11 +35,15 @@ public:
         int scored = 0;
         int target = 0;
         bool passed = false;
+        int offered = 0;  // items of the segment the bot saw
+        int layout = -1;  // the segment's layout type
     };
 
     // Starts the bot on the current engine; `maps` 0 plays on without a limit.
     static Autoplay& Start(int maps);
     static Autoplay* Current();
+    // The bot's skill (0 to 1, see BotSteering) and the seed of its own random source.
+    void SetSkill(float skill, std::uint64_t seed);
 
     Autoplay();
     ~Autoplay() override;
@@ -76,5 +82,10 @@ private:
     float basePointerX_ = 0;  // the pointer x the last physics step saw
     double lastFixedTime_ = -1;
     float target_ = 0;
+    BotSteering steering_;
+    // The items seen in the current segment.
+    const LevelController* seenSegment_ = nullptr;
+    std::set<const void*> seen_;
+    int seenLayout_ = -1;
     bool quitting_ = false;
 };
