@@ -13,6 +13,7 @@
 
 #include "app/Options.h"
 #include "app/Stop.h"
+#include "balance/Balance.h"
 #include "bot/Autoplay.h"
 #include "content/GameScene.h"
 #include "content/track/TrackContent.h"
@@ -150,6 +151,8 @@ int Play(const app::AppOptions& opt, long long& ran) {
 
 int main(int argc, char** argv) {
     using namespace platform;
+    // `pushrun balance ...`: the level-balance report, which runs this executable once per map.
+    if (argc > 1 && std::string(argv[1]) == "balance") return balance::Main(argc - 1, argv + 1, argv[0]);
 
     // ---- options ----
     app::AppOptions opt;
