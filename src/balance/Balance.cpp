@@ -141,8 +141,12 @@ int Main(int argc, char** argv, const char* self) {
     float skill = 0.5f;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     cli.add_option("--levels", levels, "Levels to play, A-B")->capture_default_str();
-    cli.add_option("--seeds", seeds, "Seeds per level (1 to K)")->check(CLI::Range(1, 1000))->capture_default_str();
-    cli.add_option("--skill", skill, "The bot's skill, 0 to 1")->check(CLI::Range(0.0f, 1.0f))->capture_default_str();
+    cli.add_option("--seeds", seeds, "Seeds per level (1 to K)")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
+    cli.add_option("--skill", skill, "The bot's skill, 0 to 1")
+        ->check(CLI::Range(0.0f, 1.0f))
+        ->capture_default_str();
     cli.add_option("--out", out, "Folder for balance.csv, balance.png and the runs")->capture_default_str();
     cli.add_option("--jobs", jobs, "Runs at once")->check(CLI::Range(1, 256));
     try {
@@ -217,16 +221,17 @@ int Main(int argc, char** argv, const char* self) {
         double offeredSum = 0, scoredSum = 0;
         for (const auto& [index, seg] : ls.segments) {
             const double n = std::max(1, seg.reached);
-            std::snprintf(line, sizeof line, "%d,%d,%d,%d,%.2f,%.2f,%.3f\n", level, index, MostCommon(seg.layouts),
-                          seg.target, seg.offered / n, seg.scored / n, seg.reached ? seg.passed / n : 0.0);
+            std::snprintf(line, sizeof line, "%d,%d,%d,%d,%.2f,%.2f,%.3f\n", level, index,
+                          MostCommon(seg.layouts), seg.target, seg.offered / n, seg.scored / n,
+                          seg.reached ? seg.passed / n : 0.0);
             csv << line;
             targetSum += seg.target;
             offeredSum += seg.offered / n;
             scoredSum += seg.scored / n;
         }
         const int valid = ls.runs - ls.broken;
-        std::snprintf(line, sizeof line, "%d,map,,%d,%.2f,%.2f,%.3f\n", level, targetSum, offeredSum, scoredSum,
-                      valid > 0 ? static_cast<double>(ls.completed) / valid : 0.0);
+        std::snprintf(line, sizeof line, "%d,map,,%d,%.2f,%.2f,%.3f\n", level, targetSum, offeredSum,
+                      scoredSum, valid > 0 ? static_cast<double>(ls.completed) / valid : 0.0);
         csv << line;
         mapsPassed += ls.completed;
         mapRuns += valid;
@@ -255,8 +260,9 @@ int Main(int argc, char** argv, const char* self) {
         for (const auto& [level, ls] : stats) {
             auto it = ls.segments.find(index);
             s.x.push_back(level);
-            s.y.push_back(it != ls.segments.end() && it->second.reached ? double(it->second.passed) / it->second.reached
-                                                                        : -1);
+            s.y.push_back(it != ls.segments.end() && it->second.reached
+                              ? double(it->second.passed) / it->second.reached
+                              : -1);
         }
         chart.series.push_back(s);
     }
@@ -283,10 +289,11 @@ int Main(int argc, char** argv, const char* self) {
     chart.series.push_back(target);
     const bool png = WriteChartPng(chart, (outDir / "balance.png").string());
 
-    std::printf("balance: levels %d-%d, %d seeds, skill %.2f: %d of %d maps passed (%.0f %%), %d runs broken; "
-                "%s/balance.csv%s\n",
-                from, to, seeds, skill, mapsPassed, mapRuns, mapRuns ? 100.0 * mapsPassed / mapRuns : 0.0, broken,
-                out.c_str(), png ? " and balance.png" : " (balance.png could not be written)");
+    std::printf(
+        "balance: levels %d-%d, %d seeds, skill %.2f: %d of %d maps passed (%.0f %%), %d runs broken; "
+        "%s/balance.csv%s\n",
+        from, to, seeds, skill, mapsPassed, mapRuns, mapRuns ? 100.0 * mapsPassed / mapRuns : 0.0, broken,
+        out.c_str(), png ? " and balance.png" : " (balance.png could not be written)");
     return png && broken == 0 ? 0 : 1;
 }
 

@@ -201,7 +201,7 @@ void Autoplay::Steer(Picker& picker) {
         seen_.insert(item);
         if (item->scored()) continue;
         const platform::Vec3 p = item->transform()->position();
-        if (p.z < z - 0.2f) continue;  // behind the board's front: out of reach
+        if (p.z < z - 0.2f) continue;                   // behind the board's front: out of reach
         if (p.z - z > steering_.LookAhead()) continue;  // not yet in view
         ahead.emplace_back(p.x, p.z - z);
     }

@@ -19,8 +19,8 @@ class BotSteering {
 public:
     struct View {
         float boardX = 0;
-        float wide = 0;                  // board width
-        float minX = 0, maxX = 0;        // the range of the board centre between the side bars
+        float wide = 0;                     // board width
+        float minX = 0, maxX = 0;           // the range of the board centre between the side bars
         std::vector<platform::Vec2> items;  // x and distance ahead of the board's centre
     };
 
