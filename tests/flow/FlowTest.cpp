@@ -1,6 +1,7 @@
-// The game's flow driven through its state machine: the scene is the real game scene, the map,
-// board and screens are the flow's stand-ins, and everything is reached the way the game reaches
-// it (the controller's operations, the screens' callbacks, the timers of the clock).
+// The game's flow driven through its state machine: the scene is the real game scene with its map,
+// board and spawners (their targets set by the test), the screens are bare templates carrying the
+// real screen components, and everything is reached the way the game reaches it (the controller's
+// operations, the screens' callbacks, the timers of the clock).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/storage/Files.h"
+#include "platform/ui/Text.h"
 #include "player/PickerVibrate.h"
 #include "ui/FailMenu.h"
 #include "ui/MainMenu.h"
@@ -99,7 +101,9 @@ struct FlowTest : ::testing::Test {
         success->AddComponent<SuccessNormal>()->progressObj =
             GameObject::Create("Progress", success->transform());
         Resources::CreateTemplate("Prefabs/Ui/SuccessReward", "SuccessReward")->AddComponent<SuccessReward>();
-        Resources::CreateTemplate("Prefabs/Ui/Score", "Score")->AddComponent<UiScore>();
+        GameObject* score = Resources::CreateTemplate("Prefabs/Ui/Score", "Score");
+        score->AddComponent<UiScore>()->score =
+            GameObject::Create("Text", score->transform())->AddComponent<Text>();
         GameObject::Create("Canvas");
         GameObject::Create("WorldCanvas", GameObject::Create("Main Camera")->transform());
         GameObject* panel = GameObject::Create("RatePanel");
@@ -340,6 +344,24 @@ TEST_F(FlowTest, ANormalMapIsPlayedSegmentBySegmentRunOnAndSwappedAndTheSaveIsWr
     EXPECT_EQ(Hud()->levelCount(), 0);
     EXPECT_TRUE(sound->musicChannel()->isPlaying());
     EXPECT_EQ(RunStatus::Get().mapsCompleted, 1);
+}
+
+// Moving to another segment shows that segment's target with a score of 0: the score is cleared
+// and the index set before the floating label is refreshed.
+TEST_F(FlowTest, SettingTheSegmentClearsTheScoreThenShowsTheNewSegmentsTarget) {
+    Start();
+    MainController* main = Main();
+    ASSERT_GE(main->map->levels.size(), 2u);
+    main->map->levels[1]->spawnBase->itemCount = kTarget + 2;
+    main->StartPlay();
+    Score(3);
+    const Text* label = UiScore::Instance()->score.get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "3/" + std::to_string(kTarget));
+
+    main->SetLevel(1);
+    EXPECT_EQ(main->levelScore, 0);
+    EXPECT_EQ(label->text(), "0/" + std::to_string(kTarget + 2));
 }
 
 TEST_F(FlowTest, AMissedTargetFailsAndAPlainReviveRestartsTheMapWithTheRecordedGold) {
