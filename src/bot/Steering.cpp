@@ -77,7 +77,7 @@ float BotSteering::BestCentre(const View& v, float lookAhead) {
         float score = 0;
         for (const platform::Vec2& item : v.items) {
             if (item.y > lookAhead || item.y < -0.2f) continue;
-            if (std::fabs(item.x - c) > reach) continue;
+            if (std::fabs(item.x - c) > reach + 1e-3f) continue;
             // Nearer items weigh more: there is less time left to reach them; the reachable ones
             // (the board moves sideways about as fast as forward) count fully.
             score += 1.0f / (1.0f + std::max(0.0f, item.y) / 8.0f);

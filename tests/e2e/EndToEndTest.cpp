@@ -1,0 +1,116 @@
+// End-to-end runs: the game's executable, headless, with the autoplay bot; each test runs it in a
+// fresh data folder and reads the status file and the save file it leaves.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGame = std::string(PUSHRUN_BINARY_DIR) + "/bin/pushrun";
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    fs::path Folder(const std::string& name) {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        fs::path dir = fs::temp_directory_path() / "pushrun_e2e" / (std::string(info->name()) + "_" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        return dir;
+    }
+    // Runs the game in `dir` (its data folder, status file and log); returns the exit code.
+    int Run(const fs::path& dir, const std::string& options) {
+        const std::string cmd = kGame + " --headless --autoplay --data-dir " + dir.string() +
+                                " --status-file " + (dir / "status.json").string() + " " + options + " > " +
+                                (dir / "run.log").string() + " 2>&1";
+        return std::system(cmd.c_str());
+    }
+    static nlohmann::json Json(const fs::path& path) {
+        return nlohmann::json::parse(ReadText(path), nullptr, false);
+    }
+};
+
+TEST_F(EndToEnd, TheRunRepeatsBitForBitWithTheSameSeed) {
+    const fs::path a = Folder("a"), b = Folder("b");
+    ASSERT_EQ(Run(a, "--maps 3 --seed 7"), 0) << ReadText(a / "run.log");
+    ASSERT_EQ(Run(b, "--maps 3 --seed 7"), 0) << ReadText(b / "run.log");
+    const std::string status = ReadText(a / "status.json");
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status, ReadText(b / "status.json"));
+    EXPECT_EQ(ReadText(a / "save.json"), ReadText(b / "save.json"));
+    EXPECT_EQ(fs::exists(a / "save.json"), fs::exists(b / "save.json"));
+}
+
+TEST_F(EndToEnd, TheSaveFileHoldsTheLevelReachedAndTheGoldEarned) {
+    const fs::path dir = Folder("run");
+    ASSERT_EQ(Run(dir, "--maps 4 --seed 1"), 0) << ReadText(dir / "run.log");
+    const nlohmann::json status = Json(dir / "status.json");
+    ASSERT_TRUE(status.is_object()) << ReadText(dir / "status.json");
+    const nlohmann::json& bot = status["autoplay"];
+    const int completed = bot["mapsCompleted"];
+    EXPECT_EQ(completed + bot["mapsFailed"].get<int>(), 4);
+    EXPECT_EQ(status["currentLevel"].get<int>(), 1 + completed);
+    // Every item scored is a piece of gold; a restart takes back what the failed map gave.
+    int scored = 0;
+    for (const auto& s : bot["segments"]) scored += s["scored"].get<int>();
+    EXPECT_GT(scored, 0);
+    EXPECT_LE(status["gold"].get<int>(), scored);
+    if (completed > 0) {
+        const nlohmann::json save = Json(dir / "save.json");
+        ASSERT_TRUE(save.is_object()) << ReadText(dir / "save.json");
+        EXPECT_EQ(save["CurrentLevel"].get<int>(), 1 + completed);
+        EXPECT_GT(save["Gold"].get<int>(), 0);
+    }
+}
+
+TEST_F(EndToEnd, ABetterBotScoresMoreItems) {
+    // Skill changes how the bot plays: over the same seeds the strong bot pushes in more items.
+    int scored[2] = {0, 0};
+    const char* skills[2] = {"0", "1"};
+    for (int k = 0; k < 2; ++k)
+        for (int seed = 1; seed <= 3; ++seed) {
+            const fs::path dir = Folder(std::string("skill") + skills[k] + "_" + std::to_string(seed));
+            std::ofstream(dir / "save.json") << R"({"CurrentLevel": 3, "Gold": 0})";
+            ASSERT_EQ(Run(dir, "--maps 1 --seed " + std::to_string(seed) + " --bot-skill " + skills[k]), 0);
+            const nlohmann::json status = Json(dir / "status.json");
+            for (const auto& s : status["autoplay"]["segments"]) scored[k] += s["scored"].get<int>();
+        }
+    EXPECT_GT(scored[1], scored[0]);
+}
+
+TEST_F(EndToEnd, TheBalanceReportWritesItsTableAndChart) {
+    const fs::path dir = Folder("report");
+    const std::string cmd = kGame + " balance --levels 1-2 --seeds 2 --skill 0.5 --jobs 4 --out " +
+                            dir.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadText(dir / "out.txt");
+    std::istringstream csv(ReadText(dir / "balance.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "level,segment,layout_type,target,items_offered,items_scored,pass_rate");
+    int rows = 0, mapRows = 0;
+    while (std::getline(csv, line)) {
+        ++rows;
+        if (line.find(",map,") != std::string::npos) ++mapRows;
+    }
+    EXPECT_EQ(mapRows, 2);
+    EXPECT_GE(rows, 4);
+    const std::string png = ReadText(dir / "balance.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_NE(ReadText(dir / "out.txt").find("balance: levels 1-2, 2 seeds"), std::string::npos);
+}
+
+}  // namespace
