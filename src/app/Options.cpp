@@ -44,6 +44,9 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--bot-skill", o.botSkill,
                    "With --autoplay: the bot's skill, 0 (newcomer) to 1 (strong player)")
         ->check(CLI::Range(0.0f, 1.0f));
+    cli.add_option("--record", o.recordFile,
+                   "Write the run's input (pointer per frame, keys, seed, options) to FILE");
+    cli.add_option("--replay", o.replayFile, "Play back an input recording made with --record");
 }
 
 std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t max) {

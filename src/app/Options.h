@@ -35,7 +35,10 @@ struct AppOptions {
     // The autoplay bot plays the run; with maps > 0 the run ends after that many maps.
     bool autoplay = false;
     int maps = 0;
-    float botSkill = 0.5f;  // the bot's skill, 0 (a newcomer) to 1 (a strong player)
+    float botSkill = 0.5f;
+    std::string recordFile;  // the run's input is written here when it ends
+    std::string replayFile;  // a recording played back in place of the bot's or the player's input  // the
+                             // bot's skill, 0 (a newcomer) to 1 (a strong player)
 
     // The raw texts of the options checked by ValidateOptions (unset: not given).
     std::optional<std::string> framesText;

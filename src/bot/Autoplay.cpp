@@ -114,6 +114,14 @@ void Autoplay::Frame() {
     }
     if (quitting_) return;
 
+    if (observeOnly) {
+        if (now == GameState::Play) {
+            platform::GameObject* board = platform::GameObject::Find("Player");
+            if (Picker* picker = board ? board->GetComponent<Picker>() : nullptr) Observe(*picker);
+        }
+        return;
+    }
+
     // An advertisement on screen is closed first, whatever the game's state.
     if (input_->pending() == 0 && framesInState_ % kTapEvery == kTapEvery - 1 && TapButton({"Close"})) return;
 
@@ -160,13 +168,31 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
     if (mapEnded && mapLimit > 0 && mapsCompleted + mapsFailed >= mapLimit) {
         platform::Log::Info("autoplay: {} maps played, the run ends", mapsCompleted + mapsFailed);
         quitting_ = true;
-        input_->ClearQueue();
-        input_->Release();
+        if (!observeOnly) {
+            input_->ClearQueue();
+            input_->Release();
+        }
         engine_->RequestQuit();
     }
 }
 
+LevelController* Autoplay::Observe(Picker& picker) {
+    LevelController* segment = CurrentSegment(picker);
+    if (!segment) return nullptr;
+    if (segment != seenSegment_) {
+        seenSegment_ = segment;
+        seen_.clear();
+        seenLayout_ = segment->levelwho;
+    }
+    for (Item* item : platform::FindObjectsOfType<Item>())
+        if (item->gameObject()->GetComponentInParent<LevelController>() == segment)
+            seen_.insert(item->instanceId());
+    return segment;
+}
+
 void Autoplay::Steer(Picker& picker) {
+    LevelController* segment = Observe(picker);
+    if (observeOnly) return;
     const float width = static_cast<float>(platform::Screen::width());
     const double fixedTime = platform::Time::fixedTime();
     if (!holding_) {
@@ -182,7 +208,6 @@ void Autoplay::Steer(Picker& picker) {
     if (fixedTime != lastFixedTime_) basePointerX_ = pointerX_;
     lastFixedTime_ = fixedTime;
 
-    LevelController* segment = CurrentSegment(picker);
     if (!segment || !segment->leftBar || !segment->rightBar) return;
     const float x = picker.transform()->position().x;
     const float z = picker.transform()->position().z;
@@ -191,15 +216,9 @@ void Autoplay::Steer(Picker& picker) {
     const float maxX = segment->rightBar->transform()->position().x - Picker::LIMIT_RANGE - wide * 0.5f;
 
     std::vector<platform::Vec2> ahead;
-    if (segment != seenSegment_) {
-        seenSegment_ = segment;
-        seen_.clear();
-        seenLayout_ = segment->levelwho;
-    }
     for (Item* item : platform::FindObjectsOfType<Item>()) {
-        if (item->gameObject()->GetComponentInParent<LevelController>() != segment) continue;
-        seen_.insert(item);
-        if (item->scored()) continue;
+        if (item->scored() || item->gameObject()->GetComponentInParent<LevelController>() != segment)
+            continue;
         const platform::Vec3 p = item->transform()->position();
         if (p.z < z - 0.2f) continue;                   // behind the board's front: out of reach
         if (p.z - z > steering_.LookAhead()) continue;  // not yet in view

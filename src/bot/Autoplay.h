@@ -49,6 +49,8 @@ public:
     ~Autoplay() override;
 
     int mapLimit = 0;
+    // Only watches and counts (a replay feeds the input): the same report, no input of its own.
+    bool observeOnly = false;
     int mapsCompleted = 0;
     int mapsFailed = 0;
     std::vector<Segment> segments;
@@ -65,6 +67,7 @@ private:
     void Frame();
     void OnStateChange(GameState from, GameState to);
     void Steer(Picker& picker);
+    LevelController* Observe(Picker& picker);
     void TapThrough(GameState state);
     bool TapButton(const std::vector<std::string>& preferred);
     void Tap(platform::Vec2 at);
@@ -85,7 +88,7 @@ private:
     BotSteering steering_;
     // The items seen in the current segment.
     const LevelController* seenSegment_ = nullptr;
-    std::set<const void*> seen_;
+    std::set<std::uint64_t> seen_;  // instance ids
     int seenLayout_ = -1;
     bool quitting_ = false;
 };

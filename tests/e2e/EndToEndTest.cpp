@@ -31,10 +31,12 @@ protected:
         fs::create_directories(dir);
         return dir;
     }
-    // Runs the game in `dir` (its data folder, status file and log); returns the exit code.
-    int Run(const fs::path& dir, const std::string& options) {
-        const std::string cmd = kGame + " --headless --autoplay --data-dir " + dir.string() +
-                                " --status-file " + (dir / "status.json").string() + " " + options + " > " +
+    // Runs the game in `dir` (its data folder, status file, log and input recording, so that a
+    // failing run can be replayed); returns the exit code.
+    int Run(const fs::path& dir, const std::string& options, bool bot = true) {
+        const std::string cmd = kGame + " --headless" + (bot ? " --autoplay" : "") + " --data-dir " +
+                                dir.string() + " --status-file " + (dir / "status.json").string() +
+                                " --record " + (dir / "input.json").string() + " " + options + " > " +
                                 (dir / "run.log").string() + " 2>&1";
         return std::system(cmd.c_str());
     }
@@ -52,6 +54,25 @@ TEST_F(EndToEnd, TheRunRepeatsBitForBitWithTheSameSeed) {
     EXPECT_EQ(status, ReadText(b / "status.json"));
     EXPECT_EQ(ReadText(a / "save.json"), ReadText(b / "save.json"));
     EXPECT_EQ(fs::exists(a / "save.json"), fs::exists(b / "save.json"));
+}
+
+TEST_F(EndToEnd, AReplayEndsInTheSameStateAsTheRecordedRun) {
+    const fs::path a = Folder("recorded"), b = Folder("replayed");
+    ASSERT_EQ(Run(a, "--maps 2 --seed 3"), 0) << ReadText(a / "run.log");
+    ASSERT_EQ(Run(b, "--replay " + (a / "input.json").string(), false), 0) << ReadText(b / "run.log");
+    const std::string status = ReadText(a / "status.json");
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status, ReadText(b / "status.json"));
+    EXPECT_EQ(ReadText(a / "save.json"), ReadText(b / "save.json"));
+    // The replay's own recording is the same input again.
+    EXPECT_EQ(ReadText(a / "input.json"), ReadText(b / "input.json"));
+}
+
+TEST_F(EndToEnd, AReplayRefusesAFileThatIsNoRecording) {
+    const fs::path dir = Folder("bad");
+    std::ofstream(dir / "bad.json") << R"({"frames": "none"})";
+    EXPECT_NE(Run(dir, "--replay " + (dir / "bad.json").string(), false), 0);
+    EXPECT_NE(ReadText(dir / "run.log").find("not an input recording"), std::string::npos);
 }
 
 TEST_F(EndToEnd, TheSaveFileHoldsTheLevelReachedAndTheGoldEarned) {
