@@ -2,6 +2,7 @@
 
 #include "content/PlatformWiring.h"
 #include "content/board/BoardContent.h"
+#include "content/scenery/SceneryContent.h"
 #include "content/track/TrackContent.h"
 #include "content/ui/UiContent.h"
 #include "platform/engine/Engine.h"
@@ -29,5 +30,6 @@ void RegisterContent(platform::Engine& engine) {
     // ... and one line here, in the order the areas depend on each other.
     RegisterBoardContent();
     RegisterTrackContent();
+    RegisterSceneryContent();
     RegisterUiContent();
 }

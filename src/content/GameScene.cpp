@@ -4,10 +4,10 @@
 #include "content/GameSounds.h"
 #include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
+#include "content/scenery/SceneryContent.h"
 #include "content/track/TrackContent.h"
 #include "content/ui/UiContent.h"
 #include "flow/Bootstrap.h"
-#include "flow/seams/CameraSeam.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -39,24 +39,6 @@ void ConnectConfigToScreens() {
     }
 }
 
-// The scene's camera and sun. The camera carries the screens' world-space canvas (the floating
-// score, the success screen), so it is made from the canvas holder's template.
-void CreateCameraAndLight() {
-    platform::GameObject* cam = platform::Instantiate<platform::GameObject>("Prefabs/Canvas/Main Camera");
-    if (!cam) cam = platform::GameObject::Create("Main Camera");
-    cam->SetName("Main Camera");
-    cam->SetTag("MainCamera");
-    auto* camera = cam->AddComponent<platform::Camera>();
-    camera->backgroundColor = platform::Color32(150, 205, 240);
-    cam->AddComponent<CameraFollowSeam>();
-    platform::RenderSettings::fogStartDistance = 90.0f;
-    platform::RenderSettings::fogEndDistance = 320.0f;
-
-    platform::GameObject* sun = platform::GameObject::Create("Directional Light");
-    sun->AddComponent<platform::Light>();
-    sun->transform()->SetEulerAngles({50, -30, 0});
-}
-
 }  // namespace
 
 void BuildGameScene() {
@@ -64,10 +46,12 @@ void BuildGameScene() {
 
     // The sound manager exists before the game starts so that the first map can set its music.
     CreateSoundManager();
-    CreateCameraAndLight();
     AddTrackToScene();
 
     CreateBoard();
+    // The scenery and the camera, which follows the board.
+    AddSceneryToScene();
+    AddCameraToScene();
 
     AddUiToScene();
     ConnectConfigToScreens();

@@ -5,7 +5,6 @@
 #include "clock/ClockManager.h"
 #include "data/RoleData.h"
 #include "flow/ReStartSystem.h"
-#include "flow/seams/EnvironmentSeam.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -15,6 +14,7 @@
 #include "spawn/SpawnLinks.h"
 #include "ui/UiHooks.h"
 #include "ui/UiScore.h"
+#include "world/EnvironmentEnsemble.h"
 #include "world/GlobalParams.h"
 #include "world/LevelController.h"
 #include "world/OptimizeMaterial.h"
@@ -48,6 +48,16 @@ ThemeColors RandomTheme() {
 
 void SetLoopColor(int level, const ThemeColors& colors) {
     if (OptimizeMaterial* materials = OptimizeMaterial::Instance()) materials->SetLoopColor(level, colors);
+}
+
+// The scenery of the map whose root is `parent`, from the scene's environment set.
+platform::GameObject* CreateEnvironment(platform::Transform* parent, bool normal) {
+    EnvironmentEnsemble* ensemble = EnvironmentEnsemble::Instance();
+    if (!ensemble) {
+        platform::Log::Warning("no environment set in the scene: the map stands without scenery");
+        return nullptr;
+    }
+    return ensemble->CreateEnvironment(parent, normal);
 }
 
 }  // namespace
@@ -175,7 +185,7 @@ void MainController::SpawnFirstMap() {
     SetLoopColor(currentLevel(), _currentMapColor);
     SetLoopColor(currentLevel() + 1, _nextMapColor);
     map = ReStartSystem::Instance().Record(MapSpawner::LoadMap(currentLevel()));
-    _environment = CreateEnvironmentSeam(map->transform(), map->normalMap);
+    _environment = CreateEnvironment(map->transform(), map->normalMap);
     platform::Log::Info("current level: {}", currentLevel());
     FirstPrepare::Create(map->transform(), currentLevel());
 }
@@ -188,7 +198,7 @@ MapSpawner* MainController::SpawnNextMap(int level) {
     if (map)
         next->transform()->SetPosition(map->transform()->position() +
                                        platform::Vec3(0, 0, 1) * map->Length());
-    _preEnvironment = CreateEnvironmentSeam(next->transform(), next->normalMap);
+    _preEnvironment = CreateEnvironment(next->transform(), next->normalMap);
     return next;
 }
 

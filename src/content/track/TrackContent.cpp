@@ -16,6 +16,7 @@
 #include "player/Picker.h"
 #include "spawn/ScoreCounter.h"
 #include "ui/Lang.h"
+#include "world/CameraMove.h"
 #include "world/CatalogueData.h"
 #include "world/GlobalParams.h"
 #include "world/LevelController.h"
@@ -149,8 +150,15 @@ GameObject* BuildSegment() {
     level->scorePos = anchor;
 
     // Camera tilt volumes: lower the view over the items, raise it over the goal.
-    Volume("CameraMoveItems", root, {0, 1.0f, -half + 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f});
-    Volume("CameraMoveGoal", root, {0, 1.0f, line - 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f});
+    auto* items = Volume("CameraMoveItems", root, {0, 1.0f, -half + 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f})
+                      ->AddComponent<CameraMove>();
+    items->targetAngle = 40.0f;
+    items->operationTime = 0.8f;
+    auto* goalView =
+        Volume("CameraMoveGoal", root, {0, 1.0f, line - 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f})
+            ->AddComponent<CameraMove>();
+    goalView->targetAngle = 52.0f;
+    goalView->operationTime = 0.6f;
     return root;
 }
 
@@ -301,6 +309,8 @@ GameObject* BuildTrackPreview(int level) {
     materials->SetLoopColor(level + 1, RegisterApi::RandomInList(params->themeColors));
     MapSpawner* map = MapSpawner::LoadMap(level);
     FirstPrepare::Create(map->transform(), level);
+    // The game scene brings its own camera and light, and its first map's scenery.
+    if (platform::Camera::main()) return map->gameObject();
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
