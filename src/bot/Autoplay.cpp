@@ -174,6 +174,9 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         }
         engine_->RequestQuit();
     }
+    if (to == GameState::Init && mapsCompleted + mapsFailed > 0) {
+        shopDone_ = shopOpened_ = boughtThisVisit_ = false;
+    }
 }
 
 LevelController* Autoplay::Observe(Picker& picker) {
@@ -246,6 +249,7 @@ void Autoplay::TapThrough(GameState state) {
     const float h = static_cast<float>(platform::Screen::height());
     switch (state) {
         case GameState::Init:
+            if (VisitShop()) break;
             // A drag across the main menu starts play.
             if (framesInState_ % 90 == 20) input_->Drag({w * 0.4f, h * 0.3f}, {w * 0.6f, h * 0.3f}, 12);
             break;
@@ -288,6 +292,7 @@ std::string Autoplay::StatusJson() const {
     nlohmann::ordered_json out;
     out["mapsCompleted"] = mapsCompleted;
     out["mapsFailed"] = mapsFailed;
+    out["skinsBought"] = skinsBought;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Segment& s : segments)
         list.push_back({{"level", s.level},

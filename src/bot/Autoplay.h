@@ -53,6 +53,7 @@ public:
     bool observeOnly = false;
     int mapsCompleted = 0;
     int mapsFailed = 0;
+    int skinsBought = 0;
     std::vector<Segment> segments;
 
     // The "autoplay" member of the status file, as JSON text.
@@ -68,6 +69,8 @@ private:
     void OnStateChange(GameState from, GameState to);
     void Steer(Picker& picker);
     LevelController* Observe(Picker& picker);
+    // On the main menu between maps: the shop visit (ShopVisit.cpp); true while it goes on.
+    bool VisitShop();
     void TapThrough(GameState state);
     bool TapButton(const std::vector<std::string>& preferred);
     void Tap(platform::Vec2 at);
@@ -86,6 +89,10 @@ private:
     double lastFixedTime_ = -1;
     float target_ = 0;
     BotSteering steering_;
+    // The shop visit of the current main menu.
+    bool shopDone_ = true;  // no visit before the first map
+    bool shopOpened_ = false;
+    bool boughtThisVisit_ = false;
     // The items seen in the current segment.
     const LevelController* seenSegment_ = nullptr;
     std::set<std::uint64_t> seen_;  // instance ids
