@@ -40,6 +40,14 @@ protected:
                                 (dir / "run.log").string() + " 2>&1";
         return std::system(cmd.c_str());
     }
+    static void WriteSave(const fs::path& dir, int level, int gold) {
+        std::ofstream(dir / "save.json") << nlohmann::json{{"CurrentLevel", level}, {"Gold", gold}}.dump();
+    }
+    static int Scored(const nlohmann::json& segments, std::size_t from = 0) {
+        int n = 0;
+        for (std::size_t i = from; i < segments.size(); ++i) n += segments[i]["scored"].get<int>();
+        return n;
+    }
     static nlohmann::json Json(const fs::path& path) {
         return nlohmann::json::parse(ReadText(path), nullptr, false);
     }
@@ -95,6 +103,54 @@ TEST_F(EndToEnd, TheSaveFileHoldsTheLevelReachedAndTheGoldEarned) {
         EXPECT_EQ(save["CurrentLevel"].get<int>(), 1 + completed);
         EXPECT_GT(save["Gold"].get<int>(), 0);
     }
+}
+
+TEST_F(EndToEnd, TheRewardMapAtLevelFourHasNoTargetAndPaysEveryItem) {
+    const fs::path dir = Folder("reward");
+    WriteSave(dir, 4, 0);
+    ASSERT_EQ(Run(dir, "--maps 1 --seed 1"), 0) << ReadText(dir / "run.log");
+    const nlohmann::json status = Json(dir / "status.json");
+    const nlohmann::json& segments = status["autoplay"]["segments"];
+    ASSERT_EQ(segments.size(), 1u) << status.dump();
+    EXPECT_EQ(segments[0]["target"].get<int>(), 0);
+    EXPECT_TRUE(segments[0]["passed"].get<bool>());
+    EXPECT_GT(segments[0]["offered"].get<int>(), 50);
+    const nlohmann::json save = Json(dir / "save.json");
+    EXPECT_EQ(save["CurrentLevel"].get<int>(), 5);
+    EXPECT_EQ(save["Gold"].get<int>(), Scored(segments));
+}
+
+TEST_F(EndToEnd, ARestartAfterAFailureTakesBackTheGoldOfTheFailedMap) {
+    // A newcomer at level 10 fails the first map; the restart takes back what that attempt earned.
+    // The gold at the end is the start's plus every attempt that was not restarted.
+    const fs::path dir = Folder("restart");
+    WriteSave(dir, 10, 40);
+    ASSERT_EQ(Run(dir, "--maps 2 --seed 1 --bot-skill 0"), 0) << ReadText(dir / "run.log");
+    const nlohmann::json status = Json(dir / "status.json");
+    const nlohmann::json& segments = status["autoplay"]["segments"];
+    int kept = 0, attempt = 0, restarts = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        attempt += segments[i]["scored"].get<int>();
+        const bool last = i + 1 == segments.size();
+        if (!segments[i]["passed"].get<bool>() && !last) {
+            attempt = 0;  // restarted
+            ++restarts;
+        } else if (last || segments[i + 1]["segment"].get<int>() == 0) {
+            kept += attempt;
+            attempt = 0;
+        }
+    }
+    ASSERT_GE(restarts, 1) << status.dump();
+    EXPECT_EQ(status["gold"].get<int>(), 40 + kept);
+}
+
+TEST_F(EndToEnd, TheBotBuysTheCheapestSkinItCanAffordBetweenMaps) {
+    const fs::path dir = Folder("shop");
+    WriteSave(dir, 2, 450);
+    ASSERT_EQ(Run(dir, "--maps 2 --seed 1"), 0) << ReadText(dir / "run.log");
+    const nlohmann::json status = Json(dir / "status.json");
+    EXPECT_EQ(status["autoplay"]["skinsBought"].get<int>(), 1) << status.dump();
+    EXPECT_NE(ReadText(dir / "run.log").find("autoplay: buys skin 1 for 300 gold"), std::string::npos);
 }
 
 TEST_F(EndToEnd, ABetterBotScoresMoreItems) {
