@@ -1,6 +1,9 @@
 // End-to-end runs: the game's executable, headless, with the autoplay bot; each test runs it in a
 // fresh data folder and reads the status file and the save file it leaves.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kGame = std::string(PUSHRUN_BINARY_DIR) + "/bin/pushrun";
+const std::string kDevServer = std::string(PUSHRUN_BINARY_DIR) + "/bin/pushrun-devserver";
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -21,6 +25,59 @@ std::string ReadText(const fs::path& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// The dev server as a child process on a free port of 127.0.0.1; stopped when this goes.
+class DevServer {
+public:
+    // Serves the game's own remote document, with the web game centre switched off in every
+    // variant: its hand-over keeps the loading bar up until the centre's page has loaded, which
+    // this test does not bring.
+    explicit DevServer(const fs::path& dir) {
+        const fs::path from = fs::path(PUSHRUN_BINARY_DIR) / "bin" / "resources";
+        fs::create_directories(dir / "serve" / "Configs");
+        fs::create_directories(dir / "serve" / "Remote");
+        fs::copy_file(from / "Configs" / "AppConfig.json", dir / "serve" / "Configs" / "AppConfig.json");
+        nlohmann::json remote =
+            nlohmann::json::parse(ReadText(from / "Remote" / "GameConfig.json"), nullptr, false);
+        if (remote.contains("configs"))
+            for (auto& c : remote["configs"]) c["enableVesk"] = false;
+        std::ofstream(dir / "serve" / "Remote" / "GameConfig.json") << remote.dump(2);
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            const std::string resources = (dir / "serve").string();
+            const std::string log = (dir / "devserver.log").string();
+            execl(kDevServer.c_str(), kDevServer.c_str(), "--port", "0", "--resources", resources.c_str(),
+                  "--log", log.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        // "pushrun-devserver listening on http://127.0.0.1:PORT"
+        std::string line;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        close(out[0]);
+        const auto colon = line.rfind(':');
+        if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
+    }
+    ~DevServer() { Stop(); }
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -151,6 +208,25 @@ TEST_F(EndToEnd, TheBotBuysTheCheapestSkinItCanAffordBetweenMaps) {
     const nlohmann::json status = Json(dir / "status.json");
     EXPECT_EQ(status["autoplay"]["skinsBought"].get<int>(), 1) << status.dump();
     EXPECT_NE(ReadText(dir / "run.log").find("autoplay: buys skin 1 for 300 gold"), std::string::npos);
+}
+
+TEST_F(EndToEnd, TheRemoteConfigurationComesFromTheDevServerAndTheGameRunsOnWithoutIt) {
+    const fs::path dir = Folder("online"), offline = Folder("offline");
+    DevServer server(dir);
+    ASSERT_GT(server.port(), 0);
+    const std::string url = "--config-url \"http://127.0.0.1:" + std::to_string(server.port()) +
+                            "/config/pushrun/{0}/GameConfig.json?t={1}\"";
+    ASSERT_EQ(Run(dir, "--maps 1 --seed 1 " + url), 0) << ReadText(dir / "run.log");
+    EXPECT_EQ(Json(dir / "status.json")["configState"], "loaded") << ReadText(dir / "run.log");
+    EXPECT_NE(ReadText(dir / "devserver.log").find("GameConfig.json"), std::string::npos);
+
+    // The server gone: the game plays on with the initial values, still asking now and then.
+    server.Stop();
+    ASSERT_EQ(Run(offline, "--maps 1 --seed 1 " + url), 0) << ReadText(offline / "run.log");
+    const nlohmann::json status = Json(offline / "status.json");
+    EXPECT_EQ(status["configState"], "waiting");
+    EXPECT_EQ(status["autoplay"]["mapsCompleted"].get<int>() + status["autoplay"]["mapsFailed"].get<int>(),
+              1);
 }
 
 TEST_F(EndToEnd, ABetterBotScoresMoreItems) {
