@@ -1,8 +1,10 @@
 #include "content/ContentRegistry.h"
 
 #include "content/PlatformWiring.h"
+#include "content/additions/AdditionContent.h"
 #include "content/board/BoardContent.h"
 #include "content/scenery/SceneryContent.h"
+#include "content/spawn/SpawnContent.h"
 #include "content/track/TrackContent.h"
 #include "content/ui/UiContent.h"
 #include "platform/engine/Engine.h"
@@ -29,6 +31,8 @@ void RegisterContent(platform::Engine& engine) {
 
     // ... and one line here, in the order the areas depend on each other.
     RegisterBoardContent();
+    RegisterSpawnContent(engine);
+    RegisterAdditionContent(engine);
     RegisterTrackContent();
     RegisterSceneryContent();
     RegisterUiContent();

@@ -4,6 +4,7 @@
 #include "content/GameSounds.h"
 #include "content/ads/AdsContent.h"
 #include "content/board/BoardContent.h"
+#include "content/gamecentre/GameCentreContent.h"
 #include "content/scenery/SceneryContent.h"
 #include "content/track/TrackContent.h"
 #include "content/ui/UiContent.h"
@@ -68,4 +69,5 @@ void BuildGameScene() {
         {entry,
          [](const auto& record) { VantoGames::Tracking::DataTrackingManager::Instance()->Init(record); }});
     BuildAdsScene();
+    AddGameCentreToScene();
 }

@@ -2,8 +2,8 @@
 
 #include "audio/SoundManager.h"
 #include "platform/tween/Tween.h"
+#include "services/gamecentre/VESKPlugin.h"
 #include "ui/LoadingController.h"
-#include "ui/detail/ServiceSeam.h"
 
 using platform::Vec3;
 
@@ -32,7 +32,7 @@ void BtnController::OpenRewardWindow() {
 void BtnController::OnBackToHome() {
     if (LoadingController* loading = LoadingController::Instance()) loading->ShowLoadingBar();
     if (SoundManager* sound = SoundManager::instance.get()) sound->TempCloseSound(false);
-    ui_detail::ShowVesk();
+    if (VESKPlugin* vesk = VESKPlugin::Instance()) vesk->showVESK(nullptr);
 }
 
 void BtnController::ShowBtn(bool show) {

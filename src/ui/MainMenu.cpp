@@ -13,7 +13,6 @@
 #include "ui/UiManager.h"
 #include "ui/UiResources.h"
 #include "ui/UiTag.h"
-#include "ui/detail/ServiceSeam.h"
 
 using Tarvel2::Ui::UiManager;
 using Tarvel2::Ui::UiTag;

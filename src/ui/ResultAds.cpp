@@ -7,17 +7,20 @@
 #include "services/ads/AdUtils.h"
 #include "services/config/ConfigManager.h"
 #include "services/config/GameConfig.h"
+#include "services/gamecentre/VESKPlugin.h"
 #include "ui/NoAdNotice.h"
-#include "ui/detail/ServiceSeam.h"
 
 namespace ResultAds {
 
 void InterstitialStep(const std::string& key) {
     if (VantoGames::Config::ConfigManager<GameConfig>::Instance()->GetConfig().enableVesk) {
-        ui_detail::GameReport2(false, RoleData::Instance().Data.CurrentLevel(), [key](bool showAd) {
-            if (showAd) VantoGames::ad::AdUtils::ShowAD(nullptr, key, true, nullptr, "pos3_full", nullptr);
-        });
-        return;
+        if (VESKPlugin* vesk = VESKPlugin::Instance()) {
+            vesk->game_report2(false, RoleData::Instance().Data.CurrentLevel(), [key](bool showAd) {
+                if (showAd)
+                    VantoGames::ad::AdUtils::ShowAD(nullptr, key, true, nullptr, "pos3_full", nullptr);
+            });
+            return;
+        }
     }
     VantoGames::ad::AdUtils::ShowAD(nullptr, key, true, nullptr, "pos3_full", nullptr);
 }

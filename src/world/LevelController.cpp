@@ -38,6 +38,8 @@ LevelController* LevelController::SpawnLevel(MapSpawner* map, int index) {
         if (!segment->spawnPrefab)
             platform::Log::Error("LevelController: the catalogue has no spawner template for layout type {}",
                                  type);
+        else
+            platform::Log::Info("level {} segment {}: layout type {}", map->level, index, type);
         if (sound) sound->ChangeBGM(sound->BGMNormal);
     } else {
         segment->spawnPrefab = params->rewardManagerPrefab;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,8 @@ TEST(GameSoundsTest, EffectsAreShortCleanAndDifferentFromEachOther) {
 }
 
 TEST(GameSoundsTest, TunesWrittenAsWavFilesReadBackWithTheirLengths) {
-    const auto dir = std::filesystem::temp_directory_path() / "pushrun-game-sounds";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pushrun-game-sounds-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (const AudioClipPtr& clip : {Sounds().BGMNormal, Sounds().BGMReward, Sounds().winClip}) {
         const std::string path = (dir / (clip->name() + ".wav")).string();

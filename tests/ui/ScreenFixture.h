@@ -2,6 +2,8 @@
 // A small game scene for the screens: the UI content registered, the scene's overlay, a catalogue
 // with the shipped skins, a sound manager, and helpers to tap and drag on the screens through the
 // scripted pointer.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,9 +41,9 @@ protected:
     }
 
     void SetUp() override {
-        dataDir_ =
-            std::filesystem::temp_directory_path() /
-            ("pushrun-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("pushrun-ui-" + std::to_string(::getpid()) + "-" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         // The ad SDK stand-in: ads load in half a second, a rewarded video lasts one.

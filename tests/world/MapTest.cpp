@@ -6,10 +6,10 @@
 #include <set>
 
 #include "WorldFixture.h"
-#include "content/GameSounds.h"
 #include "audio/SoundManager.h"
 #include "base/GlobalDelegate.h"
 #include "content/ContentRegistry.h"
+#include "content/GameSounds.h"
 #include "content/track/TrackContent.h"
 #include "data/RoleData.h"
 #include "platform/engine/GameObject.h"
@@ -104,17 +104,19 @@ TEST_F(MapTest, NormalMapLiesEndToEndWithItsTunnelAndStartPiece) {
 }
 
 TEST_F(MapTest, LayoutTypesAndMusicFollowThePositionOfTheSegment) {
+    // Three rounds of nine maps: the chance that a fair draw misses a value is below one in 10^7.
     std::set<int> second, third;
-    for (int level : {1, 2, 3, 5, 6, 7, 9, 10, 11}) {
-        MapSpawner* map = MapSpawner::LoadMap(level);
-        ASSERT_EQ(map->levels.size(), 3u) << level;
-        EXPECT_EQ(map->levels[0]->levelwho, 3);
-        second.insert(map->levels[1]->levelwho);
-        third.insert(map->levels[2]->levelwho);
-        EXPECT_EQ(map->levels[0]->spawnBase->gameObject()->name(), "FixationSpawn");
-        EXPECT_EQ(SoundManager::instance->currentBGM, SoundManager::instance->BGMNormal);
-        platform::DestroyImmediate(map->gameObject());
-    }
+    for (int round = 0; round < 3; ++round)
+        for (int level : {1, 2, 3, 5, 6, 7, 9, 10, 11}) {
+            MapSpawner* map = MapSpawner::LoadMap(level);
+            ASSERT_EQ(map->levels.size(), 3u) << level;
+            EXPECT_EQ(map->levels[0]->levelwho, 3);
+            second.insert(map->levels[1]->levelwho);
+            third.insert(map->levels[2]->levelwho);
+            EXPECT_EQ(map->levels[0]->spawnBase->gameObject()->name(), "FixationSpawn");
+            EXPECT_EQ(SoundManager::instance->currentBGM, SoundManager::instance->BGMNormal);
+            platform::DestroyImmediate(map->gameObject());
+        }
     EXPECT_TRUE(std::includes(std::set<int>{0, 3, 4}.begin(), std::set<int>{0, 3, 4}.end(), second.begin(),
                               second.end()));
     EXPECT_GE(second.size(), 2u);

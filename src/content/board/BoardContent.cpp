@@ -199,17 +199,6 @@ void RegisterBoardContent() {
     Resources::RegisterTemplateFactory(BoardPaths::RewardManager, [] {
         return Spawner<RewardSpawn>(BoardPaths::RewardManager, "RewardSpawn");
     });
-    // The moving and breaking kinds are not built yet: their layout types use the shaped layout.
-    for (int type : {0, 1, 2, 4}) {
-        Resources::RegisterTemplateFactory(m[type], [p = m[type], type] {
-            Log::Warning(
-                "spawner template \"{}\" (layout type {}) is not built yet; it lays out the fixation "
-                "layout instead",
-                p, type);
-            const std::string name = p.substr(p.rfind('/') + 1);
-            return Spawner<FixationSpawn>(p, name.c_str());
-        });
-    }
 }
 
 GameObject* CreateBoard() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/additions/AdditionArt.h"
 #include "content/track/ColorBarEffect.h"
 #include "content/ui/UiArt.h"
 #include "platform/engine/Engine.h"
@@ -242,8 +243,8 @@ void RegisterTrackContent() {
 
 namespace {
 // The catalogue's pictures by name: the skins' shop and reward pictures and board textures are the
-// UI art's ("Skins/Shop/3", "Skins/Reward/3", "Skins/Texture/3"); a power-up's reward picture is a
-// gift until the power-ups bring their own.
+// UI art's ("Skins/Shop/3", "Skins/Reward/3", "Skins/Texture/3"); a power-up's pictures, on the
+// track and on the reward screen, are its badge ("Additions/Magnetism").
 ::CatalogueAssets CataloguePictures() {
     ::CatalogueAssets assets;
     auto skinId = [](const std::string& name, const char* prefix) -> int {
@@ -258,9 +259,10 @@ namespace {
     assets.uiSprite = [skinId](const std::string& name) -> std::shared_ptr<platform::UiSprite> {
         if (int id = skinId(name, "Skins/Shop/"); id >= 0) return UiArt::SkinPicture(id, 192);
         if (int id = skinId(name, "Skins/Reward/"); id >= 0) return UiArt::SkinPicture(id, 320);
-        if (name.rfind("Additions/", 0) == 0) return UiArt::Gift(320);
+        if (name.rfind("Additions/", 0) == 0) return AdditionArt::UiSprite(name);
         return nullptr;
     };
+    assets.worldSprite = AdditionArt::WorldSprite;
     assets.texture = [skinId](const std::string& name) -> std::shared_ptr<platform::Texture2D> {
         if (int id = skinId(name, "Skins/Texture/"); id >= 0) return UiArt::SkinTexture(id);
         return nullptr;

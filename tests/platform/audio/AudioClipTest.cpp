@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,8 @@ using namespace platform;
 namespace {
 
 std::filesystem::path TempDir() {
-    auto dir = std::filesystem::temp_directory_path() / "pushrun-audio-clip-test";
+    auto dir =
+        std::filesystem::temp_directory_path() / ("pushrun-audio-clip-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }

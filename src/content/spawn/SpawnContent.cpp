@@ -1,0 +1,167 @@
+#include "content/spawn/SpawnContent.h"
+
+#include "flow/MainController.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/physics/ColliderShapes.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Color.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "spawn/BreakSpawn.h"
+#include "spawn/DoubleSpawn.h"
+#include "spawn/ScatterSpawn.h"
+#include "spawn/SingleSpawn.h"
+#include "spawn/SpawnKindLinks.h"
+#include "world/GlobalParams.h"
+#include "world/LevelController.h"
+#include "world/LevelParams.h"
+
+using namespace platform;
+using namespace SpawnKindLayout;
+
+namespace {
+
+GameObject* Shape(GameObject* parent, const char* name, PrimitiveType type, const Vec3& position,
+                  const Vec3& scale, std::shared_ptr<Material> material) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    go->AddComponent<MeshFilter>(Mesh::Builtin(type));
+    go->AddComponent<MeshRenderer>(std::move(material));
+    go->transform()->SetLocalPosition(position);
+    go->transform()->SetLocalScale(scale);
+    return go;
+}
+
+std::shared_ptr<Material> Lit(Color color, const char* name) {
+    auto m = Material::Create("Lit", color);
+    m->SetName(name);
+    return m;
+}
+
+// A spawner template: the kind and the trigger volume across the track where the board enters.
+template <class Kind>
+GameObject* Spawner(const char* path, const char* name, Kind** kind) {
+    GameObject* root = Resources::CreateTemplate(path, name);
+    *kind = root->AddComponent<Kind>();
+    auto* trigger = root->AddComponent<BoxCollider>();
+    trigger->SetIsTrigger(true);
+    trigger->SetSize({14.0f, 3.0f, 1.0f});
+    trigger->SetCenter({0, 1.5f, kTriggerZ});
+    return root;
+}
+
+// An emitter: a small flying saucer with a coloured light under it (it carries no collider; the
+// items it drops fall from under it).
+GameObject* Emitter(GameObject* spawner, const char* name, float x, Color light) {
+    GameObject* fly = GameObject::Create(name, spawner->transform());
+    fly->transform()->SetLocalPosition({x, kEmitterY, kEmitterZ});
+    Shape(fly, "Body", PrimitiveType::Sphere, {0, 0.25f, 0}, {1.6f, 0.7f, 1.6f},
+          Lit(Color32(220, 225, 235), "EmitterBody"));
+    Shape(fly, "Ring", PrimitiveType::Cylinder, {0, 0.1f, 0}, {2.6f, 0.08f, 2.6f},
+          Lit(Color32(70, 75, 90), "EmitterRing"));
+    // Two fins, so that the spin shows.
+    Shape(fly, "Fin", PrimitiveType::Cube, {1.35f, 0.1f, 0}, {0.6f, 0.12f, 0.3f}, Lit(light, "EmitterFin"));
+    Shape(fly, "Fin", PrimitiveType::Cube, {-1.35f, 0.1f, 0}, {0.6f, 0.12f, 0.3f}, Lit(light, "EmitterFin"));
+    Shape(fly, "Light", PrimitiveType::Sphere, {0, -0.12f, 0}, {0.7f, 0.35f, 0.7f},
+          Lit(light, "EmitterLight"));
+    return fly;
+}
+
+GameObject* Single() {
+    SingleSpawn* kind = nullptr;
+    GameObject* root = Spawner(SpawnKindPaths::Single, "SingleSpawn", &kind);
+    kind->fly = Emitter(root, "Fly", 0.0f, Color32(255, 200, 40));
+    return root;
+}
+
+GameObject* Double() {
+    DoubleSpawn* kind = nullptr;
+    GameObject* root = Spawner(SpawnKindPaths::Double, "DoubleSpawn", &kind);
+    // fly1 swings from its start to 11 units to the right, fly2 5 units to either side.
+    kind->fly1 = Emitter(root, "Fly1", -5.5f, Color32(60, 220, 255));
+    kind->fly2 = Emitter(root, "Fly2", 0.0f, Color32(255, 90, 200));
+    kind->color = Color32(60, 220, 255);
+    return root;
+}
+
+// The spinner: a kinematic cross of two bars low on the track, moved through the physics.
+GameObject* Scatter() {
+    ScatterSpawn* kind = nullptr;
+    GameObject* root = Spawner(SpawnKindPaths::Scatter, "ScatterSpawn", &kind);
+    GameObject* spinner = GameObject::Create("Scatter", root->transform());
+    spinner->transform()->SetLocalPosition({0, 0.45f, kEmitterZ - 1.0f});
+    auto* body = spinner->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    auto bars = Lit(Color32(250, 210, 50), "Spinner");
+    for (float yaw : {0.0f, 90.0f}) {
+        GameObject* bar = Shape(spinner, "Bar", PrimitiveType::Cube, {0, 0, 0}, {3.6f, 0.5f, 0.45f}, bars);
+        bar->transform()->SetLocalEulerAngles({0, yaw, 0});
+        bar->AddComponent<BoxCollider>();
+    }
+    Shape(spinner, "Hub", PrimitiveType::Cylinder, {0, 0.1f, 0}, {0.8f, 0.4f, 0.8f},
+          Lit(Color32(60, 60, 70), "Hub"));
+    kind->scatter = spinner;
+    return root;
+}
+
+GameObject* Break() {
+    BreakSpawn* kind = nullptr;
+    return Spawner(SpawnKindPaths::Break, "BreakSpawn", &kind);
+}
+
+// The release trigger of a block: a tall slab across the block's lane, some way before it, so that
+// the block the board releases lands ahead of the board (it falls for about half a second, while the
+// board covers five units) and bursts where the board can push its items on.
+GameObject* BreakCollider() {
+    GameObject* root = Resources::CreateTemplate(SpawnKindPaths::BreakCollider, "BreakCollider");
+    auto* volume = root->AddComponent<BoxCollider>();
+    volume->SetIsTrigger(true);
+    volume->SetSize({6.0f, 8.0f, 2.0f});
+    volume->SetCenter({0, -1.0f, -9.0f});
+    root->AddComponent<BreakItem>()->c = volume;
+    return root;
+}
+
+}  // namespace
+
+void ConnectSpawnKindLinks() {
+    SpawnKindLinks::advanceSpeed = [] {
+        GlobalParams* p = GlobalParams::instance();
+        return p ? p->advanceSpeed : 10.0f;
+    };
+    // Read from the controller in the scene, if there is one: asking for its instance would make one.
+    SpawnKindLinks::continuePassCount = [] {
+        const std::vector<MainController*> found = FindObjectsOfType<MainController>();
+        return found.empty() ? 0 : found.front()->ContinuePassCount();
+    };
+    SpawnKindLinks::segmentWidth = [](const SpawnBase& spawner) {
+        LevelController* segment = spawner.controller<LevelController>();
+        return segment ? segment->Width() : 10.0f;
+    };
+    SpawnKindLinks::breakPoints = [](int level, int index) {
+        std::vector<std::string> texts;
+        LevelParams* table = LevelParams::Instance();
+        if (!table) return texts;
+        const LevelInfo& info = table->GetData(level);
+        if (index < 0 || index >= static_cast<int>(info.difficulty.size())) return texts;
+        for (const TextAsset& file : info.difficulty[static_cast<std::size_t>(index)].points.breakPoints)
+            texts.push_back(file.text());
+        return texts;
+    };
+    SpawnKindLinks::breakCollider = []() -> GameObject* {
+        GlobalParams* p = GlobalParams::instance();
+        return p ? p->breakCollider.get() : nullptr;
+    };
+}
+
+void RegisterSpawnContent(Engine& /*engine*/) {
+    ConnectSpawnKindLinks();
+    Resources::RegisterTemplateFactory(SpawnKindPaths::Scatter, [] { return Scatter(); });
+    Resources::RegisterTemplateFactory(SpawnKindPaths::Single, [] { return Single(); });
+    Resources::RegisterTemplateFactory(SpawnKindPaths::Double, [] { return Double(); });
+    Resources::RegisterTemplateFactory(SpawnKindPaths::Break, [] { return Break(); });
+    Resources::RegisterTemplateFactory(SpawnKindPaths::BreakCollider, [] { return BreakCollider(); });
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The moving, scattered and breakable spawner kinds' content: the spawner templates of layout types
+// 0 scatter, 1 single, 2 double and 4 break (with their emitters, spinner and the trigger volume
+// where the board enters the segment), the release-trigger template of the break blocks, and the
+// connections of these kinds to the catalogue, the level table, the segments and the main
+// controller.
+#include <string>
+
+namespace platform {
+class Engine;
+}
+
+namespace SpawnKindPaths {
+inline constexpr const char* Scatter = "Prefabs/Spawn/ScatterSpawn";
+inline constexpr const char* Single = "Prefabs/Spawn/SingleSpawn";
+inline constexpr const char* Double = "Prefabs/Spawn/DoubleSpawn";
+inline constexpr const char* Break = "Prefabs/Spawn/BreakSpawn";
+inline constexpr const char* BreakCollider = "Prefabs/Items/BreakCollider";
+}  // namespace SpawnKindPaths
+
+// Where the spawner templates put things, in the spawner's local space (the spawner stands at the
+// segment's centre; the board enters the segment 34 units behind it).
+namespace SpawnKindLayout {
+inline constexpr float kTriggerZ = -30.0f;  // the trigger volume where the board enters
+inline constexpr float kEmitterZ = -28.0f;  // the emitters' and the spinner's start
+inline constexpr float kEmitterY = 4.0f;    // the emitters' flying height
+}  // namespace SpawnKindLayout
+
+void RegisterSpawnContent(platform::Engine& engine);
+// Connects the kinds to the catalogue, level table, segments and main controller (called by
+// RegisterSpawnContent).
+void ConnectSpawnKindLinks();

@@ -1,0 +1,73 @@
+#include "player/Addition.h"
+
+#include "data/RoleData.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/Collider.h"
+#include "player/AdditionEffects.h"
+#include "player/AdditionLinks.h"
+
+Addition* Addition::CreateAddition(platform::Transform* parent, const platform::Vec3& localPos) {
+    platform::GameObject* prefab =
+        AdditionLinks::additionalPrefab ? AdditionLinks::additionalPrefab() : nullptr;
+    if (!prefab) {
+        platform::Log::Warning("Addition: the catalogue has no pickup template; no pickup placed");
+        return nullptr;
+    }
+    platform::GameObject* made = platform::Instantiate(prefab, parent);
+    auto* pickup = made ? made->GetComponent<Addition>() : nullptr;
+    if (!pickup) {
+        platform::Log::Warning("Addition: pickup template \"{}\" carries no Addition", prefab->name());
+        if (made) platform::Destroy(made);
+        return nullptr;
+    }
+    made->transform()->SetLocalPosition(localPos);
+    pickup->additionType = RoleData::Instance().RandomItem();
+    pickup->ImageDisplay();
+    return pickup;
+}
+
+void Addition::ImageDisplay() {
+    if (platform::SpriteRenderer* renderer = image.get())
+        renderer->sprite = AdditionLinks::Property(additionType).spriteInWorld;
+}
+
+std::shared_ptr<AdditionEfficacy> Addition::ChoiceAddition(AdditionType type) {
+    const AdditionLinks::Entry entry = AdditionLinks::Property(type);
+    std::shared_ptr<AdditionEfficacy> effect;
+    switch (type) {
+        case AdditionType::DoubleBoard:
+        case AdditionType::SingleBoard:
+            effect = std::make_shared<RotateBoardEfficacy>();
+            break;
+        case AdditionType::SizeUp:
+            effect = std::make_shared<SizeUpEfficacy>();
+            break;
+        case AdditionType::WideAngle:
+            effect = std::make_shared<WideAngleEfficacy>();
+            break;
+        case AdditionType::Magnetism:
+            effect = std::make_shared<MagnetismEfficacy>();
+            break;
+        default:
+            platform::Log::Error("no exist tag!");
+            return nullptr;
+    }
+    effect->CreateEfficacy(entry.prefab);
+    return effect;
+}
+
+void Addition::Update() {
+    if (platform::SpriteRenderer* renderer = image.get())
+        renderer->transform()->Rotate({0, 0, kTurnSpeed * platform::Time::deltaTime()});
+}
+
+void Addition::OnTriggerEnter(platform::Collider* other) {
+    if (_taken || !other || !other->gameObject() || !other->gameObject()->CompareTag("Player")) return;
+    _taken = true;
+    if (std::shared_ptr<AdditionEfficacy> effect = ChoiceAddition(additionType)) effect->OnTrigger();
+    gameObject()->SetActive(false);
+    platform::Destroy(gameObject());
+}
