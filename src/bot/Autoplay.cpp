@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Picker.h"
+#include "spawn/BreakSpawn.h"
 #include "spawn/Item.h"
 #include "world/LevelController.h"
 
@@ -227,7 +228,17 @@ void Autoplay::Steer(Picker& picker) {
         if (p.z - z > steering_.LookAhead()) continue;  // not yet in view
         ahead.emplace_back(p.x, p.z - z);
     }
-    BotSteering::View view{x, wide, minX, maxX, std::move(ahead)};
+    // A floating block in view is worth the items it bursts into: the board drives under it to
+    // drop it.
+    std::vector<platform::Vec3> blocks;
+    for (BreakSpawnCell* block : platform::FindObjectsOfType<BreakSpawnCell>()) {
+        if (block->burst() || block->gameObject()->GetComponentInParent<LevelController>() != segment)
+            continue;
+        const platform::Vec3 p = block->transform()->position();
+        if (p.z - z < 1.5f || p.z - z > steering_.LookAhead()) continue;
+        blocks.emplace_back(p.x, p.z - z, static_cast<float>(std::max(1, block->breakCount)));
+    }
+    BotSteering::View view{x, wide, minX, maxX, std::move(ahead), std::move(blocks)};
     target_ = steering_.Decide(platform::Time::time(), view);
     const float range = maxX - minX;
     if (range <= 0) return;

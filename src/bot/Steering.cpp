@@ -7,6 +7,7 @@ namespace {
 
 constexpr float kCarryAhead = 1.4f;  // items this close in front of the board are being pushed
 constexpr float kEdgeKeep = 0.35f;   // keep a carried item this far inside the board's edge
+constexpr float kBlockHalf = 1.5f;   // the board drops a block when it passes this near its centre
 
 bool Carried(const BotSteering::View& v, const platform::Vec2& item) {
     return item.y >= -0.2f && item.y <= kCarryAhead && std::fabs(item.x - v.boardX) <= v.wide * 0.5f + 0.1f;
@@ -70,6 +71,12 @@ float BotSteering::BestCentre(const View& v, float lookAhead) {
         candidates.push_back(item.x - reach);
         candidates.push_back(item.x + reach);
     }
+    for (const platform::Vec3& block : v.blocks) {
+        if (block.y > lookAhead) continue;
+        candidates.push_back(block.x);
+        candidates.push_back(block.x - (half + kBlockHalf) + 0.2f);
+        candidates.push_back(block.x + (half + kBlockHalf) - 0.2f);
+    }
     float best = std::clamp(v.boardX, carryLo, carryHi);
     float bestScore = -1e9f;
     for (float c : candidates) {
@@ -81,6 +88,10 @@ float BotSteering::BestCentre(const View& v, float lookAhead) {
             // Nearer items weigh more: there is less time left to reach them; the reachable ones
             // (the board moves sideways about as fast as forward) count fully.
             score += 1.0f / (1.0f + std::max(0.0f, item.y) / 8.0f);
+        }
+        for (const platform::Vec3& block : v.blocks) {
+            if (block.y > lookAhead || std::fabs(block.x - c) > half + kBlockHalf) continue;
+            score += block.z / (1.0f + std::max(0.0f, block.y) / 8.0f);
         }
         score -= 0.02f * std::fabs(c - v.boardX);
         if (score > bestScore + 1e-4f) {

@@ -22,6 +22,9 @@ public:
         float wide = 0;                     // board width
         float minX = 0, maxX = 0;           // the range of the board centre between the side bars
         std::vector<platform::Vec2> items;  // x and distance ahead of the board's centre
+        // Floating blocks that drop when the board passes under them: x, distance ahead, and the
+        // items each bursts into.
+        std::vector<platform::Vec3> blocks;
     };
 
     explicit BotSteering(float skill = 0.5f, std::uint64_t seed = 1);

@@ -37,7 +37,7 @@ namespace {
 using platform::Vec2;
 
 BotSteering::View ViewOf(float boardX, std::vector<Vec2> items) {
-    return {boardX, 4, -3.85f, 3.85f, std::move(items)};
+    return {boardX, 4, -3.85f, 3.85f, std::move(items), {}};
 }
 
 TEST(BotSteeringTest, TheBoardGathersTheMostItemsWithoutLettingGoOfThoseItPushes) {
