@@ -75,7 +75,11 @@ void Picker::PushItem() {
     plate->transform()->SetLocalPosition({0, 0, kPushFrom});
     platform::Ref<platform::GameObject> ref(plate);
     auto complete = [ref] {
-        if (platform::GameObject* go = ref.get()) go->SetActive(false);
+        if (platform::GameObject* go = ref.get()) {
+            go->transform()->SetLocalPosition(
+                {0, 0, kPushTo});  // the stroke's end, whatever the last step saw
+            go->SetActive(false);
+        }
     };
     auto* body = plate->GetComponent<platform::Rigidbody>();
     if (!body) {
