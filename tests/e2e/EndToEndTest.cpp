@@ -178,10 +178,10 @@ TEST_F(EndToEnd, TheRewardMapAtLevelFourHasNoTargetAndPaysEveryItem) {
 }
 
 TEST_F(EndToEnd, ARestartAfterAFailureTakesBackTheGoldOfTheFailedMap) {
-    // A newcomer at level 60 fails the first map; the restart takes back what that attempt earned.
+    // A newcomer at level 61 fails the first map; the restart takes back what that attempt earned.
     // The gold at the end is the start's plus every attempt that was not restarted.
     const fs::path dir = Folder("restart");
-    WriteSave(dir, 60, 40);
+    WriteSave(dir, 61, 40);
     ASSERT_EQ(Run(dir, "--maps 2 --seed 1 --bot-skill 0"), 0) << ReadText(dir / "run.log");
     const nlohmann::json status = Json(dir / "status.json");
     const nlohmann::json& segments = status["autoplay"]["segments"];
