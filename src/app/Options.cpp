@@ -47,6 +47,12 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--record", o.recordFile,
                    "Write the run's input (pointer per frame, keys, seed, options) to FILE");
     cli.add_option("--replay", o.replayFile, "Play back an input recording made with --record");
+    cli.add_option("--autoplay-ads", o.autoplayAdsText,
+                   "With --autoplay: accept or decline the screens' ad offers (default decline)")
+        ->type_name("accept|decline");
+    cli.add_option("--autoplay-fail", o.autoplayFailText,
+                   "With --autoplay: fail the map of level N once (the bot stops steering on its first try)")
+        ->type_name("N");
 }
 
 std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t max) {
@@ -155,6 +161,23 @@ Validation ValidateOptions(AppOptions& o) {
         }
         if (!o.autoplay)
             v.warnings.push_back("--maps counts the autoplay bot's maps; ignored without --autoplay");
+    }
+    if (o.autoplayAdsText) {
+        if (*o.autoplayAdsText == "accept" || *o.autoplayAdsText == "decline")
+            o.autoplayAds = *o.autoplayAdsText;
+        else
+            v.errors.push_back("--autoplay-ads " + *o.autoplayAdsText + ": give accept or decline");
+        if (!o.autoplay)
+            v.warnings.push_back("--autoplay-ads answers for the autoplay bot; ignored without --autoplay");
+    }
+    if (o.autoplayFailText) {
+        if (const auto n = ParseCount(*o.autoplayFailText, 1'000'000); n && *n > 0)
+            o.autoplayFail = static_cast<int>(*n);
+        else
+            v.errors.push_back("--autoplay-fail " + *o.autoplayFailText +
+                               ": give a level number from 1 to 1000000");
+        if (!o.autoplay)
+            v.warnings.push_back("--autoplay-fail steers the autoplay bot; ignored without --autoplay");
     }
     if (o.headless && !o.screenshot.empty())
         v.errors.push_back(

@@ -65,6 +65,8 @@ int Play(const app::AppOptions& opt, long long& ran) {
         Autoplay& bot = Autoplay::Start(opt.maps);
         bot.SetSkill(opt.botSkill, opt.seed);
         bot.observeOnly = !opt.replayFile.empty();
+        bot.acceptAds = opt.autoplayAds == "accept";
+        bot.failLevel = opt.autoplayFail;
         RunStatus::Get().autoplay = [&bot] { return bot.StatusJson(); };
     }
     if (!opt.replayFile.empty()) StartReplay(replay);

@@ -26,6 +26,11 @@ public:
     void FixedUpdate() override;
     void LateUpdate() override;
 
+    // The dispatcher runs before every other component of a hook (the clock manager included), so
+    // in one physics step the state machine ticks before the timers, whichever was made first.
+    static constexpr int kExecutionOrder = -200;
+    int ExecutionOrder() const override { return kExecutionOrder; }
+
 private:
     platform::Action _update;
     platform::Action _fixedUpdate;

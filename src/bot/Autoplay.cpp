@@ -11,11 +11,13 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/sdk/Mediation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Picker.h"
 #include "spawn/BreakSpawn.h"
 #include "spawn/Item.h"
+#include "ui/NoAdNotice.h"
 #include "world/LevelController.h"
 
 namespace {
@@ -24,6 +26,7 @@ Autoplay* g_current = nullptr;
 
 constexpr float kEdgeMargin = 24.0f;  // pixels: the finger lifts before it reaches a screen edge
 constexpr int kTapEvery = 30;         // frames between taps on a screen that waits for one
+constexpr int kCloseDelay = 20;       // frames between an ad's close button showing and the tap on it
 
 float FingerY() {
     return platform::Screen::height() * 0.3f;
@@ -115,6 +118,13 @@ void Autoplay::Frame() {
     }
     if (quitting_) return;
 
+    const bool notice = !platform::FindObjectsOfType<NoAdNotice>().empty();
+    if (notice && !noticeShowing_) {
+        ++noAdNotices;
+        platform::Log::Info("autoplay: no ad to show");
+    }
+    noticeShowing_ = notice;
+
     if (observeOnly) {
         if (now == GameState::Play) {
             platform::GameObject* board = platform::GameObject::Find("Player");
@@ -123,8 +133,8 @@ void Autoplay::Frame() {
         return;
     }
 
-    // An advertisement on screen is closed first, whatever the game's state.
-    if (input_->pending() == 0 && framesInState_ % kTapEvery == kTapEvery - 1 && TapButton({"Close"})) return;
+    // A full-screen ad covers the game, whatever its state: only the ad is handled.
+    if (WatchAd()) return;
 
     if (now == GameState::Play) {
         platform::GameObject* board = platform::GameObject::Find("Player");
@@ -138,8 +148,50 @@ void Autoplay::Frame() {
     TapThrough(now);
 }
 
+bool Autoplay::WatchAd() {
+    auto* agent = engine_->FindService<platform::sdk::MediationAgent>();
+    const auto* overlay = agent && agent->fullScreenAdShowing() ? &*agent->screen().overlay : nullptr;
+    if (!overlay) {
+        if (closeTapped_) {
+            closeTapped_ = false;
+            ++adsClosed;
+            if (closingRewarded_) ++rewardedClosed;
+            platform::Log::Info("autoplay: ad closed ({} so far)", adsClosed);
+        }
+        closeShownFrames_ = 0;
+        return false;
+    }
+    if (holding_) {
+        input_->ClearQueue();
+        input_->Release();
+        holding_ = false;
+    }
+    if (!overlay->closeAvailable) {
+        closeShownFrames_ = 0;
+        return true;
+    }
+    // A moment to see the button, then a tap on its middle; again after a while if the ad stays.
+    if (++closeShownFrames_ % kTapEvery == kCloseDelay % kTapEvery && closeShownFrames_ >= kCloseDelay &&
+        input_->pending() == 0) {
+        const platform::sdk::AdRect& r = overlay->closeButton;
+        Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+        closeTapped_ = true;
+        closingRewarded_ = overlay->kind == platform::sdk::AdOverlayKind::RewardedVideo;
+    }
+    return true;
+}
+
+bool Autoplay::ThrowingThisMap() const {
+    return failLevel > 0 && !failDone_ && RoleData::Instance().Data.CurrentLevel() == failLevel;
+}
+
 void Autoplay::OnStateChange(GameState from, GameState to) {
     MainController* main = MainController::Instance();
+    offerTried_ = false;
+    if (to == GameState::Fail && ThrowingThisMap()) {
+        failDone_ = true;
+        platform::Log::Info("autoplay: level {} failed on purpose", failLevel);
+    }
     if (from == GameState::Judge && (to == GameState::JudgeWaitToGame || to == GameState::Fail)) {
         Segment s;
         s.level = RoleData::Instance().Data.CurrentLevel();
@@ -154,6 +206,24 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         segments.push_back(s);
         platform::Log::Info("autoplay: level {} segment {}: {} of {} items ({} offered, layout {})", s.level,
                             s.segment, s.scored, s.target, s.offered, s.layout);
+    }
+    if (to == GameState::Fail) {
+        Revive r;
+        r.level = RoleData::Instance().Data.CurrentLevel();
+        r.failedSegment = main->Level();
+        r.goldAtFail = RoleData::Instance().Data.Gold;
+        revives.push_back(r);
+        rewardedAtFail_ = rewardedClosed;
+    }
+    if (to == GameState::Play && !revives.empty() && revives.back().resumedSegment < 0) {
+        Revive& r = revives.back();
+        r.resumedSegment = main->Level();
+        r.goldAtResume = RoleData::Instance().Data.Gold;
+        r.afterRewardedAd = rewardedClosed > rewardedAtFail_;
+        platform::Log::Info(
+            "autoplay: play resumed on level {} segment {} with {} gold ({} at the failure{})",
+            RoleData::Instance().Data.CurrentLevel(), r.resumedSegment, r.goldAtResume, r.goldAtFail,
+            r.afterRewardedAd ? ", after a rewarded ad" : "");
     }
     bool mapEnded = false;
     if (to == GameState::Fail) {
@@ -240,6 +310,17 @@ void Autoplay::Steer(Picker& picker) {
     }
     BotSteering::View view{x, wide, minX, maxX, std::move(ahead), std::move(blocks)};
     target_ = steering_.Decide(platform::Time::time(), view);
+    if (ThrowingThisMap()) {
+        // Heads for the side bar with fewer items near it, so that the segment misses its target.
+        const float reach = wide * 0.5f + 0.5f;
+        int nearMin = 0, nearMax = 0;
+        for (const platform::Vec2& item : view.items) {
+            nearMin += std::fabs(item.x - minX) <= reach;
+            nearMax += std::fabs(item.x - maxX) <= reach;
+        }
+        target_ = nearMin <= nearMax ? minX : maxX;
+    }
+
     const float range = maxX - minX;
     if (range <= 0) return;
     const float dx = steering_.StepTowards(target_, view, Picker::kMaxStep);
@@ -265,17 +346,28 @@ void Autoplay::TapThrough(GameState state) {
             if (framesInState_ % 90 == 20) input_->Drag({w * 0.4f, h * 0.3f}, {w * 0.6f, h * 0.3f}, 12);
             break;
         case GameState::Fail:
-            if (framesInState_ >= 60 && framesInState_ % kTapEvery == 0)
+            if (framesInState_ >= 60 && framesInState_ % kTapEvery == 0 && !TakeOffer("Revive"))
                 TapButton({"NoThanks", "Restart", "Revive", "Continue"});
             break;
         case GameState::Wait:
-            if (framesInState_ >= 60 && framesInState_ % kTapEvery == 0 &&
+            if (framesInState_ >= 60 && framesInState_ % kTapEvery == 0 && !TakeOffer("GetIt") &&
                 !TapButton({"Continue", "NoThanks", "Next", "Skip", "Close"}))
                 Tap({w * 0.5f, h * 0.5f});  // the plain success screen goes on at a tap anywhere
             break;
         default:
             break;
     }
+}
+
+// With ads accepted, the offer's button once per showing of its screen; when no ad comes of it
+// the screen stays and the plain way is taken next.
+bool Autoplay::TakeOffer(const std::string& button) {
+    if (!acceptAds || offerTried_) return false;
+    offerTried_ = true;
+    if (!TapButton({button})) return false;
+    ++adOffersTaken;
+    platform::Log::Info("autoplay: ad offer taken ({})", button);
+    return true;
 }
 
 bool Autoplay::TapButton(const std::vector<std::string>& preferred) {
@@ -304,6 +396,9 @@ std::string Autoplay::StatusJson() const {
     out["mapsCompleted"] = mapsCompleted;
     out["mapsFailed"] = mapsFailed;
     out["skinsBought"] = skinsBought;
+    out["adOffersTaken"] = adOffersTaken;
+    out["adsClosed"] = adsClosed;
+    out["noAdNotices"] = noAdNotices;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Segment& s : segments)
         list.push_back({{"level", s.level},
@@ -314,5 +409,14 @@ std::string Autoplay::StatusJson() const {
                         {"layout", s.layout},
                         {"passed", s.passed}});
     out["segments"] = list;
+    nlohmann::ordered_json revived = nlohmann::ordered_json::array();
+    for (const Revive& r : revives)
+        revived.push_back({{"level", r.level},
+                           {"failedSegment", r.failedSegment},
+                           {"goldAtFail", r.goldAtFail},
+                           {"resumedSegment", r.resumedSegment},
+                           {"goldAtResume", r.goldAtResume},
+                           {"afterRewardedAd", r.afterRewardedAd}});
+    out["revives"] = revived;
     return out.dump();
 }

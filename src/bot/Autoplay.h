@@ -7,6 +7,13 @@
 //   turns the sideways distance it wants into pixels of movement, at most one full board step a
 //   physics step, and lifts and touches down again when the finger nears a screen edge);
 // - on the result screens it taps the button that goes on (or the screen itself).
+// - the screens' ad offers (the fail screen's revive, the reward screen's prize) it takes when
+//   `acceptAds` is set and declines otherwise; when an offer finds no ad (the no-ad notice
+//   shows) it takes the plain way on;
+// - a full-screen ad it leaves alone until its close button shows (a rewarded video's after the
+//   countdown), then taps that button, as a person would;
+// - with `failLevel` set it stops steering (heads away from the items) on that level's map until
+//   the map first fails there, then plays it on from the revive.
 // It counts maps completed (the success screen closed) and failed (the fail screen opened), and
 // the items scored in each judged segment; with a map limit it ends the run once that many maps
 // were completed or failed in total. Everything follows the game's seeded random source and the
@@ -48,13 +55,30 @@ public:
     Autoplay();
     ~Autoplay() override;
 
+    // A failure and the play that followed it.
+    struct Revive {
+        int level = 0;
+        int failedSegment = 0;
+        int goldAtFail = 0;
+        int resumedSegment = -1;  // -1 until play resumed
+        int goldAtResume = 0;
+        bool afterRewardedAd = false;  // a rewarded video was watched to its close in between
+    };
+
     int mapLimit = 0;
     // Only watches and counts (a replay feeds the input): the same report, no input of its own.
     bool observeOnly = false;
+    bool acceptAds = false;
+    int failLevel = 0;  // 0: never fail on purpose
+    int adsClosed = 0;  // full-screen ads the bot closed by their close button
+    int adOffersTaken = 0;
+    int noAdNotices = 0;
     int mapsCompleted = 0;
     int mapsFailed = 0;
     int skinsBought = 0;
     std::vector<Segment> segments;
+    std::vector<Revive> revives;
+    int rewardedClosed = 0;  // of adsClosed, the rewarded videos
 
     // The "autoplay" member of the status file, as JSON text.
     std::string StatusJson() const;
@@ -72,6 +96,10 @@ private:
     // On the main menu between maps: the shop visit (ShopVisit.cpp); true while it goes on.
     bool VisitShop();
     void TapThrough(GameState state);
+    // Handles a full-screen ad on screen; false when there is none.
+    bool WatchAd();
+    bool TakeOffer(const std::string& button);
+    bool ThrowingThisMap() const;
     bool TapButton(const std::vector<std::string>& preferred);
     void Tap(platform::Vec2 at);
     LevelController* CurrentSegment(const Picker& picker) const;
@@ -98,4 +126,12 @@ private:
     std::set<std::uint64_t> seen_;  // instance ids
     int seenLayout_ = -1;
     bool quitting_ = false;
+    // Ads and offers.
+    int closeShownFrames_ = 0;  // frames the ad's close button has been on screen
+    bool closeTapped_ = false;
+    bool closingRewarded_ = false;
+    int rewardedAtFail_ = 0;
+    bool offerTried_ = false;     // the open offer screen's ad was asked for already
+    bool noticeShowing_ = false;  // the no-ad notice was up last frame
+    bool failDone_ = false;       // the map of failLevel has failed once
 };

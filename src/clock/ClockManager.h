@@ -7,9 +7,9 @@
 // The lists share ownership of each registered timer, so callers may drop what a factory returned.
 // A timer not owned by a std::shared_ptr (made by its constructor on the stack, say) is registered
 // without ownership and must outlive its registration.
+#include "base/MonoSington.h"
 #include "clock/ClockMode.h"
 #include "clock/IRegisterClock.h"
-#include "base/MonoSington.h"
 #include "platform/engine/Callback.h"
 
 namespace Tarvel2::Clock {
@@ -28,6 +28,9 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+
+    // Timers run right after the frame dispatcher and before the other components of a hook.
+    int ExecutionOrder() const override { return -100; }
 
 private:
     platform::CallbackList<float>* ListOf(ClockMode mode);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/OptimizeUpdate.h"
 #include "clock/ClockContinuous.h"
 #include "clock/ClockManager.h"
 #include "clock/ClockRepetition.h"
@@ -231,3 +232,22 @@ TEST_F(ClockManagerTest, ATimerBoundToADestroyedComponentNeverFires) {
     engine.Step(10);
     EXPECT_EQ(kept->rang, 1);
 }
+
+namespace {
+
+// The state machine ticks on the dispatcher's physics-step list and the judging delay is a clock
+// timer: within one step the dispatcher runs first, whichever of the two was made first.
+TEST(ClockOrder, TheFrameDispatcherRunsBeforeTheTimersWhicheverWasMadeFirst) {
+    Engine engine;
+    Trace trace;
+    ClockManager::Instance()->clockFixedUpdate +=
+        platform::Callback<float>(&trace, [&trace](float) { trace.push_back("clock"); });
+    OptimizeUpdate::Instance()->RegisterFixedUpdate(
+        platform::Callback<>(&trace, [&trace] { trace.push_back("dispatcher"); }));
+    engine.Run(10);
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace[0], "dispatcher");
+    EXPECT_EQ(trace[1], "clock");
+}
+
+}  // namespace

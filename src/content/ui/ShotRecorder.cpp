@@ -13,6 +13,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Window.h"
+#include "platform/sdk/Mediation.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
 
@@ -42,15 +43,47 @@ struct Recorder {
     int segmentKey = -1;
     double segmentStart = 0;
     bool segmentTaken = true;
+    // A full-screen ad: taken once it is up, and a rewarded video again once its close button shows.
+    bool adShown = false;
+    bool adCloseTaken = false;
+    double adDue = 0;
 
     void Take(const std::string& name) {
         const std::string path = fmt::format("{}/{:02}-{}.png", folder, ++order, name);
         platform::ScreenCapture::CaptureScreenshot(path);
     }
 
+    void TickAd(double now) {
+        using platform::sdk::AdOverlayKind;
+        auto* agent = platform::Engine::Current().FindService<platform::sdk::MediationAgent>();
+        const auto* ad = agent && agent->fullScreenAdShowing() ? &*agent->screen().overlay : nullptr;
+        if (!ad) {
+            adShown = false;
+            adDue = 0;
+            return;
+        }
+        if (!adShown) {
+            adShown = true;
+            adCloseTaken = false;
+            adDue = now + kSettle;
+        }
+        const char* kind = ad->kind == AdOverlayKind::Interstitial    ? "Interstitial"
+                           : ad->kind == AdOverlayKind::RewardedVideo ? "RewardedVideo"
+                                                                      : "Landing";
+        if (adDue > 0 && now >= adDue) {
+            adDue = 0;
+            Take(fmt::format("Ad-{}", kind));
+        }
+        if (adDue == 0 && ad->kind == AdOverlayKind::RewardedVideo && ad->closeAvailable && !adCloseTaken) {
+            adCloseTaken = true;
+            Take(fmt::format("Ad-{}-Close", kind));
+        }
+    }
+
     void Tick() {
         if (!Tarvel2::Ui::UiManager::Instance()) return;
         const double now = platform::Time::realtimeSinceStartup();
+        TickAd(now);
         for (std::size_t i = 0; i < kScreens.size(); ++i) {
             platform::GameObject* screen = UiManager::Instance()->GetUi(kScreens[i].first);
             const bool open = screen && screen->activeInHierarchy();

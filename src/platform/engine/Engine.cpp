@@ -77,12 +77,22 @@ void Engine::RunFrame() {
 
     Time::unscaledDeltaTime_ = static_cast<float>(dt);
     Time::unscaledTime_ += dt;
-    const double capped = std::min(dt, static_cast<double>(Time::maximumDeltaTime_));
+    // A paused application sees no game time pass (and so runs no fixed steps).
+    const double capped =
+        applicationPaused_ ? 0.0 : std::min(dt, static_cast<double>(Time::maximumDeltaTime_));
+    const double timeBefore = Time::time_;
     Time::deltaTime_ = static_cast<float>(capped * Time::timeScale_);
     Time::time_ += capped * Time::timeScale_;
     ++Time::frameCount_;
 
+    const bool pausedBefore = applicationPaused_;
     RunHooks(Phase::Input);
+    // A pause raised by this frame's input (a minimised window, a tap that opens a full-screen ad)
+    // holds the game from this frame on.
+    if (applicationPaused_ && !pausedBefore) {
+        Time::time_ = timeBefore;
+        Time::deltaTime_ = 0;
+    }
     RunStarts();
 
     while (Time::fixedTime_ + Time::fixedDeltaTime_ <= Time::time_ + kFixedEpsilon) {
@@ -173,6 +183,7 @@ void Engine::RunHooks(Phase phase) {
 }
 
 void Engine::SendApplicationPause(bool paused) {
+    applicationPaused_ = paused;
     const auto comps = components_;
     for (const auto& c : comps)
         if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);

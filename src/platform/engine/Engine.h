@@ -76,9 +76,15 @@ public:
     int AddHook(Phase phase, std::function<void()> fn, int order = 0);
     void RemoveHook(int id);
 
-    // Application events, from the window layer: components hear them through their hooks,
-    // other listeners through these lists.
+    // Application events, from the window layer (and from a full-screen ad): components hear them
+    // through their hooks, other listeners through these lists.
     void SendApplicationPause(bool paused);
+    // True from SendApplicationPause(true) to SendApplicationPause(false). While it holds, the game
+    // is held as a phone holds a paused app: scaled time stands still (deltaTime is 0, time and
+    // fixedTime do not advance), so no fixed steps and no physics run, and routines and timers on
+    // game time wait. Unscaled time, Update, the hooks (input, user interface, an ad's overlay)
+    // and real-time waits keep running.
+    bool applicationPaused() const { return applicationPaused_; }
     void SendApplicationFocus(bool focused);
     CallbackList<bool> onApplicationPause;
     CallbackList<bool> onApplicationFocus;
@@ -161,6 +167,7 @@ private:
     EngineOptions options_;
     Engine* previous_ = nullptr;
     bool quit_ = false;
+    bool applicationPaused_ = false;
     std::function<double()> clock_;
     double lastClock_ = -1;
 

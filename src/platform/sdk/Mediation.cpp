@@ -60,6 +60,18 @@ MediationAgent& MediationAgent::Instance() {
 MediationAgent::MediationAgent(Engine& engine) : engine_(engine), record_(DataPath("mediation-calls.jsonl")) {
     updateHook_ = engine_.AddHook(Phase::Update, [this] { Tick(); });
     renderHook_ = engine_.AddHook(Phase::Render, [this] { Render(); });
+    // After the window's events, before the frame's fixed steps.
+    inputHook_ = engine_.AddHook(
+        Phase::Input,
+        [this] {
+            if (!reraise_) return;
+            reraise_ = false;
+            if (overlay_ && !engine_.applicationPaused()) {
+                raisedPause_ = false;
+                RaisePause();
+            }
+        },
+        2000);
     Resources::RegisterTemplateFactory(kEventReceiverPath, [] {
         GameObject* root = Engine::Current().CreateTemplateRoot("MediationEvents");
         root->AddComponent<MediationEventReceiver>();
@@ -70,6 +82,7 @@ MediationAgent::MediationAgent(Engine& engine) : engine_(engine), record_(DataPa
 MediationAgent::~MediationAgent() {
     engine_.RemoveHook(updateHook_);
     engine_.RemoveHook(renderHook_);
+    engine_.RemoveHook(inputHook_);
 }
 
 void MediationAgent::Record(const std::string& call, nlohmann::json detail) {
@@ -309,7 +322,32 @@ void MediationAgent::HideBanner() {
 
 void MediationAgent::OnApplicationPause(bool paused) {
     Record("onApplicationPause", {{"paused", paused}});
+    // The pause this agent raises for its own overlay holds the game, not the ad: the overlay's
+    // countdown and the SDK's timers run on while it is up.
+    if (raising_) return;
+    // The player left the app (or came back): the ad's clock stops (and goes on) with it.
     paused_ = paused;
+    // Back in the app with the ad still up: the game stays held behind it.
+    if (!paused && overlay_ && raisedPause_) reraise_ = true;
+}
+
+void MediationAgent::RaisePause() {
+    if (raisedPause_ || engine_.applicationPaused()) return;
+    raisedPause_ = true;
+    raising_ = true;
+    engine_.SendApplicationPause(true);
+    raising_ = false;
+}
+
+void MediationAgent::LiftPause() {
+    reraise_ = false;
+    if (!raisedPause_) return;
+    raisedPause_ = false;
+    // Left paused while the player is away from the app.
+    if (!engine_.applicationPaused() || paused_) return;
+    raising_ = true;
+    engine_.SendApplicationPause(false);
+    raising_ = false;
 }
 
 void MediationAgent::CloseAd() {
@@ -363,6 +401,8 @@ void MediationAgent::OpenOverlay(AdOverlayKind kind, const std::string& placemen
     pressed_ = Target::None;
     UpdateLayout();
     Log::Info("mediation: showing {} \"{}\" for placement {}", KindName(kind), o.creative, placement);
+    // As on a phone, the game underneath is paused while a full-screen ad covers it.
+    RaisePause();
 }
 
 void MediationAgent::FinishOverlay(bool byUser) {
@@ -398,6 +438,8 @@ void MediationAgent::FinishOverlay(bool byUser) {
     }
     // A video that finished loading while this ad was on screen was not announced then.
     if (rewardedLoaded_) ReportAvailability(true);
+    // The game resumes before the close events above reach it (they are dispatched next frame).
+    LiftPause();
 }
 
 void MediationAgent::UpdateLayout() {

@@ -13,7 +13,9 @@
 // rewarded videos), a banner at the top or bottom, and a landing screen after a banner click.
 // The pointer (platform::Input) clicks them: a press and release inside the same target. The
 // Escape key (the device's back button) closes a full-screen ad at any time; a rewarded video
-// closed before its end gives no reward. The drawing is left to an IAdOverlayView.
+// closed before its end gives no reward. The drawing is left to an IAdOverlayView. While a
+// full-screen ad is up the application is paused (Engine::SendApplicationPause), as a phone
+// pauses a game behind an ad, and it resumes when the ad closes.
 //
 // Rewarded videos load by themselves after Init and again after each show; availability changes
 // arrive as events. Interstitials load on request; banners on LoadBanner.
@@ -31,11 +33,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/storage/JsonLines.h"
 #include "platform/engine/Callback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdk/MediationTypes.h"
+#include "platform/storage/JsonLines.h"
 
 namespace platform::sdk {
 
@@ -90,7 +92,12 @@ public:
     void LoadBanner(const BannerSize& size, int position);
     void DisplayBanner();
     void HideBanner();
+    // The application's pause, as the game's pause hook passes it on. While a full-screen ad is
+    // up the agent itself has paused the application (from the show until the close), so that the
+    // game holds underneath; that pause does not stop the ad. A pause from outside (the player
+    // leaves the app) stops the ad's clock and the SDK's timers until the resume.
     void OnApplicationPause(bool paused);
+    bool pausedApplication() const { return raisedPause_; }
 
     MediationEvents& events() { return events_; }
 
@@ -137,6 +144,8 @@ private:
     void BannerAttempt(int generation);
     void AddTimer(double delay, std::function<void()> fire);
     void ReportAvailability(bool available);
+    void RaisePause();
+    void LiftPause();
     void OpenOverlay(AdOverlayKind kind, const std::string& placement, double duration);
     void FinishOverlay(bool byUser);
     void UpdateLayout();
@@ -147,6 +156,7 @@ private:
     Engine& engine_;
     int updateHook_ = 0;
     int renderHook_ = 0;
+    int inputHook_ = 0;
     MediationEvents events_;
     MediationSettings settings_;
     JsonLinesFile record_;
@@ -159,6 +169,9 @@ private:
     std::vector<std::string> units_;
     bool debug_ = false;
     bool paused_ = false;
+    bool raisedPause_ = false;  // the application pause is this agent's, for its overlay
+    bool raising_ = false;      // inside the agent's own pause or resume
+    bool reraise_ = false;      // the player came back while the overlay is up
     int adsShown_ = 0;
 
     std::vector<Timer> timers_;

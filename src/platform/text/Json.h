@@ -15,10 +15,12 @@
 // only text that is not JSON, or is not an object, fails the read.
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -56,10 +58,34 @@ struct ReadScope {
 void FieldProblem(std::string_view field, std::string_view problem);
 void LogFailure(std::string_view what, std::string_view problem);
 
+// Whether a JSON number fits the integer type T (the conversion itself would wrap it, or for a
+// fraction beyond the range be undefined).
+template <class T>
+bool FitsInteger(const JsonValue& v) {
+    using Limits = std::numeric_limits<T>;
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+    if (v.is_number_integer()) {
+        const auto n = v.get<std::int64_t>();
+        return n >= static_cast<std::int64_t>(Limits::min()) &&
+               (n < 0 || static_cast<std::uint64_t>(n) <= static_cast<std::uint64_t>(Limits::max()));
+    }
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        return d > static_cast<double>(Limits::min()) - 1.0 && d < static_cast<double>(Limits::max()) + 1.0;
+    }
+    return true;  // not a number: the conversion reports the wrong type
+}
+
 template <class T>
 void ReadField(const JsonValue& j, const char* name, T& member) {
     const auto it = j.find(name);
     if (it == j.end() || it->is_null()) return;
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if (!FitsInteger<T>(*it)) {
+            FieldProblem(name, "the number " + it->dump() + " is out of range");
+            return;
+        }
+    }
     try {
         T value = member;  // nested records keep their own initial values
         it->get_to(value);
@@ -120,12 +146,12 @@ std::string Write(const T& record, int indent = -1) {
 #define PUSHRUN_JSON_WRITE_FIELD(field) pushrun_json_j[#field] = pushrun_json_t.field;
 
 // Declares the JSON fields of a record type (public members); use it in the type's namespace.
-#define PUSHRUN_JSON_RECORD(Type, ...)                                                    \
-    inline void from_json(const ::nlohmann::json& pushrun_json_j, Type& pushrun_json_t) { \
-        ::platform::Json::detail::RequireObject(pushrun_json_j);                          \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_READ_FIELD, __VA_ARGS__))   \
-    }                                                                                     \
-    inline void to_json(::nlohmann::json& pushrun_json_j, const Type& pushrun_json_t) {   \
-        pushrun_json_j = ::nlohmann::json::object();                                      \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_WRITE_FIELD, __VA_ARGS__))  \
+#define PUSHRUN_JSON_RECORD(Type, ...)                                                                     \
+    [[maybe_unused]] inline void from_json(const ::nlohmann::json& pushrun_json_j, Type& pushrun_json_t) { \
+        ::platform::Json::detail::RequireObject(pushrun_json_j);                                           \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_READ_FIELD, __VA_ARGS__))                    \
+    }                                                                                                      \
+    [[maybe_unused]] inline void to_json(::nlohmann::json& pushrun_json_j, const Type& pushrun_json_t) {   \
+        pushrun_json_j = ::nlohmann::json::object();                                                       \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(PUSHRUN_JSON_WRITE_FIELD, __VA_ARGS__))                   \
     }

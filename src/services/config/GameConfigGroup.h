@@ -1,5 +1,6 @@
 #pragma once
 // The top level of the remote document: the alternative configurations, each tagged with a label.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct GameConfigGroup {
 
     // The draw of GetConfigByLabel for a given r in 0..99.
     T PickByRatio(int r) const {
-        int sum = 0;
+        // 64 bits: the ratios come from the remote document and may add up beyond an int.
+        std::int64_t sum = 0;
         for (const T& c : configs) {
             sum += c.getLabelRatio();
             if (r < sum) return c;

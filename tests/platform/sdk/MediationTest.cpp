@@ -454,6 +454,39 @@ TEST_F(Mediation, PauseStopsTheClockOfAnAd) {
                                "rewardedEnded"}));
 }
 
+TEST_F(Mediation, AFullScreenAdPausesTheApplicationUntilItClosesEvenAcrossAnOutsidePause) {
+    Start({{"loadDelay", 0}, {"rewardedSeconds", 2}});
+    int pauses = 0, resumes = 0;
+    engine->onApplicationPause += {engine.get(), [&](bool paused) {
+                                       (paused ? pauses : resumes)++;
+                                       // Passed on as the game's pause hook does.
+                                       agent().OnApplicationPause(paused);
+                                   }};
+    Frame();
+    agent().ShowRewardedVideo("Revive");
+    EXPECT_TRUE(engine->applicationPaused());
+    EXPECT_EQ(pauses, 1);
+    Seconds(1);
+    EXPECT_NEAR(agent().screen().overlay->secondsLeft, 1.0, 0.02) << "its own pause does not stop the ad";
+
+    // The player leaves the app and comes back: the ad waits meanwhile, the game stays held.
+    engine->SendApplicationPause(true);
+    Seconds(3);
+    EXPECT_NEAR(agent().screen().overlay->secondsLeft, 1.0, 0.02);
+    engine->SendApplicationPause(false);
+    Frame();
+    EXPECT_TRUE(engine->applicationPaused());
+    Seconds(1.05);
+    ASSERT_TRUE(agent().screen().overlay->closeAvailable);
+    agent().CloseAd();
+    EXPECT_FALSE(engine->applicationPaused());
+    EXPECT_EQ(pauses, 3);
+    EXPECT_EQ(resumes, 2);
+    Frame();
+    EXPECT_EQ(Heard(), (Events{"available:true", "rewardedOpened", "available:false", "rewardedStarted",
+                               "rewardedEnded", "rewarded:Revive", "rewardedClosed", "available:true"}));
+}
+
 TEST_F(Mediation, TheViewIsToldWhatToDrawEachFrame) {
     Start({{"loadDelay", 0}});
     RecordingView view;

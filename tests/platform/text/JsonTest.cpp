@@ -76,6 +76,22 @@ TEST(JsonTest, AMemberOfTheWrongTypeIsSkippedWithAWarning) {
             << field;
 }
 
+TEST(JsonTest, ANumberOutOfTheIntegerRangeIsSkippedWithAWarning) {
+    for (const char* number : {"4294967294", "-2147483649", "1e300", "-3e9"}) {
+        LogCapture log;
+        Settings s;
+        ASSERT_TRUE(
+            Json::ReadInto(std::string(R"({"changeBallLevelNum": )") + number + "}", s, "Remote config"));
+        EXPECT_EQ(s.changeBallLevelNum, 10) << number;
+        EXPECT_EQ(log.Count(LogLevel::Warning, "Remote config: field \"changeBallLevelNum\""), 1) << number;
+    }
+    Settings s;
+    ASSERT_TRUE(
+        Json::ReadInto(R"({"changeBallLevelNum": -2147483648, "adLoadMaxTime": -9007199254740993})", s));
+    EXPECT_EQ(s.changeBallLevelNum, INT32_MIN);
+    EXPECT_EQ(s.adLoadMaxTime, -9007199254740993ll);
+}
+
 TEST(JsonTest, TextThatIsNotAnObjectFailsAndLeavesTheRecordAlone) {
     for (const char* text : {"", "{\"changeBallLevelNum\": 3", "[1, 2]", "42", "<html>"}) {
         LogCapture log;
