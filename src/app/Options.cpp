@@ -41,6 +41,12 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
                  "Windowed: fixed 1/60 s frames instead of real time (repeatable screenshots)");
     cli.add_flag("--autoplay", o.autoplay, "A bot plays the game through the input layer");
     cli.add_option("--maps", o.mapsText, "With --autoplay: end the run once N maps were completed or failed");
+    cli.add_option("--bot-skill", o.botSkill,
+                   "With --autoplay: the bot's skill, 0 (newcomer) to 1 (strong player)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    cli.add_option("--record", o.recordFile,
+                   "Write the run's input (pointer per frame, keys, seed, options) to FILE");
+    cli.add_option("--replay", o.replayFile, "Play back an input recording made with --record");
     cli.add_option("--autoplay-ads", o.autoplayAdsText,
                    "With --autoplay: accept or decline the screens' ad offers (default decline)")
         ->type_name("accept|decline");

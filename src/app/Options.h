@@ -35,6 +35,9 @@ struct AppOptions {
     // The autoplay bot plays the run; with maps > 0 the run ends after that many maps.
     bool autoplay = false;
     int maps = 0;
+    float botSkill = 0.5f;   // the bot's skill, 0 (a newcomer) to 1 (a strong player)
+    std::string recordFile;  // the run's input is written here when it ends
+    std::string replayFile;  // a recording played back in place of the bot's or the player's input
     // The bot's answer to the screens' ad offers: "accept" or "decline".
     std::string autoplayAds = "decline";
     int autoplayFail = 0;  // the bot fails this level's map once (0: never)

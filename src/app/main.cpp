@@ -8,13 +8,17 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
 #include "app/Stop.h"
+#include "balance/Balance.h"
 #include "bot/Autoplay.h"
+#include "bot/Replay.h"
 #include "content/GameScene.h"
 #include "content/track/TrackContent.h"
 #include "content/ui/ShotRecorder.h"
@@ -35,6 +39,8 @@
 #endif
 
 namespace {
+
+RecordedRun replay;  // the recording given with --replay
 
 // The engine, the scene and the frame loop; returns the exit code and the frames run in `ran`. The
 // scene is gone when it returns, so that the run's last log line comes after everything it wrote.
@@ -58,14 +64,28 @@ int Play(const app::AppOptions& opt, long long& ran) {
     BuildGameScene();
     if (opt.autoplay) {
         Autoplay& bot = Autoplay::Start(opt.maps);
+        bot.SetSkill(opt.botSkill, opt.seed);
+        bot.observeOnly = !opt.replayFile.empty();
         bot.acceptAds = opt.autoplayAds == "accept";
         bot.failLevel = opt.autoplayFail;
         RunStatus::Get().autoplay = [&bot] { return bot.StatusJson(); };
+    }
+    if (!opt.replayFile.empty()) StartReplay(replay);
+    InputRecorder* recorder = nullptr;
+    if (!opt.recordFile.empty()) {
+        recorder = &engine.Service<InputRecorder>();
+        recorder->run.seed = opt.seed;
+        recorder->run.maps = opt.autoplay ? opt.maps : 0;
+        recorder->run.botSkill = opt.botSkill;
     }
 
     // Run at the end of the run, in order, with the number of frames run.
     std::vector<std::function<void(long long)>> atStop;
     int exitCode = 0;
+    if (recorder)
+        atStop.push_back([&](long long) {
+            if (!recorder->Write(opt.recordFile)) exitCode = 1;
+        });
     if (!opt.statusFile.empty())
         atStop.push_back([&](long long frames) {
             if (!RunStatus::Write(opt.statusFile, frames, opt.seed)) exitCode = 1;
@@ -162,6 +182,8 @@ int Play(const app::AppOptions& opt, long long& ran) {
 
 int main(int argc, char** argv) {
     using namespace platform;
+    // `pushrun balance ...`: the level-balance report, which runs this executable once per map.
+    if (argc > 1 && std::string(argv[1]) == "balance") return balance::Main(argc - 1, argv + 1, argv[0]);
 
     // ---- options ----
     app::AppOptions opt;
@@ -182,6 +204,23 @@ int main(int argc, char** argv) {
     // From here on SIGINT/SIGTERM end the run at the end of the current frame.
     app::InstallStopHandlers();
 
+    if (!opt.replayFile.empty()) {
+        // The recording brings the seed and the options that shape the run; the bot only watches.
+        std::ifstream in(opt.replayFile, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!in || !RecordedRun::FromJson(text.str(), replay, error)) {
+            Log::Error("--replay {}: {}", opt.replayFile, in ? error : "cannot read the file");
+            return 2;
+        }
+        opt.seed = replay.seed;
+        opt.maps = replay.maps;
+        opt.botSkill = replay.botSkill;
+        opt.autoplay = replay.maps > 0 || opt.autoplay;
+        if (opt.frames == 0 && replay.maps == 0) opt.frames = static_cast<long long>(replay.frames.size());
+        Log::Info("replay: {} frames from {}, seed {}", replay.frames.size(), opt.replayFile, replay.seed);
+    }
     Resources::SetRoot(opt.resources);
     Random::Seed(opt.seed);
     if (opt.mute) {

@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Picker.h"
+#include "spawn/BreakSpawn.h"
 #include "spawn/Item.h"
 #include "ui/NoAdNotice.h"
 #include "world/LevelController.h"
@@ -38,6 +39,11 @@ Autoplay& Autoplay::Start(int maps) {
     bot.mapLimit = maps;
     platform::Log::Info("autoplay: on{}", maps > 0 ? fmt::format(", ends after {} maps", maps) : "");
     return bot;
+}
+
+void Autoplay::SetSkill(float skill, std::uint64_t seed) {
+    steering_ = BotSteering(skill, seed);
+    platform::Log::Info("autoplay: skill {:.2f}", steering_.skill());
 }
 
 Autoplay* Autoplay::Current() {
@@ -119,6 +125,14 @@ void Autoplay::Frame() {
     }
     noticeShowing_ = notice;
 
+    if (observeOnly) {
+        if (now == GameState::Play) {
+            platform::GameObject* board = platform::GameObject::Find("Player");
+            if (Picker* picker = board ? board->GetComponent<Picker>() : nullptr) Observe(*picker);
+        }
+        return;
+    }
+
     // A full-screen ad covers the game, whatever its state: only the ad is handled.
     if (WatchAd()) return;
 
@@ -185,9 +199,13 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         s.scored = main->levelScore;
         s.target = main->CurrentTarget();
         s.passed = to == GameState::JudgeWaitToGame;
+        s.offered = static_cast<int>(seen_.size());
+        s.layout = seenLayout_;
+        seen_.clear();
+        seenSegment_ = nullptr;
         segments.push_back(s);
-        platform::Log::Info("autoplay: level {} segment {}: {} of {} items", s.level, s.segment, s.scored,
-                            s.target);
+        platform::Log::Info("autoplay: level {} segment {}: {} of {} items ({} offered, layout {})", s.level,
+                            s.segment, s.scored, s.target, s.offered, s.layout);
     }
     if (to == GameState::Fail) {
         Revive r;
@@ -221,13 +239,34 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
     if (mapEnded && mapLimit > 0 && mapsCompleted + mapsFailed >= mapLimit) {
         platform::Log::Info("autoplay: {} maps played, the run ends", mapsCompleted + mapsFailed);
         quitting_ = true;
-        input_->ClearQueue();
-        input_->Release();
+        if (!observeOnly) {
+            input_->ClearQueue();
+            input_->Release();
+        }
         engine_->RequestQuit();
+    }
+    if (to == GameState::Init && mapsCompleted + mapsFailed > 0) {
+        shopDone_ = shopOpened_ = boughtThisVisit_ = false;
     }
 }
 
+LevelController* Autoplay::Observe(Picker& picker) {
+    LevelController* segment = CurrentSegment(picker);
+    if (!segment) return nullptr;
+    if (segment != seenSegment_) {
+        seenSegment_ = segment;
+        seen_.clear();
+        seenLayout_ = segment->levelwho;
+    }
+    for (Item* item : platform::FindObjectsOfType<Item>())
+        if (item->gameObject()->GetComponentInParent<LevelController>() == segment)
+            seen_.insert(item->instanceId());
+    return segment;
+}
+
 void Autoplay::Steer(Picker& picker) {
+    LevelController* segment = Observe(picker);
+    if (observeOnly) return;
     const float width = static_cast<float>(platform::Screen::width());
     const double fixedTime = platform::Time::fixedTime();
     if (!holding_) {
@@ -243,7 +282,6 @@ void Autoplay::Steer(Picker& picker) {
     if (fixedTime != lastFixedTime_) basePointerX_ = pointerX_;
     lastFixedTime_ = fixedTime;
 
-    LevelController* segment = CurrentSegment(picker);
     if (!segment || !segment->leftBar || !segment->rightBar) return;
     const float x = picker.transform()->position().x;
     const float z = picker.transform()->position().z;
@@ -256,15 +294,27 @@ void Autoplay::Steer(Picker& picker) {
         if (item->scored() || item->gameObject()->GetComponentInParent<LevelController>() != segment)
             continue;
         const platform::Vec3 p = item->transform()->position();
-        if (p.z < z - 0.2f) continue;  // behind the board's front: out of reach
+        if (p.z < z - 0.2f) continue;                   // behind the board's front: out of reach
+        if (p.z - z > steering_.LookAhead()) continue;  // not yet in view
         ahead.emplace_back(p.x, p.z - z);
     }
-    target_ = ChooseTarget(x, wide, minX, maxX, ahead);
+    // A floating block in view is worth the items it bursts into: the board drives under it to
+    // drop it.
+    std::vector<platform::Vec3> blocks;
+    for (BreakSpawnCell* block : platform::FindObjectsOfType<BreakSpawnCell>()) {
+        if (block->burst() || block->gameObject()->GetComponentInParent<LevelController>() != segment)
+            continue;
+        const platform::Vec3 p = block->transform()->position();
+        if (p.z - z < 1.5f || p.z - z > steering_.LookAhead()) continue;
+        blocks.emplace_back(p.x, p.z - z, static_cast<float>(std::max(1, block->breakCount)));
+    }
+    BotSteering::View view{x, wide, minX, maxX, std::move(ahead), std::move(blocks)};
+    target_ = steering_.Decide(platform::Time::time(), view);
     if (ThrowingThisMap()) {
         // Heads for the side bar with fewer items near it, so that the segment misses its target.
         const float reach = wide * 0.5f + 0.5f;
         int nearMin = 0, nearMax = 0;
-        for (const platform::Vec2& item : ahead) {
+        for (const platform::Vec2& item : view.items) {
             nearMin += std::fabs(item.x - minX) <= reach;
             nearMax += std::fabs(item.x - maxX) <= reach;
         }
@@ -273,7 +323,7 @@ void Autoplay::Steer(Picker& picker) {
 
     const float range = maxX - minX;
     if (range <= 0) return;
-    const float dx = std::clamp(target_ - x, -Picker::kMaxStep, Picker::kMaxStep);
+    const float dx = steering_.StepTowards(target_, view, Picker::kMaxStep);
     const float px = basePointerX_ + dx / (range * Picker::HorizontalSpeed()) * width;
     if (px < kEdgeMargin || px > width - kEdgeMargin) {
         // Out of room: lift the finger and touch down again in the middle.
@@ -291,6 +341,7 @@ void Autoplay::TapThrough(GameState state) {
     const float h = static_cast<float>(platform::Screen::height());
     switch (state) {
         case GameState::Init:
+            if (VisitShop()) break;
             // A drag across the main menu starts play.
             if (framesInState_ % 90 == 20) input_->Drag({w * 0.4f, h * 0.3f}, {w * 0.6f, h * 0.3f}, 12);
             break;
@@ -344,6 +395,7 @@ std::string Autoplay::StatusJson() const {
     nlohmann::ordered_json out;
     out["mapsCompleted"] = mapsCompleted;
     out["mapsFailed"] = mapsFailed;
+    out["skinsBought"] = skinsBought;
     out["adOffersTaken"] = adOffersTaken;
     out["adsClosed"] = adsClosed;
     out["noAdNotices"] = noAdNotices;
@@ -353,6 +405,8 @@ std::string Autoplay::StatusJson() const {
                         {"segment", s.segment},
                         {"scored", s.scored},
                         {"target", s.target},
+                        {"offered", s.offered},
+                        {"layout", s.layout},
                         {"passed", s.passed}});
     out["segments"] = list;
     nlohmann::ordered_json revived = nlohmann::ordered_json::array();

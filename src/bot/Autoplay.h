@@ -19,10 +19,12 @@
 // were completed or failed in total. Everything follows the game's seeded random source and the
 // virtual clock, so a seed gives the same run.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/GameState.h"
+#include "bot/Steering.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Math.h"
 
@@ -40,11 +42,15 @@ public:
         int scored = 0;
         int target = 0;
         bool passed = false;
+        int offered = 0;  // items of the segment the bot saw
+        int layout = -1;  // the segment's layout type
     };
 
     // Starts the bot on the current engine; `maps` 0 plays on without a limit.
     static Autoplay& Start(int maps);
     static Autoplay* Current();
+    // The bot's skill (0 to 1, see BotSteering) and the seed of its own random source.
+    void SetSkill(float skill, std::uint64_t seed);
 
     Autoplay();
     ~Autoplay() override;
@@ -60,6 +66,8 @@ public:
     };
 
     int mapLimit = 0;
+    // Only watches and counts (a replay feeds the input): the same report, no input of its own.
+    bool observeOnly = false;
     bool acceptAds = false;
     int failLevel = 0;  // 0: never fail on purpose
     int adsClosed = 0;  // full-screen ads the bot closed by their close button
@@ -67,6 +75,7 @@ public:
     int noAdNotices = 0;
     int mapsCompleted = 0;
     int mapsFailed = 0;
+    int skinsBought = 0;
     std::vector<Segment> segments;
     std::vector<Revive> revives;
     int rewardedClosed = 0;  // of adsClosed, the rewarded videos
@@ -83,6 +92,9 @@ private:
     void Frame();
     void OnStateChange(GameState from, GameState to);
     void Steer(Picker& picker);
+    LevelController* Observe(Picker& picker);
+    // On the main menu between maps: the shop visit (ShopVisit.cpp); true while it goes on.
+    bool VisitShop();
     void TapThrough(GameState state);
     // Handles a full-screen ad on screen; false when there is none.
     bool WatchAd();
@@ -104,6 +116,15 @@ private:
     float basePointerX_ = 0;  // the pointer x the last physics step saw
     double lastFixedTime_ = -1;
     float target_ = 0;
+    BotSteering steering_;
+    // The shop visit of the current main menu.
+    bool shopDone_ = true;  // no visit before the first map
+    bool shopOpened_ = false;
+    bool boughtThisVisit_ = false;
+    // The items seen in the current segment.
+    const LevelController* seenSegment_ = nullptr;
+    std::set<std::uint64_t> seen_;  // instance ids
+    int seenLayout_ = -1;
     bool quitting_ = false;
     // Ads and offers.
     int closeShownFrames_ = 0;  // frames the ad's close button has been on screen

@@ -70,14 +70,33 @@ void Picker::PushItem() {
     platform::GameObject* plate = pushGameObject.get();
     if (!plate) return;
     platform::Tween::Kill(plate->transform());
+    platform::Tween::Kill(this);
     plate->SetActive(true);
     plate->transform()->SetLocalPosition({0, 0, kPushFrom});
     platform::Ref<platform::GameObject> ref(plate);
-    platform::Tween::LocalMove(plate->transform(), {0, 0, kPushTo}, kPushTime)
+    auto complete = [ref] {
+        if (platform::GameObject* go = ref.get()) {
+            go->transform()->SetLocalPosition(
+                {0, 0, kPushTo});  // the stroke's end, whatever the last step saw
+            go->SetActive(false);
+        }
+    };
+    auto* body = plate->GetComponent<platform::Rigidbody>();
+    if (!body) {
+        platform::Tween::LocalMove(plate->transform(), {0, 0, kPushTo}, kPushTime)
+            .SetEase(platform::Ease::OutQuad)
+            .OnComplete(complete);
+        return;
+    }
+    // A kinematic plate moves through the physics, so the step gives it the velocity that pushes.
+    platform::Ref<platform::Rigidbody> bodyRef(body);
+    platform::Tween::Value(this, kPushFrom, kPushTo, kPushTime,
+                           [this, bodyRef](float z) {
+                               if (platform::Rigidbody* b = bodyRef.get())
+                                   b->MovePosition(transform()->TransformPoint({0, 0, z}));
+                           })
         .SetEase(platform::Ease::OutQuad)
-        .OnComplete([ref] {
-            if (platform::GameObject* go = ref.get()) go->SetActive(false);
-        });
+        .OnComplete(complete);
 }
 
 std::shared_ptr<platform::Material> Picker::GetPlayerMaterial() {

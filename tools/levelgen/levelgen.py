@@ -243,13 +243,22 @@ def progress(level):
     return min(1.0, math.log1p(level - 1) / math.log1p(199))
 
 
+# Tuned with the balance report (`pushrun balance`, skill 0.5): the bot pushes in about 40 % of a
+# small shaped layout, a quarter of a large one and a fifth of an emitter's stream, so the targets
+# rise by level in a straight line, slowly, and the emitter segment asks for least.
+TARGET_START = 3      # the shaped and break segments' target at level 1 ...
+TARGET_STEP = 0.25    # ... and what it gains per level
+EMITTER_START = 2     # the emitter segment's target at level 1 (the emitters drop target + 10 and more)
+EMITTER_STEP = 0.1
+SHARE_START = 0.22    # the part of a shape the player must push in, at level 1 ...
+SHARE_SPAN = 0.2      # ... and what it gains by level 200
+
+
 def target(level, position):
-    """The segment target: 5 at level 1, about 75 (80 for the emitters) at level 200."""
-    p = progress(level)
+    """The segment target: 3 (2 for the emitters) at level 1, rising by a quarter (a tenth) a level."""
     if position == 2:
-        return int(12 + 68 * p)
-    base = 5 + 70 * p ** 1.5
-    return int(base * (1.1 if position == 1 else 1.0))
+        return int(EMITTER_START + EMITTER_STEP * (level - 1))
+    return int(TARGET_START + TARGET_STEP * (level - 1))
 
 
 def choose_shapes(graph_counts, wanted_target, share, index, shift):
@@ -269,7 +278,7 @@ def build_table(graph_counts, break_names, reward_names):
     for index, max_level in enumerate(level_breaks()):
         level = previous  # the first level this entry serves
         previous = max_level
-        share = 0.35 + 0.4 * progress(level)  # the part of a shape the player must push in
+        share = SHARE_START + SHARE_SPAN * progress(level)  # the part of a shape the player must push in
         scores = [target(level, k) for k in range(3)]
         files0 = choose_shapes(graph_counts, scores[0], share, index, 0)
         files1 = choose_shapes(graph_counts, scores[1], share, index, 3)

@@ -75,8 +75,14 @@ GameObject* Board() {
     GameObject* right = GameObject::Create("Right", root->transform());
     right->transform()->SetLocalPosition({kBoardWidth * 0.5f, 0, 0});
 
-    // The push plate: a thin solid slab that sweeps forward from the board during one stroke.
+    // The push plate: a thin solid slab that sweeps forward from the board during one stroke. It is
+    // a kinematic body of its own, moved through the physics, so that it carries the velocity
+    // that shoves the items in front of it (a moving part of the board's own shape would only
+    // teleport through them).
     GameObject* push = GameObject::Create("Push", root->transform());
+    auto* pushBody = push->AddComponent<Rigidbody>();
+    pushBody->SetIsKinematic(true);
+    pushBody->SetUseGravity(false);
     auto* plate = push->AddComponent<BoxCollider>();
     plate->SetSize({kBoardWidth - 0.2f, kBoardHeight * 0.8f, 0.3f});
     AddShape(push, "PushMesh", PrimitiveType::Cube, {kBoardWidth - 0.2f, kBoardHeight * 0.8f, 0.3f},

@@ -22,6 +22,8 @@ public:
     static int touchCount() { return held_ ? 1 : 0; }
     // Keys by SDL key name ("Escape", "F12", "S", "Space").
     static bool GetKeyDown(const std::string& key) { return keysDown_.count(key) > 0; }
+    // Every key that went down this frame (an input recording keeps them).
+    static const std::set<std::string>& KeysDown() { return keysDown_; }
 
     // Called by the feeding source at the start of a frame with the pointer's state now and the
     // keys that went down since the last frame. A press and release within one frame still

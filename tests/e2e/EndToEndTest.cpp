@@ -1,0 +1,269 @@
+// End-to-end runs: the game's executable, headless, with the autoplay bot; each test runs it in a
+// fresh data folder and reads the status file and the save file it leaves.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGame = std::string(PUSHRUN_BINARY_DIR) + "/bin/pushrun";
+const std::string kDevServer = std::string(PUSHRUN_BINARY_DIR) + "/bin/pushrun-devserver";
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The dev server as a child process on a free port of 127.0.0.1; stopped when this goes.
+class DevServer {
+public:
+    // Serves the game's own remote document, with the web game centre switched off in every
+    // variant: its hand-over keeps the loading bar up until the centre's page has loaded, which
+    // this test does not bring.
+    explicit DevServer(const fs::path& dir) {
+        const fs::path from = fs::path(PUSHRUN_BINARY_DIR) / "bin" / "resources";
+        fs::create_directories(dir / "serve" / "Configs");
+        fs::create_directories(dir / "serve" / "Remote");
+        fs::copy_file(from / "Configs" / "AppConfig.json", dir / "serve" / "Configs" / "AppConfig.json");
+        nlohmann::json remote =
+            nlohmann::json::parse(ReadText(from / "Remote" / "GameConfig.json"), nullptr, false);
+        if (remote.contains("configs"))
+            for (auto& c : remote["configs"]) c["enableVesk"] = false;
+        std::ofstream(dir / "serve" / "Remote" / "GameConfig.json") << remote.dump(2);
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            const std::string resources = (dir / "serve").string();
+            const std::string log = (dir / "devserver.log").string();
+            execl(kDevServer.c_str(), kDevServer.c_str(), "--port", "0", "--resources", resources.c_str(),
+                  "--log", log.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        // "pushrun-devserver listening on http://127.0.0.1:PORT"
+        std::string line;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        close(out[0]);
+        const auto colon = line.rfind(':');
+        if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
+    }
+    ~DevServer() { Stop(); }
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    fs::path Folder(const std::string& name) {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        fs::path dir = fs::temp_directory_path() / "pushrun_e2e" / (std::string(info->name()) + "_" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        return dir;
+    }
+    // Runs the game in `dir` (its data folder, status file, log and input recording, so that a
+    // failing run can be replayed); returns the exit code.
+    int Run(const fs::path& dir, const std::string& options, bool bot = true) {
+        const std::string cmd = kGame + " --headless" + (bot ? " --autoplay" : "") + " --data-dir " +
+                                dir.string() + " --status-file " + (dir / "status.json").string() +
+                                " --record " + (dir / "input.json").string() + " " + options + " > " +
+                                (dir / "run.log").string() + " 2>&1";
+        return std::system(cmd.c_str());
+    }
+    static void WriteSave(const fs::path& dir, int level, int gold) {
+        std::ofstream(dir / "save.json") << nlohmann::json{{"CurrentLevel", level}, {"Gold", gold}}.dump();
+    }
+    static int Scored(const nlohmann::json& segments, std::size_t from = 0) {
+        int n = 0;
+        for (std::size_t i = from; i < segments.size(); ++i) n += segments[i]["scored"].get<int>();
+        return n;
+    }
+    static nlohmann::json Json(const fs::path& path) {
+        return nlohmann::json::parse(ReadText(path), nullptr, false);
+    }
+};
+
+TEST_F(EndToEnd, TheRunRepeatsBitForBitWithTheSameSeed) {
+    const fs::path a = Folder("a"), b = Folder("b");
+    ASSERT_EQ(Run(a, "--maps 3 --seed 7"), 0) << ReadText(a / "run.log");
+    ASSERT_EQ(Run(b, "--maps 3 --seed 7"), 0) << ReadText(b / "run.log");
+    const std::string status = ReadText(a / "status.json");
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status, ReadText(b / "status.json"));
+    EXPECT_EQ(ReadText(a / "save.json"), ReadText(b / "save.json"));
+    EXPECT_EQ(fs::exists(a / "save.json"), fs::exists(b / "save.json"));
+}
+
+TEST_F(EndToEnd, AReplayEndsInTheSameStateAsTheRecordedRun) {
+    const fs::path a = Folder("recorded"), b = Folder("replayed");
+    ASSERT_EQ(Run(a, "--maps 2 --seed 3"), 0) << ReadText(a / "run.log");
+    ASSERT_EQ(Run(b, "--replay " + (a / "input.json").string(), false), 0) << ReadText(b / "run.log");
+    const std::string status = ReadText(a / "status.json");
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(status, ReadText(b / "status.json"));
+    EXPECT_EQ(ReadText(a / "save.json"), ReadText(b / "save.json"));
+    // The replay's own recording is the same input again.
+    EXPECT_EQ(ReadText(a / "input.json"), ReadText(b / "input.json"));
+}
+
+TEST_F(EndToEnd, AReplayRefusesAFileThatIsNoRecording) {
+    const fs::path dir = Folder("bad");
+    std::ofstream(dir / "bad.json") << R"({"frames": "none"})";
+    EXPECT_NE(Run(dir, "--replay " + (dir / "bad.json").string(), false), 0);
+    EXPECT_NE(ReadText(dir / "run.log").find("not an input recording"), std::string::npos);
+}
+
+TEST_F(EndToEnd, TheSaveFileHoldsTheLevelReachedAndTheGoldEarned) {
+    const fs::path dir = Folder("run");
+    ASSERT_EQ(Run(dir, "--maps 4 --seed 1"), 0) << ReadText(dir / "run.log");
+    const nlohmann::json status = Json(dir / "status.json");
+    ASSERT_TRUE(status.is_object()) << ReadText(dir / "status.json");
+    const nlohmann::json& bot = status["autoplay"];
+    const int completed = bot["mapsCompleted"];
+    EXPECT_EQ(completed + bot["mapsFailed"].get<int>(), 4);
+    EXPECT_EQ(status["currentLevel"].get<int>(), 1 + completed);
+    // Every item scored is a piece of gold; a restart takes back what the failed map gave.
+    int scored = 0;
+    for (const auto& s : bot["segments"]) scored += s["scored"].get<int>();
+    EXPECT_GT(scored, 0);
+    EXPECT_LE(status["gold"].get<int>(), scored);
+    if (completed > 0) {
+        const nlohmann::json save = Json(dir / "save.json");
+        ASSERT_TRUE(save.is_object()) << ReadText(dir / "save.json");
+        EXPECT_EQ(save["CurrentLevel"].get<int>(), 1 + completed);
+        EXPECT_GT(save["Gold"].get<int>(), 0);
+    }
+}
+
+TEST_F(EndToEnd, TheRewardMapAtLevelFourHasNoTargetAndPaysEveryItem) {
+    const fs::path dir = Folder("reward");
+    WriteSave(dir, 4, 0);
+    ASSERT_EQ(Run(dir, "--maps 1 --seed 1"), 0) << ReadText(dir / "run.log");
+    const nlohmann::json status = Json(dir / "status.json");
+    const nlohmann::json& segments = status["autoplay"]["segments"];
+    ASSERT_EQ(segments.size(), 1u) << status.dump();
+    EXPECT_EQ(segments[0]["target"].get<int>(), 0);
+    EXPECT_TRUE(segments[0]["passed"].get<bool>());
+    EXPECT_GT(segments[0]["offered"].get<int>(), 50);
+    const nlohmann::json save = Json(dir / "save.json");
+    EXPECT_EQ(save["CurrentLevel"].get<int>(), 5);
+    EXPECT_EQ(save["Gold"].get<int>(), Scored(segments));
+}
+
+TEST_F(EndToEnd, ARestartAfterAFailureTakesBackTheGoldOfTheFailedMap) {
+    // A newcomer at level 61 fails the first map; the restart takes back what that attempt earned.
+    // The gold at the end is the start's plus every attempt that was not restarted.
+    const fs::path dir = Folder("restart");
+    WriteSave(dir, 61, 40);
+    ASSERT_EQ(Run(dir, "--maps 2 --seed 1 --bot-skill 0"), 0) << ReadText(dir / "run.log");
+    const nlohmann::json status = Json(dir / "status.json");
+    const nlohmann::json& segments = status["autoplay"]["segments"];
+    int kept = 0, attempt = 0, restarts = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        attempt += segments[i]["scored"].get<int>();
+        const bool last = i + 1 == segments.size();
+        if (!segments[i]["passed"].get<bool>() && !last) {
+            attempt = 0;  // restarted
+            ++restarts;
+        } else if (last || segments[i + 1]["segment"].get<int>() == 0) {
+            kept += attempt;
+            attempt = 0;
+        }
+    }
+    ASSERT_GE(restarts, 1) << status.dump();
+    EXPECT_EQ(status["gold"].get<int>(), 40 + kept);
+}
+
+TEST_F(EndToEnd, TheBotBuysTheCheapestSkinItCanAffordBetweenMaps) {
+    const fs::path dir = Folder("shop");
+    WriteSave(dir, 2, 450);
+    ASSERT_EQ(Run(dir, "--maps 2 --seed 1"), 0) << ReadText(dir / "run.log");
+    const nlohmann::json status = Json(dir / "status.json");
+    EXPECT_EQ(status["autoplay"]["skinsBought"].get<int>(), 1) << status.dump();
+    EXPECT_NE(ReadText(dir / "run.log").find("autoplay: buys skin 1 for 300 gold"), std::string::npos);
+}
+
+TEST_F(EndToEnd, TheRemoteConfigurationComesFromTheDevServerAndTheGameRunsOnWithoutIt) {
+    const fs::path dir = Folder("online"), offline = Folder("offline");
+    DevServer server(dir);
+    ASSERT_GT(server.port(), 0);
+    const std::string url = "--config-url \"http://127.0.0.1:" + std::to_string(server.port()) +
+                            "/config/pushrun/{0}/GameConfig.json?t={1}\"";
+    ASSERT_EQ(Run(dir, "--maps 1 --seed 1 " + url), 0) << ReadText(dir / "run.log");
+    EXPECT_EQ(Json(dir / "status.json")["configState"], "loaded") << ReadText(dir / "run.log");
+    EXPECT_NE(ReadText(dir / "devserver.log").find("GameConfig.json"), std::string::npos);
+
+    // The server gone: the game plays on with the initial values, still asking now and then.
+    server.Stop();
+    ASSERT_EQ(Run(offline, "--maps 1 --seed 1 " + url), 0) << ReadText(offline / "run.log");
+    const nlohmann::json status = Json(offline / "status.json");
+    EXPECT_EQ(status["configState"], "waiting");
+    EXPECT_EQ(status["autoplay"]["mapsCompleted"].get<int>() + status["autoplay"]["mapsFailed"].get<int>(),
+              1);
+}
+
+TEST_F(EndToEnd, ABetterBotScoresMoreItems) {
+    // Skill changes how the bot plays: over the same seeds the strong bot pushes in more items.
+    int scored[2] = {0, 0};
+    const char* skills[2] = {"0", "1"};
+    for (int k = 0; k < 2; ++k)
+        for (int seed = 1; seed <= 3; ++seed) {
+            const fs::path dir = Folder(std::string("skill") + skills[k] + "_" + std::to_string(seed));
+            std::ofstream(dir / "save.json") << R"({"CurrentLevel": 3, "Gold": 0})";
+            ASSERT_EQ(Run(dir, "--maps 1 --seed " + std::to_string(seed) + " --bot-skill " + skills[k]), 0);
+            const nlohmann::json status = Json(dir / "status.json");
+            for (const auto& s : status["autoplay"]["segments"]) scored[k] += s["scored"].get<int>();
+        }
+    EXPECT_GT(scored[1], scored[0]);
+}
+
+TEST_F(EndToEnd, TheBalanceReportWritesItsTableAndChart) {
+    const fs::path dir = Folder("report");
+    const std::string cmd = kGame + " balance --levels 1-2 --seeds 2 --skill 0.5 --jobs 4 --out " +
+                            dir.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadText(dir / "out.txt");
+    std::istringstream csv(ReadText(dir / "balance.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "level,segment,layout_type,target,items_offered,items_scored,pass_rate");
+    int rows = 0, mapRows = 0;
+    while (std::getline(csv, line)) {
+        ++rows;
+        if (line.find(",map,") != std::string::npos) ++mapRows;
+    }
+    EXPECT_EQ(mapRows, 2);
+    EXPECT_GE(rows, 4);
+    const std::string png = ReadText(dir / "balance.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_NE(ReadText(dir / "out.txt").find("balance: levels 1-2, 2 seeds"), std::string::npos);
+}
+
+}  // namespace
