@@ -239,7 +239,7 @@ int Main(int argc, char** argv, const char* self) {
     csv.close();
 
     // The chart: pass rate per level of each segment position and of the map, with the target.
-    ChartSpec chart;
+    ChartLayout chart;
     chart.title = "PASS RATE PER LEVEL (SKILL " + std::to_string(skill).substr(0, 4) + ", " +
                   std::to_string(seeds) + " SEEDS)";
     chart.xLabel = "LEVEL";

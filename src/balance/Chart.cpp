@@ -119,23 +119,23 @@ std::string Number(double v, bool percent) {
 
 }  // namespace
 
-bool WriteChartPng(const ChartSpec& spec, const std::string& path) {
-    Raster img(spec.width, spec.height);
+bool WriteChartPng(const ChartLayout& chart, const std::string& path) {
+    Raster img(chart.width, chart.height);
     const Rgb black{0, 0, 0}, grid{225, 225, 225}, grey{90, 90, 90};
     const int left = 110, right = 40, top = 70, bottom = 150;
-    const int x0 = left, x1 = spec.width - right, y0 = spec.height - bottom, y1 = top;
-    auto px = [&](double x) { return x0 + (x - spec.xMin) / (spec.xMax - spec.xMin) * (x1 - x0); };
-    auto py = [&](double y) { return y0 - (y - spec.yMin) / (spec.yMax - spec.yMin) * (y0 - y1); };
+    const int x0 = left, x1 = chart.width - right, y0 = chart.height - bottom, y1 = top;
+    auto px = [&](double x) { return x0 + (x - chart.xMin) / (chart.xMax - chart.xMin) * (x1 - x0); };
+    auto py = [&](double y) { return y0 - (y - chart.yMin) / (chart.yMax - chart.yMin) * (y0 - y1); };
 
     // Grid and ticks.
-    for (double y = spec.yMin; y <= spec.yMax + 1e-9; y += spec.yTick) {
+    for (double y = chart.yMin; y <= chart.yMax + 1e-9; y += chart.yTick) {
         const int yy = static_cast<int>(std::lround(py(y)));
         img.Rect(x0, yy, x1, yy, grid);
         img.Rect(x0 - 6, yy, x0, yy, black);
-        const std::string t = Number(y, spec.yPercent);
+        const std::string t = Number(y, chart.yPercent);
         img.Text(x0 - 12 - Raster::TextWidth(t, 2), yy - 7, t, 2, black);
     }
-    for (double x = spec.xMin; x <= spec.xMax + 1e-9; x += spec.xTick) {
+    for (double x = chart.xMin; x <= chart.xMax + 1e-9; x += chart.xTick) {
         const int xx = static_cast<int>(std::lround(px(x)));
         img.Rect(xx, y1, xx, y0, grid);
         img.Rect(xx, y0, xx, y0 + 6, black);
@@ -146,12 +146,12 @@ bool WriteChartPng(const ChartSpec& spec, const std::string& path) {
     img.Rect(x0 - 1, y1, x0, y0, black);
     img.Rect(x0, y0, x1, y0 + 1, black);
     // Title and axis labels.
-    img.Text((spec.width - Raster::TextWidth(spec.title, 3)) / 2, 22, spec.title, 3, black);
-    img.Text((x0 + x1 - Raster::TextWidth(spec.xLabel, 2)) / 2, y0 + 40, spec.xLabel, 2, black);
-    img.Text(24, (y0 + y1 + Raster::TextWidth(spec.yLabel, 2)) / 2, spec.yLabel, 2, black, true);
+    img.Text((chart.width - Raster::TextWidth(chart.title, 3)) / 2, 22, chart.title, 3, black);
+    img.Text((x0 + x1 - Raster::TextWidth(chart.xLabel, 2)) / 2, y0 + 40, chart.xLabel, 2, black);
+    img.Text(24, (y0 + y1 + Raster::TextWidth(chart.yLabel, 2)) / 2, chart.yLabel, 2, black, true);
 
     // Series.
-    for (const Series& s : spec.series) {
+    for (const Series& s : chart.series) {
         img.ResetDash();
         for (std::size_t i = 1; i < s.x.size() && i < s.y.size(); ++i) {
             if (s.y[i - 1] < 0 || s.y[i] < 0) continue;
@@ -169,7 +169,7 @@ bool WriteChartPng(const ChartSpec& spec, const std::string& path) {
 
     // Legend under the x label, one entry after another.
     int lx = x0, ly = y0 + 80;
-    for (const Series& s : spec.series) {
+    for (const Series& s : chart.series) {
         const int w = 50 + Raster::TextWidth(s.name, 2) + 30;
         if (lx + w > x1) {
             lx = x0;

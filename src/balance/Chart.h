@@ -18,7 +18,7 @@ struct Series {
     bool dashed = false;
 };
 
-struct ChartSpec {
+struct ChartLayout {
     std::string title, xLabel, yLabel;
     double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
     double xTick = 1, yTick = 0.1;
@@ -28,6 +28,6 @@ struct ChartSpec {
 };
 
 // Draws the chart and writes it to `path`; false when the file cannot be written.
-bool WriteChartPng(const ChartSpec& spec, const std::string& path);
+bool WriteChartPng(const ChartLayout& chart, const std::string& path);
 
 }  // namespace balance

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "TempDir.h"
 #include "base/GlobalDelegate.h"
 #include "base/OptimizeUpdate.h"
 #include "clock/ClockTrigger.h"
@@ -23,21 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "pushrun-core-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 EngineOptions InFolder(const TempDir& dir) {
     EngineOptions o;
-    o.dataDir = dir.path;
+    o.dataDir = dir.path();
     o.frameTime = 0.02;  // one physics step per frame
     return o;
 }
@@ -62,7 +51,7 @@ TEST_F(StartUpTest, TheGameSceneStartsTheSpineBeforeTheFirstFrameWork) {
     EXPECT_EQ(main->gameObject()->name(), "MainController");
     EXPECT_TRUE(main->gameObject()->isPersistent());
     // A first run loads the record but writes no file.
-    EXPECT_FALSE(Files::Exists(dir.path + "/save.json"));
+    EXPECT_FALSE(Files::Exists(dir.path() + "/save.json"));
 
     // The machine ticks once per physics step from the dispatcher.
     int ticks = 0;
@@ -75,7 +64,7 @@ TEST_F(StartUpTest, TheGameSceneStartsTheSpineBeforeTheFirstFrameWork) {
 }
 
 TEST_F(StartUpTest, TheEditorValuesReachTheControllerAndTheSavedLevelIsLogged) {
-    ASSERT_TRUE(Files::WriteAllText(dir.path + "/save.json", R"({"CurrentLevel":7,"Gold":30})"));
+    ASSERT_TRUE(Files::WriteAllText(dir.path() + "/save.json", R"({"CurrentLevel":7,"Gold":30})"));
     auto* b = GameObject::Create("Bootstrap")->AddComponent<Bootstrap>();
     b->isTest = true;
     b->easeLevel = 3;
@@ -138,9 +127,9 @@ TEST_F(StartUpTest, DisposeStopsTheTickDropsTimersAndRaisesTheLevelTrigger) {
 // The real executable, headless, in a fresh data folder.
 TEST(HeadlessRunTest, StartsThroughBootstrapEntersInitAndLogsIt) {
     TempDir dir;
-    const std::string logFile = dir.path + "/run.log";
+    const std::string logFile = dir.path() + "/run.log";
     const std::string command = std::string("\"") + PUSHRUN_BINARY_DIR +
-                                "/bin/pushrun\" --headless --frames 120" + " --data-dir \"" + dir.path +
+                                "/bin/pushrun\" --headless --frames 120" + " --data-dir \"" + dir.path() +
                                 "/data\" --log-file \"" + logFile + "\" >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream in(logFile);
@@ -154,7 +143,7 @@ TEST(HeadlessRunTest, StartsThroughBootstrapEntersInitAndLogsIt) {
     ASSERT_NE(level, std::string::npos) << log;
     ASSERT_NE(stop, std::string::npos) << log;
     EXPECT_LT(init, stop);
-    EXPECT_FALSE(Files::Exists(dir.path + "/data/save.json"));
+    EXPECT_FALSE(Files::Exists(dir.path() + "/data/save.json"));
 }
 
 }  // namespace

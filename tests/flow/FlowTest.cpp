@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "audio/SoundManager.h"
 #include "base/GlobalDelegate.h"
 #include "content/GameScene.h"
@@ -48,21 +49,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "pushrun-flow-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 EngineOptions InFolder(const TempDir& dir) {
     EngineOptions o;
-    o.dataDir = dir.path;
+    o.dataDir = dir.path();
     o.frameTime = 0.02;  // one physics step per frame
     return o;
 }
@@ -179,7 +168,7 @@ struct FlowTest : ::testing::Test {
         if (level != 1 || gold != 0) {
             const std::string save =
                 "{\"CurrentLevel\":" + std::to_string(level) + ",\"Gold\":" + std::to_string(gold) + "}";
-            ASSERT_TRUE(Files::WriteAllText(dir.path + "/save.json", save));
+            ASSERT_TRUE(Files::WriteAllText(dir.path() + "/save.json", save));
         }
         RegisterScreens();
         BuildGameScene();
@@ -216,9 +205,9 @@ struct FlowTest : ::testing::Test {
     }
     static int Gold() { return RoleData::Instance().Data.Gold; }
     static int SavedLevel() { return RoleData::Instance().Data.CurrentLevel(); }
-    bool SaveWritten() const { return Files::Exists(dir.path + "/save.json"); }
+    bool SaveWritten() const { return Files::Exists(dir.path() + "/save.json"); }
     int SavedOnDisk() const {
-        auto text = Files::ReadAllText(dir.path + "/save.json");
+        auto text = Files::ReadAllText(dir.path() + "/save.json");
         if (!text) return -1;
         return nlohmann::json::parse(*text).value("CurrentLevel", -1);
     }
@@ -366,7 +355,7 @@ TEST_F(FlowTest, SettingTheSegmentClearsTheScoreThenShowsTheNewSegmentsTarget) {
 
 TEST_F(FlowTest, AMissedTargetFailsAndAPlainReviveRestartsTheMapWithTheRecordedGold) {
     Start(1, 5);
-    const auto before = Files::ReadAllText(dir.path + "/save.json");
+    const auto before = Files::ReadAllText(dir.path() + "/save.json");
     MainController* main = Main();
     main->StartPlay();
     PassSegment();
@@ -396,7 +385,7 @@ TEST_F(FlowTest, AMissedTargetFailsAndAPlainReviveRestartsTheMapWithTheRecordedG
     EXPECT_FALSE(failed);
     EXPECT_TRUE(main->map->gameObject()->activeInHierarchy());
     EXPECT_EQ(main->map->levels.size(), 3u);
-    EXPECT_EQ(Files::ReadAllText(dir.path + "/save.json"), before);  // a failure never writes the save
+    EXPECT_EQ(Files::ReadAllText(dir.path() + "/save.json"), before);  // a failure never writes the save
 
     // The map can be failed and restarted again from the same kept copy.
     FailAt(0);
@@ -627,9 +616,9 @@ TEST_F(FlowTest, GoldTheShopAddsOrSpendsSurvivesAPlainRevive) {
 // The real executable, headless: the status file written at the end parses and names the state.
 TEST(StatusFileTest, AHeadlessRunWritesItsStatusAtExit) {
     TempDir dir;
-    const std::string status = dir.path + "/status.json";
+    const std::string status = dir.path() + "/status.json";
     const std::string command = std::string("\"") + PUSHRUN_BINARY_DIR +
-                                "/bin/pushrun\" --headless --frames 600 --seed 7 --data-dir \"" + dir.path +
+                                "/bin/pushrun\" --headless --frames 600 --seed 7 --data-dir \"" + dir.path() +
                                 "/data\" --status-file \"" + status + "\" >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     auto text = Files::ReadAllText(status);
@@ -657,7 +646,7 @@ TEST(StatusFileTest, AHeadlessRunWritesItsStatusAtExit) {
     EXPECT_TRUE(config == "waiting" || config == "loaded" || config == "broken") << config;
     // Nothing else is left in the folder: the write went through a temporary file.
     int files = 0;
-    for (const auto& entry : fs::directory_iterator(dir.path)) files += entry.is_regular_file();
+    for (const auto& entry : fs::directory_iterator(dir.path())) files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
 }
 

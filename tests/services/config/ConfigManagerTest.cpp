@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/storage/TempDir.h"
+#include "TempDir.h"
 #include "CaseName.h"
 #include "ConfigServer.h"
 #include "platform/engine/GameObject.h"

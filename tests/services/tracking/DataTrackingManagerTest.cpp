@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/storage/TempDir.h"
+#include "TempDir.h"
 #include "platform/android/JavaRuntime.h"
 #include "platform/device/JsonLines.h"
 #include "platform/engine/Engine.h"
