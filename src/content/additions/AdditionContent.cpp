@@ -1,5 +1,6 @@
 #include "content/additions/AdditionContent.h"
 
+#include "content/ContentShapes.h"
 #include "flow/MainController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -18,24 +19,10 @@
 #include "world/detail/WorldLinks.h"
 
 using namespace platform;
+using content::Lit;
+using content::Shape;
 
 namespace {
-
-GameObject* Shape(GameObject* parent, const char* name, PrimitiveType type, const Vec3& position,
-                  const Vec3& scale, std::shared_ptr<Material> material) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    go->AddComponent<MeshFilter>(Mesh::Builtin(type));
-    go->AddComponent<MeshRenderer>(std::move(material));
-    go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalScale(scale);
-    return go;
-}
-
-std::shared_ptr<Material> Lit(Color color, const char* name) {
-    auto m = Material::Create("Lit", color);
-    m->SetName(name);
-    return m;
-}
 
 // The pickup: the kind's picture standing upright above a glowing disc, in a trigger volume as wide
 // as the board.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/ContentShapes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -17,6 +18,7 @@
 #include "spawn/RewardSpawn.h"
 
 using namespace platform;
+using content::Lit;
 
 namespace {
 
@@ -25,12 +27,6 @@ constexpr float kBoardWidth = 4.0f;
 constexpr float kBoardHeight = 0.8f;
 constexpr float kBoardDepth = 0.6f;
 constexpr float kBoardStartZ = -2.0f;
-
-std::shared_ptr<Material> Lit(Color color, const char* name) {
-    auto m = Material::Create("Lit", color);
-    m->SetName(name);
-    return m;
-}
 
 // A child showing a built-in shape.
 GameObject* AddShape(GameObject* parent, const char* name, PrimitiveType type, const Vec3& scale,

@@ -1,5 +1,6 @@
 #include "content/spawn/SpawnContent.h"
 
+#include "content/ContentShapes.h"
 #include "flow/MainController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -20,25 +21,11 @@
 #include "world/LevelParams.h"
 
 using namespace platform;
+using content::Lit;
+using content::Shape;
 using namespace SpawnKindLayout;
 
 namespace {
-
-GameObject* Shape(GameObject* parent, const char* name, PrimitiveType type, const Vec3& position,
-                  const Vec3& scale, std::shared_ptr<Material> material) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    go->AddComponent<MeshFilter>(Mesh::Builtin(type));
-    go->AddComponent<MeshRenderer>(std::move(material));
-    go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalScale(scale);
-    return go;
-}
-
-std::shared_ptr<Material> Lit(Color color, const char* name) {
-    auto m = Material::Create("Lit", color);
-    m->SetName(name);
-    return m;
-}
 
 // A spawner template: the kind and the trigger volume across the track where the board enters.
 template <class Kind>
