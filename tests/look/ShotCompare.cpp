@@ -1,7 +1,36 @@
 #include "ShotCompare.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
+
+namespace {
+
+// stb's PNG writer with zlib's deflate at its best level in place of its own.
+unsigned char* Deflate(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out || compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_COMPRESSION) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS Deflate
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace look {
 
@@ -29,6 +58,22 @@ std::shared_ptr<platform::Texture2D> Shrink(const platform::Texture2D& image, in
             }
     out->Apply();
     return out;
+}
+
+bool WriteCompactPNG(const std::string& path, const platform::Texture2D& image, int dropBits) {
+    const int w = image.width(), h = image.height();
+    const int step = 1 << std::clamp(dropBits, 0, 6);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+    const auto& src = image.data();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                // Rows are stored bottom-up; the file wants the top row first.
+                const int v = src[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4 + c];
+                const int q = std::min(255, (v + step / 2) / step * step);
+                rgb[(static_cast<std::size_t>(y) * w + x) * 3 + c] = static_cast<std::uint8_t>(q);
+            }
+    return stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
 }
 
 Comparison Compare(const platform::Texture2D& reference, const platform::Texture2D& shot,

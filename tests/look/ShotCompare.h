@@ -30,6 +30,10 @@ struct Comparison {
 // edge pixels that do not fill a block are dropped).
 std::shared_ptr<platform::Texture2D> Shrink(const platform::Texture2D& image, int factor);
 
+// Writes a reference picture small: RGB without alpha, the lowest `dropBits` bits of every channel
+// rounded away (far below the comparison's threshold), deflated at the highest level.
+bool WriteCompactPNG(const std::string& path, const platform::Texture2D& image, int dropBits);
+
 // Compares `shot` with `reference`. A shot larger than the reference by a whole factor is shrunk to
 // it first; any other size mismatch does not match.
 Comparison Compare(const platform::Texture2D& reference, const platform::Texture2D& shot,

@@ -58,6 +58,17 @@ TEST(ShotCompareTest, NoiseMatchesAndAMissingPanelDoesNot) {
     EXPECT_EQ(look::Compare(*reference, *Screen(180, 320, true), tolerance).differing, 0);
 }
 
+TEST(ShotCompareTest, CompactReferencesReadBackAsWritten) {
+    // Top and bottom differ, so a picture written upside down would not match.
+    const auto image = Screen(90, 160, true);
+    for (int x = 0; x < 90; ++x) image->SetPixel(x, 0, Color(1, 0, 0, 1));
+    const std::string path = ::testing::TempDir() + "/compact.png";
+    ASSERT_TRUE(look::WriteCompactPNG(path, *image, 2));
+    const auto back = Texture2D::LoadFile(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(look::Compare(*image, *back, look::Tolerance{4, 0}).differing, 0);
+}
+
 TEST(ShotCompareTest, ShrinkAveragesBlocks) {
     auto t = Texture2D::Create(4, 2, Color(0, 0, 0, 1));
     t->SetPixel(0, 0, Color(1, 1, 1, 1));

@@ -1,9 +1,11 @@
 // The screenshot tool of the reference shots:
 //   shotdiff shrink FACTOR IN.png OUT.png        writes IN shrunk by a whole factor
+//   shotdiff sheet COLUMNS OUT.png IN.png...     lays pictures out in a grid, for looking at many
 //   shotdiff compare [--channel N] [--share X] REF.png SHOT.png [MARKED.png]
 //       compares SHOT with REF (shrinking SHOT to REF's size), prints the share of differing
 //       pixels, writes the shot with the differing pixels marked when asked; exit 0 when they match,
 //       1 when they do not, 2 when a picture cannot be read.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +18,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: shotdiff shrink FACTOR IN.png OUT.png\n"
+                 "       shotdiff sheet COLUMNS OUT.png IN.png...\n"
                  "       shotdiff compare [--channel N] [--share X] REF.png SHOT.png [MARKED.png]\n");
     return 2;
 }
@@ -30,7 +33,33 @@ int main(int argc, char** argv) {
         const int factor = std::atoi(args[1].c_str());
         auto image = platform::Texture2D::LoadFile(args[2]);
         if (!image || factor < 1) return 2;
-        return platform::ImageConversion::WritePNG(args[3], *look::Shrink(*image, factor)) ? 0 : 2;
+        return look::WriteCompactPNG(args[3], *look::Shrink(*image, factor), 2) ? 0 : 2;
+    }
+    if (args[0] == "sheet") {
+        if (args.size() < 4) return Usage();
+        const int columns = std::max(1, std::atoi(args[1].c_str()));
+        std::vector<std::shared_ptr<platform::Texture2D>> pictures;
+        int cellW = 0, cellH = 0;
+        for (std::size_t i = 3; i < args.size(); ++i) {
+            auto p = platform::Texture2D::LoadFile(args[i]);
+            if (!p) return 2;
+            cellW = std::max(cellW, p->width());
+            cellH = std::max(cellH, p->height());
+            pictures.push_back(p);
+        }
+        const int n = static_cast<int>(pictures.size());
+        const int rows = (n + columns - 1) / columns;
+        const int cols = std::min(columns, n);
+        auto sheet = platform::Texture2D::Create(cols * cellW, rows * cellH, platform::Color(0, 0, 0, 1));
+        for (int i = 0; i < n; ++i) {
+            const platform::Texture2D& p = *pictures[i];
+            // Rows are stored bottom-up: the first picture goes to the top left.
+            const int x0 = (i % columns) * cellW, top = (i / columns) * cellH;
+            for (int y = 0; y < p.height(); ++y)
+                for (int x = 0; x < p.width(); ++x)
+                    sheet->SetPixel(x0 + x, sheet->height() - top - p.height() + y, p.GetPixel(x, y));
+        }
+        return platform::ImageConversion::WritePNG(args[2], *sheet) ? 0 : 2;
     }
     if (args[0] != "compare") return Usage();
     look::Tolerance tolerance;

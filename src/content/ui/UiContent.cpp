@@ -209,7 +209,7 @@ GameObject* BuildGame() {
         AddImage(pip, UiArt::Star(100, false));
         GameObject* star = Node(pip, "Star", kCentre, {0, 0}, {100, 100});
         AddImage(star, UiArt::Star(100, true));
-        star->AddComponent<PopIn>()->duration = 0.3f;
+        Pop(star, 0);
         star->SetActive(false);
         hud->levelIcons.push_back(star);
     }
@@ -276,7 +276,7 @@ GameObject* BuildSuccessNormal() {
     AddImage(root, UiArt::White(), {0.05f, 0.1f, 0.3f, 0.35f}, true);  // a tap anywhere continues
     auto* success = root->AddComponent<SuccessNormal>();
     success->titleText =
-        Label(root, "Title", "LEVEL{0}", 110, P::kWhite, kCentre, {0, 520}, {1000, 200}, false, true);
+        Label(root, "Title", "LEVEL{0}", 110, P::kWhite, kCentre, {0, 520}, {920, 200}, false, true);
     Pop(success->titleText->transform()->parent()->gameObject(), 0, 0.5f);
     for (int i = 0; i < 3; ++i) {
         const float x = -230.0f + 230.0f * i;
@@ -301,7 +301,8 @@ GameObject* BuildSuccessNormal() {
     success->textProgress =
         Label(progress, "Count", "0/3", 54, P::kInk, {1, 0}, {-30, 130}, {160, 70}, false, false);
     success->progressObj = progress;
-    GameObject* tap = Node(root, "TapHint", kCentre, {0, -500}, {900, 120});
+    // Below the board, so that neither hides the other.
+    GameObject* tap = Node(root, "TapHint", kCentre, {0, -700}, {900, 120});
     Label(tap, "Text", "TAP TO CONTINUE", 64, P::kWhite, kCentre, {0, 0}, {900, 110});
     tap->AddComponent<Breathe>();
     return root;
@@ -354,7 +355,8 @@ GameObject* BuildShop() {
     content->AddComponent<PopIn>();
     root = content;
 
-    Label(root, "Title", "SHOP", 100, P::kWhite, kTop, {0, -60}, {600, 140});
+    // Deep blue on the pale background: white would not read there.
+    Label(root, "Title", "SHOP", 100, Vec4(0.16f, 0.27f, 0.7f, 1), kTop, {0, -60}, {600, 140}, true, false);
     GameObject* gold = Node(root, "Gold", kTopLeft, {40, -70}, {320, 110});
     AddImage(gold, UiArt::RoundedBox(320, 110, 55, Vec4(0.1f, 0.12f, 0.3f, 0.45f)));
     AddImage(Node(gold, "Coin", {0, 0.5f}, {6, 0}, {100, 100}), UiArt::Coin(100));
@@ -482,8 +484,12 @@ void BuildOverlay(const UiSettings& settings) {
     notice->posB = noticeB;
 
     // The rating panel (the picture carries the component; its parent is the panel).
-    GameObject* rate = Panel(root, "RatePanel", kCentre, {0, 0}, {860, 760});
+    // The panel holds a dim over the whole screen, then its card: the prompt is modal to the eye
+    // (taps still reach the screen below), and both show and hide with the panel's scale.
+    GameObject* rate = Node(root, "RatePanel", kCentre, {0, 0}, {860 + 48, 760 + 48});
     rate->SetActive(false);
+    AddImage(Fill(rate, "Dim", -4000), UiArt::White(), {0, 0, 0, 0.45f}, false);
+    AddImage(Fill(rate, "Card"), UiArt::RoundedBox(860, 760, 48, P::kPanel, 0, true), {1, 1, 1, 1}, true);
     Label(rate, "Title", "RATE TITLE", 80, P::kBlue, kTop, {0, -70}, {780, 120});
     Label(rate, "Text", "RATE TEXT", 48, P::kInk, kTop, {0, -200}, {780, 90}, true, false);
     GameObject* stars = Node(rate, "Stars", kCentre, {0, -20}, {700, 150});
