@@ -196,6 +196,12 @@ GameObject* BuildGame() {
     // Level progress: current level, three segment pips with stars, next level.
     GameObject* bar = Node(root, "LevelBar", kTop, {0, -70}, {760, 150});
     AddImage(bar, UiArt::RoundedBox(760, 150, 75, Vec4(0.1f, 0.12f, 0.3f, 0.35f)));
+    // In landscape the top middle shows the goal: the bar goes to the top left corner there.
+    auto* barPlace = bar->AddComponent<WideScreenPlace>();
+    barPlace->tallAnchor = kTop;
+    barPlace->tallPosition = {0, -70};
+    barPlace->wideAnchor = kTopLeft;
+    barPlace->widePosition = {40, -40};
     auto levelBadge = [&](const char* name, Vec2 anchor, Vec2 pos, Vec4 color) {
         GameObject* b = Node(bar, name, anchor, pos, {130, 130});
         AddImage(b, UiArt::Circle(130, color));
@@ -216,6 +222,10 @@ GameObject* BuildGame() {
 
     GameObject* gold = Node(root, "Gold", kTopRight, {-30, -250}, {300, 100});
     AddImage(gold, UiArt::RoundedBox(300, 100, 50, Vec4(0.1f, 0.12f, 0.3f, 0.35f)));
+    auto* goldPlace = gold->AddComponent<WideScreenPlace>();
+    goldPlace->tallAnchor = goldPlace->wideAnchor = kTopRight;
+    goldPlace->tallPosition = {-30, -250};
+    goldPlace->widePosition = {-40, -50};
     GameObject* coin = Node(gold, "Coin", {0, 0.5f}, {5, 0}, {96, 96});
     AddImage(coin, UiArt::Coin(96));
     hud->scoreText = Label(gold, "Amount", "0", 56, P::kGold, {1, 0.5f}, {-20, 0}, {180, 84}, false, true,
