@@ -13,7 +13,7 @@ namespace look {
 
 struct Tolerance {
     int channel = 40;     // a pixel differs when a channel is off by more than this (0-255)
-    double share = 0.03;  // the pictures match while at most this share of pixels differs
+    double share = 0.02;  // the pictures match while at most this share of pixels differs
 };
 
 struct Comparison {
