@@ -18,7 +18,7 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 function parseArgs(argv) {
-  const o = { chromium: '/usr/bin/chromium', portrait: false, timeout: 120000, playSeconds: 6, progressSeconds: 240 };
+  const o = { chromium: '/usr/bin/chromium', portrait: false, timeout: 120000, playSeconds: 6, progressSeconds: 300 };
   for (let i = 2; i < argv.length; ++i) {
     const a = argv[i];
     if (a === '--url') o.url = argv[++i];
