@@ -125,7 +125,6 @@ async function main() {
       const j = s && s.text ? JSON.parse(s.text) : {};
       return { level: j.CurrentLevel === undefined ? 1 : j.CurrentLevel, gold: j.Gold === undefined ? 0 : j.Gold };
     };
-    result.savedFiles = await page.evaluate(() => FS.readdir('/data').filter((n) => n[0] !== '.'));
     const before = parseSave(await readSave());
     result.savedBefore = before;
     // The bot plays until a finished map has been saved with more than that. On the virtual clock
@@ -158,9 +157,7 @@ async function main() {
     const first = JSON.parse((await waitFor(/^status: .*"frames": 1,/, opt.timeout, 'the first frame after the reload')).slice(8));
     result.levelAfter = first.currentLevel;
     result.goldAfter = first.gold;
-    result.savedFilesAfter = await page.evaluate(() => FS.readdir('/data').filter((n) => n[0] !== '.'));
-    say('reload: level ' + first.currentLevel + ', gold ' + first.gold + ', data folder ' +
-        JSON.stringify(result.savedFilesAfter));
+    say('reload: level ' + first.currentLevel + ', gold ' + first.gold);
     result.ok = true;
   } finally {
     fs.writeFileSync(path.join(opt.out, 'result.json'), JSON.stringify(result, null, 2));
