@@ -82,9 +82,16 @@ private:
 
 class EndToEnd : public ::testing::Test {
 protected:
+    // A passed test leaves nothing behind; a failed one keeps its runs (logs, status, save file and
+    // input recording, to replay it).
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(Root());
+    }
+    // Per process: two build trees may run these tests at the same time.
+    static fs::path Root() { return fs::temp_directory_path() / ("pushrun_e2e_" + std::to_string(getpid())); }
     fs::path Folder(const std::string& name) {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        fs::path dir = fs::temp_directory_path() / "pushrun_e2e" / (std::string(info->name()) + "_" + name);
+        fs::path dir = Root() / (std::string(info->name()) + "_" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         return dir;
