@@ -502,10 +502,19 @@ void Graphics::RenderCamera(Camera& cam) {
         shadowMin = Vec3(lc.x - radius, lc.y - radius, lc.z - radius * 4);
         shadowMax = Vec3(lc.x + radius, lc.y + radius, lc.z + radius * 2);
     }
-    auto inShadowBox = [&](const Vec3& centre, float r) {
+    // A caster draws into the map only when it is inside the map's box, and matters only when the
+    // shadow it throws can be seen: its sphere swept along the light, as far as the box is deep,
+    // must reach into the camera's view.
+    const float shadowDepth = shadowMax.z - shadowMin.z;
+    auto castsVisibly = [&](const Vec3& centre, float r) {
         const Vec3 p = Vec3(lightView * Vec4(centre, 1));
-        return p.x + r >= shadowMin.x && p.x - r <= shadowMax.x && p.y + r >= shadowMin.y &&
-               p.y - r <= shadowMax.y && p.z + r >= shadowMin.z && p.z - r <= shadowMax.z;
+        if (p.x + r < shadowMin.x || p.x - r > shadowMax.x || p.y + r < shadowMin.y ||
+            p.y - r > shadowMax.y || p.z + r < shadowMin.z || p.z - r > shadowMax.z)
+            return false;
+        const Vec3 end = centre + lightDir * shadowDepth;
+        for (const auto& pl : planes)
+            if (pl.Distance(centre) < -r && pl.Distance(end) < -r) return false;
+        return true;
     };
 
     // Gather what this camera sees.
@@ -547,7 +556,7 @@ void Graphics::RenderCamera(Camera& cam) {
         const auto& lods = it.mesh->lods();
         if (!transparent && shadows &&
             glm::distance(centre, camPos) - radius < RenderSettings::shadowDistance * 1.5f &&
-            inShadowBox(centre, radius)) {
+            castsVisibly(centre, radius)) {
             casters.push_back(it);
             if (!lods.empty()) casters.back().mesh = lods.back();
         }

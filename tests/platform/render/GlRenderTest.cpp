@@ -243,24 +243,31 @@ TEST_F(GlRenderTest, VertexColoursTintTheMaterialColourOfTheirMeshOnly) {
     EXPECT_TRUE(Near(At(*shot, {2, 0, 0}), Color(1, 1, 0, 1))) << Show(At(*shot, {2, 0, 0}));
 }
 
-TEST_F(GlRenderTest, OnlyCastersInsideTheShadowMapAreDrawnIntoIt) {
+TEST_F(GlRenderTest, OnlyCastersWhoseShadowCanBeSeenAreDrawnIntoTheShadowMap) {
+    // Light going down and to the left (-x). The camera sees less than 0.8r to either side at r
+    // ahead, where the shadow map is centred.
     GameObject* sun = GameObject::Create("Sun");
     sun->AddComponent<Light>()->shadowStrength = 1;
-    sun->transform()->SetEulerAngles({90, 0, 0});  // straight down: the map covers x and z
+    sun->transform()->SetEulerAngles({45, -90, 0});
+    ASSERT_LT(sun->transform()->forward().x, -0.6f);
     const float r = RenderSettings::shadowDistance * 0.5f;
-    // The map is 2r wide around a point r ahead of the camera, which sees less than 0.8r to
-    // either side there.
     Shape(PrimitiveType::Cube, {0, 0, r - 10}, Material::Create("Lit"));
     engine.Step(1);
     const long long alone = graphics->stats().triangles;
     const int cubeTriangles = Mesh::Builtin(PrimitiveType::Cube)->triangleCount();
 
-    GameObject* side = Shape(PrimitiveType::Cube, {1.3f * r, 0, r - 10}, Material::Create("Lit"));
+    // Out of view on the left: its shadow falls further left, out of view too.
+    GameObject* side = Shape(PrimitiveType::Cube, {-0.9f * r, 0, r - 10}, Material::Create("Lit"));
     engine.Step(1);
-    EXPECT_EQ(graphics->stats().triangles, alone) << "out of view and off the map: nothing to draw";
+    EXPECT_EQ(graphics->stats().triangles, alone);
+    // Out of view on the right: its shadow falls into view.
     side->transform()->SetPosition({0.9f * r, 0, r - 10});
     engine.Step(1);
-    EXPECT_EQ(graphics->stats().triangles, alone + cubeTriangles) << "out of view, on the map: it casts";
+    EXPECT_EQ(graphics->stats().triangles, alone + cubeTriangles);
+    // Off the shadow map.
+    side->transform()->SetPosition({0.9f * r, 0, -r - 12});
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().triangles, alone);
 }
 
 }  // namespace
