@@ -750,35 +750,51 @@ void Graphics::RenderCamera(Camera& cam) {
     glDepthFunc(GL_LEQUAL);
     glVertexAttrib4f(kColorAttribute, 1, 1, 1, 1);  // the colour of meshes without vertex colours
     int drawn = 0;
+    // State and uniforms are set only where they differ from the batch before (batches come
+    // sorted by shader, and neighbours often share a material).
+    const Program* lastProgram = nullptr;
+    const Material* lastMaterial = nullptr;
+    int lastPipeline = -1;  // blend and face state, see below
     for (std::size_t i = 0; i < d.batches.size(); ++i) {
         const Batch& b = d.batches[i];
         const Material& m = *b.material;
         const Shader::Kind kind = m.shader()->kind();
         const bool transparent = i >= opaqueBatches;
         Program& p = d.scene[static_cast<int>(kind)];
-        glUseProgram(p.id);
-        if (transparent) {
-            glEnable(GL_BLEND);
-            if (kind == Shader::Kind::LightShaft)
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            // Outward triangles wind clockwise on screen in this left-handed view; a mirrored
-            // object turns them around.
-            glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        if (&p != lastProgram) {
+            glUseProgram(p.id);
+            lastProgram = &p;
+            lastMaterial = nullptr;
         }
-        glUniform4fv(p.color, 1, &m.color()[0]);
-        const Vec4 st(m.mainTextureScale, m.mainTextureOffset);
-        glUniform4fv(p.mainTexST, 1, &st[0]);
-        glUniform1f(p.fade, m.GetFloat(fadeId));
-        glUniform1f(p.yOffset, kind == Shader::Kind::LightShaft ? m.GetFloat(yOffsetId) : 0.0f);
+        const int pipeline = transparent ? (kind == Shader::Kind::LightShaft ? 2 : 3) : (b.mirrored ? 1 : 0);
+        if (pipeline != lastPipeline) {
+            lastPipeline = pipeline;
+            if (transparent) {
+                glEnable(GL_BLEND);
+                if (kind == Shader::Kind::LightShaft)
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                // Outward triangles wind clockwise on screen in this left-handed view; a mirrored
+                // object turns them around.
+                glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+            }
+        }
+        if (&m != lastMaterial) {
+            lastMaterial = &m;
+            glUniform4fv(p.color, 1, &m.color()[0]);
+            const Vec4 st(m.mainTextureScale, m.mainTextureOffset);
+            glUniform4fv(p.mainTexST, 1, &st[0]);
+            glUniform1f(p.fade, m.GetFloat(fadeId));
+            glUniform1f(p.yOffset, kind == Shader::Kind::LightShaft ? m.GetFloat(yOffsetId) : 0.0f);
+        }
         d.TextureFor(b.texture);
         GpuMesh& gm = d.MeshFor(b.mesh);
         glBindVertexArray(gm.vao);
