@@ -54,7 +54,10 @@ int HeaviestLevel(int& items) {
     table->LoadTable();
     int best = 1;
     items = 0;
-    for (int level = 1; level <= 400; ++level) {
+    // The levels the table holds entries for (past the last, its last entry repeats).
+    const auto& infos = table->levelInfosList();
+    const int top = infos.empty() ? 1 : std::clamp(infos.back().maxLevel - 1, 1, 400);
+    for (int level = 1; level <= top; ++level) {
         if (rewardPeriod > 0 && level % rewardPeriod == 0) continue;
         const LevelInfo& info = table->GetData(level);
         if (info.difficulty.size() < 2) continue;
