@@ -61,6 +61,10 @@ bool ParseRange(const std::string& text, int& from, int& to) {
     return from >= 1 && to >= from;
 }
 
+// The runs measure the shipped table with the built-in configuration: they ask an address where
+// nothing listens, so a dev server that happens to run on this machine cannot change them.
+constexpr const char* kOffline = "http://127.0.0.1:9/offline/{0}/GameConfig.json?t={1}";
+
 pid_t Launch(const std::string& exe, const Run& run, float skill) {
     fs::create_directories(run.dir);
     // The level to play comes from the save file the run starts with.
@@ -79,7 +83,9 @@ pid_t Launch(const std::string& exe, const Run& run, float skill) {
                                      "--data-dir",
                                      run.dir.string(),
                                      "--status-file",
-                                     (run.dir / "status.json").string()};
+                                     (run.dir / "status.json").string(),
+                                     "--config-url",
+                                     kOffline};
     const std::string log = (run.dir / "run.log").string();
     const pid_t pid = fork();
     if (pid == 0) {
