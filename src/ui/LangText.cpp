@@ -13,7 +13,8 @@ void LangText::Awake() {
     text = GetComponent<platform::Text>();
     platform::Text* label = text.get();
     if (!label) return;
-    label->SetText(lang.translate(label->text()));
+    key = label->text();
+    label->SetText(lang.translate(key));
     if (defaultFont) label->font = defaultFont;
     for (const LangTextConfig& config : langConfigs) {
         if (config.langName != lang.Language()) continue;

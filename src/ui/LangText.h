@@ -23,6 +23,8 @@ struct LangTextConfig {
 class LangText : public platform::ComponentT<LangText> {
 public:
     platform::Ref<platform::Text> text;
+    // The key the label was authored with (its text before translation).
+    std::string key;
     static inline std::shared_ptr<platform::Font> defaultFont;
     std::vector<LangTextConfig> langConfigs;
 

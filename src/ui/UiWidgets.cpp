@@ -52,3 +52,14 @@ void WorldCanvasFit::LateUpdate() {
     }
     for (auto& [t, at] : anchored) t->SetPosition(at);
 }
+
+void WideScreenPlace::LateUpdate() {
+    const int wide = platform::Screen::width() > platform::Screen::height() ? 1 : 0;
+    if (wide == placed_) return;
+    placed_ = wide;
+    auto* rt = platform::RectTransform::Of(gameObject());
+    const platform::Vec2 anchor = wide ? wideAnchor : tallAnchor;
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(anchor);
+    rt->SetAnchoredPosition(wide ? widePosition : tallPosition);
+}

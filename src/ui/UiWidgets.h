@@ -6,6 +6,8 @@
 // - WorldCanvasFit: keeps a world-space canvas in front of the main camera, filling its view, so a
 //   screen on it reads like a screen; labels placed in the world on it (the score label) keep their
 //   world position while the canvas follows the camera.
+// - WideScreenPlace: an element that moves to another corner when the screen is wider than tall
+//   (the level bar leaves the top middle in landscape, where it would hide the goal).
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
@@ -31,4 +33,14 @@ public:
     float distance = 3.0f;      // in front of the camera
     float unitsHigh = 1920.0f;  // canvas units across the view's height
     void LateUpdate() override;
+};
+
+class WideScreenPlace : public platform::ComponentT<WideScreenPlace> {
+public:
+    platform::Vec2 tallAnchor{0.5f, 1}, tallPosition{0, 0};
+    platform::Vec2 wideAnchor{0, 1}, widePosition{0, 0};
+    void LateUpdate() override;
+
+private:
+    int placed_ = -1;  // 0 tall, 1 wide, -1 not yet
 };

@@ -32,8 +32,13 @@ constexpr std::array<std::pair<UiTag, const char*>, 8> kScreens{{{UiTag::Main, "
                                                                  {UiTag::NoAdNotice, "NoAdNotice"}}};
 // Real seconds after a screen opens before it is taken: its entrance has played by then.
 constexpr double kSettle = 0.6;
+// The shop is taken sooner: a visit by the bot lasts only a few frames, and its background covers
+// the screen from the first frame while its content pops in.
+constexpr double kShopSettle = 0.12;
 // Game seconds into a segment.
 constexpr double kIntoSegment = 1.0;
+// Game seconds after a segment was passed: the goal floor is rising and the side bars swing open.
+constexpr double kIntoPass = 0.5;
 
 struct Recorder {
     std::string folder;
@@ -43,6 +48,9 @@ struct Recorder {
     int segmentKey = -1;
     double segmentStart = 0;
     bool segmentTaken = true;
+    GameState lastState = GameState::Init;
+    double passDue = -1;
+    std::string passName;
     // A full-screen ad: taken once it is up, and a rewarded video again once its close button shows.
     bool adShown = false;
     bool adCloseTaken = false;
@@ -87,7 +95,7 @@ struct Recorder {
         for (std::size_t i = 0; i < kScreens.size(); ++i) {
             platform::GameObject* screen = UiManager::Instance()->GetUi(kScreens[i].first);
             const bool open = screen && screen->activeInHierarchy();
-            if (open && !shown[i]) due[i] = now + kSettle;
+            if (open && !shown[i]) due[i] = now + (kScreens[i].first == UiTag::Shop ? kShopSettle : kSettle);
             if (!open) due[i] = 0;
             shown[i] = open;
             if (open && due[i] > 0 && now >= due[i]) {
@@ -107,6 +115,18 @@ struct Recorder {
         if (playing && !segmentTaken && platform::Time::time() - segmentStart >= kIntoSegment) {
             segmentTaken = true;
             Take(fmt::format("Play-L{}-S{}", main->currentLevel(), main->Level() + 1));
+        }
+        // A passed segment: its goal rises while the board waits for the next one.
+        const GameState state = main->CurrentState();
+        if (state != lastState && state == GameState::JudgeWaitToGame) {
+            passDue = platform::Time::time() + kIntoPass;
+            passName = fmt::format("Pass-L{}-S{}", main->currentLevel(), main->Level() + 1);
+        }
+        if (state != GameState::JudgeWaitToGame) passDue = -1;
+        lastState = state;
+        if (passDue >= 0 && platform::Time::time() >= passDue) {
+            passDue = -1;
+            Take(passName);
         }
     }
 };

@@ -227,6 +227,58 @@ SpritePtr Circle(int size, Vec4 color) {
     });
 }
 
+SpritePtr Rays(int size, Vec4 color) {
+    return Cached({"rays", size, Pack(color), 0, 0, 0, 0}, [&] {
+        Raster r(size, size);
+        const Vec2 c(size / 2.0f);
+        const float outer = size / 2.0f - 1;
+        // Twelve soft wedges fading outwards, with a bright disc in the middle.
+        constexpr int kRays = 12;
+        r.FillShaded(
+            [&](Vec2 p) {
+                const Vec2 d = p - c;
+                const float len = glm::length(d);
+                const float a = std::atan2(d.y, d.x);
+                const float sector = 2 * kPi / kRays;
+                const float off = std::fabs(std::fmod(a + 2 * kPi, sector) - sector / 2);
+                return std::max(len - outer, off * len - sector * 0.22f * len);
+            },
+            [&](Vec2 p) {
+                const float k = std::clamp(glm::length(p - c) / outer, 0.0f, 1.0f);
+                return Vec4(Vec3(color), color.a * (1 - k));
+            });
+        r.FillShaded([&](Vec2 p) { return CircleD(p, c, size * 0.3f); },
+                     [&](Vec2 p) {
+                         const float k = std::clamp(glm::length(p - c) / (size * 0.3f), 0.0f, 1.0f);
+                         return Vec4(Vec3(color), color.a * (1 - k * k));
+                     });
+        return r.ToSprite("rays");
+    });
+}
+
+SpritePtr DragTrack(int w, int h) {
+    return Cached({"dragtrack", w, h, 0, 0, 0, 0}, [&] {
+        Raster r(w / 2, h / 2);
+        const float sw = w / 2.0f, sh = h / 2.0f;
+        const float cy = sh / 2;
+        const float head = sh * 0.45f;
+        // A soft bar with an arrow head at each end: the way the finger goes.
+        r.Fill(
+            [&](Vec2 p) {
+                return RoundBox(p, Vec2(sw / 2, cy), Vec2(sw / 2 - head * 1.2f, sh * 0.14f), sh * 0.14f);
+            },
+            Vec4(0.1f, 0.12f, 0.3f, 0.35f));
+        for (float side : {-1.0f, 1.0f}) {
+            const float tip = sw / 2 + side * (sw / 2 - 2);
+            const float back = tip - side * head * 1.6f;
+            std::vector<Vec2> arrow{{tip, cy}, {back, cy - head}, {back, cy + head}};
+            r.Fill([&](Vec2 p) { return Polygon(p, arrow) - 1.5f; }, Vec4(0.1f, 0.12f, 0.3f, 0.5f));
+            r.Fill([&](Vec2 p) { return Polygon(p, arrow); }, Vec4(1, 1, 1, 0.95f));
+        }
+        return r.ToSprite("dragtrack", 50);
+    });
+}
+
 SpritePtr Coin(int size) {
     return Cached({"coin", size, 0, 0, 0, 0, 0}, [&] {
         Raster r(size, size);

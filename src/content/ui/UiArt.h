@@ -36,6 +36,10 @@ SpritePtr RoundedBox(int w, int h, int radius, platform::Vec4 color, int bottomE
 // A plain white square, for tinted fills and the dimmed background.
 SpritePtr White();
 SpritePtr Circle(int size, platform::Vec4 color);
+// A soft glow of rays around a bright centre (behind a reward), `size` pixels.
+SpritePtr Rays(int size, platform::Vec4 color);
+// A sideways double arrow of `w` x `h` canvas units (drawn at half that): the way to drag.
+SpritePtr DragTrack(int w, int h);
 
 // Icons, square, `size` pixels.
 SpritePtr Coin(int size);

@@ -50,6 +50,23 @@ namespace {
 constexpr Vec2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
 constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kBottomLeft{0, 0}, kBottomRight{1, 0}, kRight{1, 0.5f};
 
+// A result panel springs in: from 0.8 of its size, past it and back.
+void PopPanel(GameObject* go) {
+    auto* pop = go->AddComponent<PopIn>();
+    pop->from = 0.8f;
+    pop->overshoot = true;
+    pop->duration = 0.35f;
+}
+
+// Stars, slogans and pictures pop from nothing after `delay` seconds, one after another.
+void Pop(GameObject* go, float delay, float from = 0) {
+    auto* pop = go->AddComponent<PopIn>();
+    pop->from = from;
+    pop->delay = delay;
+    pop->overshoot = true;
+    pop->duration = 0.35f;
+}
+
 // A template root that fills its canvas.
 GameObject* ScreenRoot(const std::string& path, const std::string& name) {
     GameObject* root = platform::Resources::CreateTemplate(path, name);
@@ -118,13 +135,31 @@ GameObject* BuildMain() {
 
     GameObject* title = Node(root, "Title", kTop, {0, -120}, {900, 420});
     menu->title = AddImage(title, UiArt::LogoLatin());
-    title->AddComponent<PopIn>();
+    auto* titlePop = title->AddComponent<PopIn>();
+    titlePop->from = 0.6f;
+    titlePop->overshoot = true;
+    titlePop->duration = 0.4f;
 
-    GameObject* hint = Node(root, "StartHint", kCentre, {0, -360}, {900, 320});
-    GameObject* hand = Node(hint, "Hand", kTop, {0, 0}, {170, 170});
+    // How to start, shown rather than told: a finger presses on a sideways track and drags the
+    // board along it; the words come under it. It sits above the board so that neither hides the other.
+    GameObject* hint = Node(root, "StartHint", kCentre, {0, -130}, {900, 330});
+    GameObject* track = Node(hint, "Track", kTop, {0, -40}, {560, 90});
+    AddImage(track, UiArt::DragTrack(560, 90));
+    GameObject* hand = Node(hint, "Hand", kTop, {0, -55}, {170, 170});
     AddImage(hand, UiArt::Hand(170));
-    hand->AddComponent<Bob>();
-    Label(hint, "Text", "DRAG TO START", 70, P::kWhite, kBottom, {0, 20}, {900, 110});
+    auto* bob = hand->AddComponent<Bob>();
+    bob->swing = {200, 0};
+    bob->period = 1.8f;
+    bob->press = 0.86f;
+    // A dark pill under the words keeps them readable on the palest track.
+    AddImage(Node(hint, "Pill", kBottom, {0, 0}, {640, 110}),
+             UiArt::RoundedBox(640, 110, 55, Vec4(0.1f, 0.12f, 0.3f, 0.5f)));
+    Label(hint, "Text", "DRAG TO START", 70, P::kWhite, kBottom, {0, 0}, {900, 110})
+        ->gameObject()
+        ->transform()
+        ->parent()
+        ->gameObject()
+        ->AddComponent<Breathe>();
 
     platform::Button* shop =
         RoundButton(root, "Shop", kBottomLeft, {50, 60}, 170, P::kOrange, UiArt::Bag(170));
@@ -161,6 +196,12 @@ GameObject* BuildGame() {
     // Level progress: current level, three segment pips with stars, next level.
     GameObject* bar = Node(root, "LevelBar", kTop, {0, -70}, {760, 150});
     AddImage(bar, UiArt::RoundedBox(760, 150, 75, Vec4(0.1f, 0.12f, 0.3f, 0.35f)));
+    // In landscape the top middle shows the goal: the bar goes to the top left corner there.
+    auto* barPlace = bar->AddComponent<WideScreenPlace>();
+    barPlace->tallAnchor = kTop;
+    barPlace->tallPosition = {0, -70};
+    barPlace->wideAnchor = kTopLeft;
+    barPlace->widePosition = {40, -40};
     auto levelBadge = [&](const char* name, Vec2 anchor, Vec2 pos, Vec4 color) {
         GameObject* b = Node(bar, name, anchor, pos, {130, 130});
         AddImage(b, UiArt::Circle(130, color));
@@ -174,13 +215,17 @@ GameObject* BuildGame() {
         AddImage(pip, UiArt::Star(100, false));
         GameObject* star = Node(pip, "Star", kCentre, {0, 0}, {100, 100});
         AddImage(star, UiArt::Star(100, true));
-        star->AddComponent<PopIn>()->duration = 0.3f;
+        Pop(star, 0);
         star->SetActive(false);
         hud->levelIcons.push_back(star);
     }
 
     GameObject* gold = Node(root, "Gold", kTopRight, {-30, -250}, {300, 100});
     AddImage(gold, UiArt::RoundedBox(300, 100, 50, Vec4(0.1f, 0.12f, 0.3f, 0.35f)));
+    auto* goldPlace = gold->AddComponent<WideScreenPlace>();
+    goldPlace->tallAnchor = goldPlace->wideAnchor = kTopRight;
+    goldPlace->tallPosition = {-30, -250};
+    goldPlace->widePosition = {-40, -50};
     GameObject* coin = Node(gold, "Coin", {0, 0.5f}, {5, 0}, {96, 96});
     AddImage(coin, UiArt::Coin(96));
     hud->scoreText = Label(gold, "Amount", "0", 56, P::kGold, {1, 0.5f}, {-20, 0}, {180, 84}, false, true,
@@ -216,12 +261,13 @@ GameObject* BuildScore() {
 GameObject* BuildFail() {
     GameObject* root = ScreenRoot("Prefabs/Ui/Fail", "Fail");
     Dim(root, 0.5f);
-    root->AddComponent<PopIn>();
     auto* fail = root->AddComponent<FailMenu>();
     GameObject* panel = Panel(root, "Panel", kCentre, {0, 60}, {880, 980});
+    PopPanel(panel);
     Label(panel, "Title", "LEVEL FAILED", 100, P::kRed, kTop, {0, -70}, {800, 140});
     GameObject* icon = Node(panel, "Icon", kTop, {0, -230}, {300, 300});
     AddImage(icon, UiArt::Star(300, false));
+    Pop(icon, 0.2f);
     Label(panel, "Hint", "FAIL HINT", 46, P::kInk, kTop, {0, -540}, {780, 130}, true, false);
     platform::Button* revive = MakeButton(panel, "Revive", kBottom, {0, 110}, {620, 160}, P::kGreen,
                                           UiArt::Video(120), "REVIVE", 70, true);
@@ -238,20 +284,20 @@ GameObject* BuildFail() {
 GameObject* BuildSuccessNormal() {
     GameObject* root = ScreenRoot("Prefabs/Ui/SuccessNormal", "SuccessNormal");
     AddImage(root, UiArt::White(), {0.05f, 0.1f, 0.3f, 0.35f}, true);  // a tap anywhere continues
-    root->AddComponent<PopIn>();
     auto* success = root->AddComponent<SuccessNormal>();
     success->titleText =
-        Label(root, "Title", "LEVEL{0}", 110, P::kWhite, kCentre, {0, 520}, {1000, 200}, false, true);
+        Label(root, "Title", "LEVEL{0}", 110, P::kWhite, kCentre, {0, 520}, {920, 200}, false, true);
+    Pop(success->titleText->transform()->parent()->gameObject(), 0, 0.5f);
     for (int i = 0; i < 3; ++i) {
         const float x = -230.0f + 230.0f * i;
         GameObject* star = Node(root, "Star" + std::to_string(i), kCentre, {x, i == 1 ? 290.0f : 250.0f},
                                 {i == 1 ? 230.0f : 190.0f, i == 1 ? 230.0f : 190.0f});
         AddImage(star, UiArt::Star(230, true));
-        auto* pop = star->AddComponent<PopIn>();
-        pop->duration = 0.3f + 0.15f * i;
+        Pop(star, 0.2f + 0.15f * i);
     }
     GameObject* progress = Node(root, "Progress", kCentre, {0, -60}, {760, 260});
     AddImage(progress, UiArt::RoundedBox(760, 260, 48, P::kPanel, 0, true));
+    Pop(progress, 0.5f, 0.8f);
     Label(progress, "Caption", "NEXT REWARD", 50, P::kInk, kTop, {60, -30}, {560, 70}, true, false);
     GameObject* gift = Node(progress, "Gift", {0, 0.5f}, {40, -10}, {150, 150});
     AddImage(gift, UiArt::Gift(150));
@@ -265,7 +311,8 @@ GameObject* BuildSuccessNormal() {
     success->textProgress =
         Label(progress, "Count", "0/3", 54, P::kInk, {1, 0}, {-30, 130}, {160, 70}, false, false);
     success->progressObj = progress;
-    GameObject* tap = Node(root, "TapHint", kCentre, {0, -500}, {900, 120});
+    // Below the board, so that neither hides the other.
+    GameObject* tap = Node(root, "TapHint", kCentre, {0, -700}, {900, 120});
     Label(tap, "Text", "TAP TO CONTINUE", 64, P::kWhite, kCentre, {0, 0}, {900, 110});
     tap->AddComponent<Breathe>();
     return root;
@@ -274,13 +321,15 @@ GameObject* BuildSuccessNormal() {
 GameObject* BuildSuccessReward() {
     GameObject* root = ScreenRoot("Prefabs/Ui/SuccessReward", "SuccessReward");
     Dim(root, 0.5f);
-    root->AddComponent<PopIn>();
     auto* reward = root->AddComponent<SuccessReward>();
     GameObject* panel = Panel(root, "Panel", kCentre, {0, 80}, {900, 1060});
+    PopPanel(panel);
     Label(panel, "Title", "REWARD TITLE", 90, P::kPurple, kTop, {0, -70}, {820, 130});
     GameObject* glow = Node(panel, "Glow", kCentre, {0, 100}, {560, 560});
-    AddImage(glow, UiArt::Circle(280, Vec4(1, 0.9f, 0.5f, 0.55f)));
+    AddImage(glow, UiArt::Rays(280, Vec4(1, 0.9f, 0.5f, 0.6f)));
+    glow->AddComponent<Spin>()->degreesPerSecond = 25;
     GameObject* item = Node(panel, "Item", kCentre, {0, 100}, {420, 420});
+    Pop(item, 0.2f);
     reward->itemImage = AddImage(item, nullptr);
     reward->itemImage->preserveAspect = true;
     reward->itemMessage =
@@ -309,10 +358,15 @@ GameObject* BuildNoAdNotice() {
 GameObject* BuildShop() {
     GameObject* root = ScreenRoot("Prefabs/Ui/Shop", "Shop");
     AddImage(root, UiArt::White(), Vec4(0.78f, 0.88f, 1.0f, 1), true);
-    root->AddComponent<PopIn>();
     auto* shop = root->AddComponent<ShopController>();
+    // The background covers the screen from the first frame; what is on it pops in.
+    GameObject* const screen = root;
+    GameObject* content = Fill(root, "Content");
+    content->AddComponent<PopIn>();
+    root = content;
 
-    Label(root, "Title", "SHOP", 100, P::kWhite, kTop, {0, -60}, {600, 140});
+    // Deep blue on the pale background: white would not read there.
+    Label(root, "Title", "SHOP", 100, Vec4(0.16f, 0.27f, 0.7f, 1), kTop, {0, -60}, {600, 140}, true, false);
     GameObject* gold = Node(root, "Gold", kTopLeft, {40, -70}, {320, 110});
     AddImage(gold, UiArt::RoundedBox(320, 110, 55, Vec4(0.1f, 0.12f, 0.3f, 0.45f)));
     AddImage(Node(gold, "Coin", {0, 0.5f}, {6, 0}, {100, 100}), UiArt::Coin(100));
@@ -365,7 +419,7 @@ GameObject* BuildShop() {
     AddImage(Node(free->gameObject(), "Coin", {1, 0.5f}, {-25, 5}, {96, 96}), UiArt::Coin(96));
     free->onClick += Callback<>(shop, &ShopController::GetGold);
     shop->AdGetGoldBtn = free;
-    return root;
+    return screen;
 }
 
 void RegisterTemplates() {
@@ -440,12 +494,18 @@ void BuildOverlay(const UiSettings& settings) {
     notice->posB = noticeB;
 
     // The rating panel (the picture carries the component; its parent is the panel).
-    GameObject* rate = Panel(root, "RatePanel", kCentre, {0, 0}, {860, 760});
+    // The panel holds a dim over the whole screen, then its card: the prompt is modal to the eye
+    // (taps still reach the screen below), and both show and hide with the panel's scale.
+    GameObject* rate = Node(root, "RatePanel", kCentre, {0, 0}, {860 + 48, 760 + 48});
     rate->SetActive(false);
+    AddImage(Fill(rate, "Dim", -4000), UiArt::White(), {0, 0, 0, 0.45f}, false);
+    AddImage(Fill(rate, "Card"), UiArt::RoundedBox(860, 760, 48, P::kPanel, 0, true), {1, 1, 1, 1}, true);
     Label(rate, "Title", "RATE TITLE", 80, P::kBlue, kTop, {0, -70}, {780, 120});
     Label(rate, "Text", "RATE TEXT", 48, P::kInk, kTop, {0, -200}, {780, 90}, true, false);
     GameObject* stars = Node(rate, "Stars", kCentre, {0, -20}, {700, 150});
-    auto* starsImage = AddImage(stars, UiArt::White(), {1, 1, 1, 0}, true);
+    // The picture that fades in when the prompt shows: a warm pill behind the five stars.
+    auto* starsImage =
+        AddImage(stars, UiArt::RoundedBox(700, 150, 75, Vec4(1, 0.95f, 0.78f, 1)), {1, 1, 1, 0}, true);
     (void)starsImage;
     for (int i = 0; i < 5; ++i)
         AddImage(Node(stars, "Star", {0, 0.5f}, {i * 140.0f, 0}, {140, 140}), UiArt::Star(140, true));
