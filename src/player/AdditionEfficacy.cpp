@@ -7,12 +7,20 @@
 #include "player/AdditionLinks.h"
 #include "player/Picker.h"
 
+// The subscription holds the effect while it is active (nothing else does). The effect keeps no
+// copy of it: that copy would hold the effect itself, and an effect still active when the game
+// ends would never be freed. An entry made without the effect compares equal (same target, same
+// lambda), which is what Remove needs.
+platform::Action::Entry AdditionEfficacy::Subscription(std::shared_ptr<AdditionEfficacy> keep) {
+    return platform::Action::Entry(this, [keep] {
+        if (keep) keep->OnLevelTrigger();
+    });
+}
+
 void AdditionEfficacy::OnTrigger() {
     if (_active) return;
     _active = true;
-    std::shared_ptr<AdditionEfficacy> self = shared_from_this();
-    _handler = platform::Action::Entry(this, [self] { self->OnLevelTrigger(); });
-    GlobalDelegate::OnLevelTrigger().Add(_handler);
+    GlobalDelegate::OnLevelTrigger().Add(Subscription(shared_from_this()));
     GetEfficacy();
 }
 
@@ -22,8 +30,7 @@ void AdditionEfficacy::OnLevelTrigger() {
     std::shared_ptr<AdditionEfficacy> keep = shared_from_this();
     _active = false;
     LoseEfficacy();
-    GlobalDelegate::OnLevelTrigger().Remove(_handler);
-    _handler = {};
+    GlobalDelegate::OnLevelTrigger().Remove(Subscription(nullptr));
 }
 
 Picker* AdditionEfficacy::Player() {

@@ -49,6 +49,7 @@ protected:
     platform::Ref<platform::GameObject> Prefab;
 
 private:
-    platform::Action::Entry _handler;  // the subscription (holds this effect)
+    platform::Action::Entry Subscription(std::shared_ptr<AdditionEfficacy> keep);
+
     bool _active = false;
 };

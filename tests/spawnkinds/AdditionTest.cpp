@@ -105,6 +105,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EachKind,
                                            KindCase{AdditionType::Magnetism, "Magnetism"}),
                          [](const auto& info) { return std::to_string(static_cast<int>(info.param.type)); });
 
+TEST_F(AdditionTest, APowerUpStillActiveWhenTheGameEndsIsFreed) {
+    Board();
+    std::shared_ptr<AdditionEfficacy> effect = Addition::ChoiceAddition(AdditionType::SizeUp);
+    ASSERT_NE(effect, nullptr);
+    effect->OnTrigger();
+    std::weak_ptr<AdditionEfficacy> alive = effect;
+    effect.reset();
+    GlobalDelegate::OnLevelTrigger().Clear();  // the game's teardown drops every subscription
+    EXPECT_TRUE(alive.expired()) << "the effect must not hold itself";
+}
+
 TEST_F(AdditionTest, TheMagnetPullsItemsButNotBlocks) {
     Floor();
     Board();
