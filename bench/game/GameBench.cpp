@@ -10,7 +10,9 @@
 //                                   maps against once it has played one (goal <= 1.1)
 //   restart-copy heaviest-map: T ms (ratio R to a 16.7 ms frame)
 //                                   the fresh copy a revive makes of the map with the most objects
-//                                   of the first levels, median of 15
+//                                   of the first levels, median of 15; then the frame after it, in
+//                                   which the copy's objects start
+//   resident-memory: the same as peak-memory for the memory in use at those two moments
 //
 // Headless runs use a virtual clock and no GPU; everything runs on the calling thread, so the
 // speed is that of one core. Options: --maps N changes the 50; --quick runs 10 maps and fewer
@@ -38,6 +40,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/render/Window.h"
 #include "world/MapSpawner.h"
 
@@ -60,11 +63,11 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Peak resident memory of this process, KiB.
-long PeakRssKb() {
+// A line of /proc/self/status in KiB: "VmHWM:" the peak resident memory, "VmRSS:" the current.
+long StatusKb(const char* key) {
     std::ifstream in("/proc/self/status");
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
     return 0;
 }
 
@@ -157,7 +160,8 @@ Played MapSpeed() {
 }
 
 struct Memory {
-    long afterOne = 0, afterAll = 0;
+    long afterOne = 0, afterAll = 0;        // peak
+    long residentOne = 0, residentAll = 0;  // current
     int maps = 0;
     double wall = 0;
 };
@@ -172,10 +176,12 @@ Memory PeakMemory(int maps) {
     const auto start = std::chrono::steady_clock::now();
     Play(
         game.engine, [&] { return played() >= 1; }, 60LL * 60 * 60);
-    m.afterOne = PeakRssKb();
+    m.afterOne = StatusKb("VmHWM:");
+    m.residentOne = StatusKb("VmRSS:");
     Play(
         game.engine, [&] { return played() >= maps; }, 60LL * 60 * 60 * 24);
-    m.afterAll = PeakRssKb();
+    m.afterAll = StatusKb("VmHWM:");
+    m.residentAll = StatusKb("VmRSS:");
     m.maps = played();
     m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return m;
@@ -184,8 +190,15 @@ Memory PeakMemory(int maps) {
 struct Copy {
     int level = 0;
     std::size_t objects = 0;
-    double ms = 0;
+    double ms = 0;            // the copy itself
+    double frameMs = 0;       // the frame after it, in which the copy's objects start
+    std::size_t started = 0;  // objects of the copy once it has run that frame
 };
+
+// The objects of a map: itself and everything under it.
+std::size_t ObjectsOf(GameObject* root) {
+    return root->GetComponentsInChildren<Transform>(true).size();
+}
 
 // The map with the most objects among levels 1..`levels` (layouts are drawn at random, so each
 // level is built once as it comes), then the copy a revive makes of it.
@@ -196,9 +209,8 @@ Copy RestartCopy(int levels) {
     game.engine.RunFrame();  // the first map stands, recorded
     MapSpawner* heaviest = nullptr;
     for (int level = 1; level <= levels; ++level) {
-        const std::size_t before = game.engine.ObjectCount();
         MapSpawner* map = MapSpawner::LoadMap(level);
-        const std::size_t objects = game.engine.ObjectCount() - before;
+        const std::size_t objects = ObjectsOf(map->gameObject());
         if (!map->normalMap || objects <= c.objects) {
             DestroyImmediate(map->gameObject());
             continue;
@@ -211,16 +223,21 @@ Copy RestartCopy(int levels) {
     ReStartSystem& restart = ReStartSystem::Instance();
     MapSpawner* playing = restart.Record(heaviest);
     game.engine.RunFrame();  // the previous kept map goes
-    std::vector<double> runs;
+    if (playing) DestroyImmediate(playing->gameObject());
+    std::vector<double> runs, frames;
     for (int i = 0; i < 15; ++i) {
         const auto start = std::chrono::steady_clock::now();
         MapSpawner* copy = restart.ResetMapInLevel();
-        runs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const auto copied = std::chrono::steady_clock::now();
+        game.engine.RunFrame();
+        const auto ran = std::chrono::steady_clock::now();
+        runs.push_back(std::chrono::duration<double, std::milli>(copied - start).count());
+        frames.push_back(std::chrono::duration<double, std::milli>(ran - copied).count());
+        if (copy) c.started = ObjectsOf(copy->gameObject());
         if (copy) DestroyImmediate(copy->gameObject());
     }
-    if (playing) DestroyImmediate(playing->gameObject());
     c.ms = Median(runs);
+    c.frameMs = Median(frames);
     return c;
 }
 
@@ -256,6 +273,8 @@ int main(int argc, char** argv) {
     const Copy copy = RestartCopy(levels);
     std::printf("restart-copy heaviest-map: level %d, %zu objects, %.2f ms (ratio %.2f to a %.1f ms frame)\n",
                 copy.level, copy.objects, copy.ms, copy.ms / kFrameBudgetMs, kFrameBudgetMs);
+    std::printf("restart-copy next frame: %.2f ms, the copy holding %zu objects once started (ratio %.2f)\n",
+                copy.frameMs, copy.started, copy.frameMs / kFrameBudgetMs);
     std::fflush(stdout);
 
     const Memory memory = PeakMemory(maps);
@@ -263,5 +282,8 @@ int main(int argc, char** argv) {
                 memory.maps,
                 memory.afterOne > 0 ? static_cast<double>(memory.afterAll) / memory.afterOne : 0.0,
                 memory.afterOne, memory.afterAll, memory.maps, memory.wall);
+    std::printf("resident-memory %d-maps/1-map: %.3f (%ld KiB, %ld KiB)\n", memory.maps,
+                memory.residentOne > 0 ? static_cast<double>(memory.residentAll) / memory.residentOne : 0.0,
+                memory.residentOne, memory.residentAll);
     return 0;
 }

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv) {
     CLI::App cli{"Soak runs of the built game: many maps, failing services, kills at random moments."};
     cli.require_subcommand(1);
+    cli.fallthrough();  // the common options may also follow the subcommand
     std::string bin, work;
     int maps = 0, perRun = 0, kills = 1000;
     double maxSeconds = 4;
