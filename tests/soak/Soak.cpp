@@ -78,8 +78,12 @@ std::map<std::string, std::string> AdFaults(std::mt19937_64& rng) {
     env["PUSHRUN_AD_FILL_RATE"] = std::to_string(fill[rng() % 4]);
     env["PUSHRUN_AD_SHOW_FAIL_RATE"] = std::to_string(fail[rng() % 4]);
     env["PUSHRUN_AD_LOAD_DELAY"] = std::to_string(0.2 + 4.0 * u(rng));
-    // A rewarded video lasts 15 s: closing it before that pays nothing; after, it pays.
-    if (rng() % 2 == 0) env["PUSHRUN_AD_AUTO_CLOSE"] = std::to_string(1.0 + 20.0 * u(rng));
+    // Closed by the player at a random moment before the end: a rewarded video then pays nothing.
+    const double early[] = {0.0, 0.3, 0.6};
+    env["PUSHRUN_AD_CLOSE_EARLY_RATE"] = std::to_string(early[rng() % 3]);
+    // Or every ad closed after the same time: a rewarded video lasts 15 s, before that it pays
+    // nothing, after it pays.
+    if (rng() % 3 == 0) env["PUSHRUN_AD_AUTO_CLOSE"] = std::to_string(1.0 + 20.0 * u(rng));
     return env;
 }
 
