@@ -87,6 +87,15 @@ std::map<std::string, std::string> AdFaults(std::mt19937_64& rng) {
     return env;
 }
 
+// A new player's stored settings with the tracking label already drawn: "UserA" players get their
+// ads from the mediation network, "UserB" players through the web game centre (the remote
+// document's two variants).
+void NewPlayer(const fs::path& dataDir, const std::string& label) {
+    fs::create_directories(dataDir);
+    if (!fs::exists(dataDir / "settings.json"))
+        WriteAtomically(dataDir / "settings.json", nlohmann::json{{"userLabel", label}}.dump());
+}
+
 std::string Describe(const std::map<std::string, std::string>& env) {
     std::string out;
     for (const auto& [k, v] : env) out += (out.empty() ? "" : " ") + k + "=" + v;
@@ -169,7 +178,17 @@ int RewardedEvents(const fs::path& record, std::uintmax_t from) {
     return n;
 }
 
-int RewardsPaid(const nlohmann::json& status, const SaveCheck& before, const SaveCheck& after,
+int GoldSpent(const std::string& output) {
+    int spent = 0;
+    const std::string mark = "autoplay: buys skin ";
+    for (auto at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1)) {
+        const auto line = output.substr(at, output.find('\n', at) - at);
+        if (auto f = line.find(" for "); f != std::string::npos) spent += std::atoi(line.c_str() + f + 5);
+    }
+    return spent;
+}
+
+int RewardsPaid(const nlohmann::json& status, const SaveCheck& before, const SaveCheck& after, int spent,
                 std::vector<std::string>& problems) {
     int paid = 0;
     const nlohmann::json autoplay = status.value("autoplay", nlohmann::json::object());
@@ -177,7 +196,9 @@ int RewardsPaid(const nlohmann::json& status, const SaveCheck& before, const Sav
         const int resumed = Int(r, "resumedSegment", -1);
         if (resumed <= 0) continue;  // not resumed yet, or restarted from the map's start
         ++paid;
-        if (Int(r, "goldAtResume") != Int(r, "goldAtFail"))
+        // Between the failure and the resume the bot may have bought a skin on the main menu.
+        if (Int(r, "goldAtResume") < Int(r, "goldAtFail") - spent ||
+            Int(r, "goldAtResume") > Int(r, "goldAtFail"))
             problems.push_back("a paid revive on level " + std::to_string(Int(r, "level")) +
                                " did not keep the gold (" + std::to_string(Int(r, "goldAtFail")) +
                                " at the failure, " + std::to_string(Int(r, "goldAtResume")) + " after)");
@@ -199,7 +220,8 @@ int StaleTemporaries(const fs::path& dataDir) {
     return n;
 }
 
-std::vector<std::string> UnexpectedErrors(const std::string& output) {
+std::vector<std::string> UnexpectedErrors(const std::string& output,
+                                          const std::vector<std::string>& alsoExpected) {
     // The game centre's own notices for a player who is not signed in: part of a normal run.
     static const char* const kExpected[] = {
         "no uid found!",
@@ -217,6 +239,7 @@ std::vector<std::string> UnexpectedErrors(const std::string& output) {
         if (!bad && line.find("[error]") != std::string::npos) {
             bad = true;
             for (const char* s : kExpected) bad = bad && line.find(s) == std::string::npos;
+            for (const std::string& s : alsoExpected) bad = bad && line.find(s) == std::string::npos;
         }
         if (bad) out.push_back(line);
     }
@@ -398,6 +421,9 @@ RunResult RunGame(const RunOptions& o, const std::function<void(double)>& tick) 
     double lastFrameWall = 0;
     std::string lastKey;
     long long keyFrames = 0;
+    double keyWall = 0;
+    int lastMaps = -1;
+    std::ofstream memoryTrace(o.work / "memory.txt");  // maps played, resident KiB
     while (game.Running()) {
         Sleep(0.1);
         const double now = Since(start);
@@ -430,11 +456,17 @@ RunResult RunGame(const RunOptions& o, const std::function<void(double)>& tick) 
         if (key != lastKey) {
             lastKey = key;
             keyFrames = frames;
-        } else if (frames - keyFrames > o.stuckFrames) {
+            keyWall = now;
+        } else if (frames - keyFrames > o.stuckFrames && now - keyWall > o.stuckSeconds) {
             r.problems.push_back("stuck: state " + Str(*status, "state") + " unchanged for " +
-                                 std::to_string(frames - keyFrames) + " frames");
+                                 std::to_string(frames - keyFrames) + " frames and " +
+                                 std::to_string(static_cast<int>(now - keyWall)) + " s");
             game.Signal(SIGABRT);
             break;
+        }
+        if (maps != lastMaps && rss > 0) {
+            lastMaps = maps;
+            memoryTrace << maps << ' ' << rss << '\n' << std::flush;
         }
         if (maps >= o.settleMaps && rss > 0) {
             if (r.rssAtSettleKb == 0) r.rssAtSettleKb = rss;
@@ -444,7 +476,8 @@ RunResult RunGame(const RunOptions& o, const std::function<void(double)>& tick) 
     r.exitCode = game.Wait();
     r.wallSeconds = Since(start);
     if (r.exitCode != 0) r.problems.push_back("exit code " + std::to_string(r.exitCode));
-    for (const std::string& line : UnexpectedErrors(game.Output())) r.problems.push_back("output: " + line);
+    for (const std::string& line : UnexpectedErrors(game.Output(), o.expectedErrors))
+        r.problems.push_back("output: " + line);
 
     if (auto status = ReadJson(statusFile)) r.status = *status;
     r.maps = Int(r.status, "mapsCompleted") + Int(r.status, "failures");
@@ -460,7 +493,7 @@ RunResult RunGame(const RunOptions& o, const std::function<void(double)>& tick) 
     if (const std::string s = CheckSettings(o.dataDir); !s.empty()) r.problems.push_back(s);
     if (r.exitCode == 0) {
         const int rewarded = RewardedEvents(record, recordFrom);
-        const int paid = RewardsPaid(r.status, before, after, r.problems);
+        const int paid = RewardsPaid(r.status, before, after, GoldSpent(game.Output()), r.problems);
         if (paid != rewarded)
             r.problems.push_back(std::to_string(rewarded) + " rewarded videos paid out but the game paid " +
                                  std::to_string(paid) + " rewards");
@@ -520,10 +553,14 @@ SoakReport SoakMaps(const fs::path& bin, const fs::path& work, int maps, int per
     RunOptions o;
     o.bin = bin;
     o.dataDir = work / "data";
+    NewPlayer(o.dataDir, "UserA");
     o.configUrl = server.configUrl();
     o.botSkill = 0.7f;
-    // Leaks are looked for at the end of each run (a sanitizer build reports them itself).
-    o.env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0";
+    // Leaks are looked for at the end of each run (a sanitizer build reports them itself). The
+    // quarantine of freed memory is kept small, so that it has filled long before memory is
+    // compared: the default 256 MiB would still be filling after the settle map and look like
+    // growth.
+    o.env["ASAN_OPTIONS"] = "detect_leaks=1:quarantine_size_mb=16";
     report.firstLevel = CheckSave(o.dataDir).level;
     for (int run = 0; report.maps < maps; ++run) {
         o.maps = std::min(perRun, maps - report.maps);
@@ -549,12 +586,17 @@ SoakReport SoakFaults(const fs::path& bin, const fs::path& work, int maps, int p
     }
     RunOptions o;
     o.bin = bin;
-    o.dataDir = work / "data";
+    // Two players take turns: one with the mediation network's ads, one with the game centre's.
+    const fs::path players[] = {work / "data-a", work / "data-b"};
+    NewPlayer(players[0], "UserA");
+    NewPlayer(players[1], "UserB");
     o.configUrl = server.configUrl();
     o.botSkill = 0.7f;
-    o.env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0";
-    report.firstLevel = CheckSave(o.dataDir).level;
+    o.env["ASAN_OPTIONS"] = "detect_leaks=1:quarantine_size_mb=16";
+    // The ad network's own report of a show that failed, as the stand-in was told to fail it.
+    o.expectedErrors = {"ShowFailedEvent error:The ad failed to show"};
     for (int run = 0; report.maps < maps; ++run) {
+        o.dataDir = players[run % 2];
         o.maps = std::min(perRun, maps - report.maps);
         o.seed = seed + static_cast<std::uint64_t>(run);
         o.work = work / ("run-" + std::to_string(run));
@@ -562,28 +604,25 @@ SoakReport SoakFaults(const fs::path& bin, const fs::path& work, int maps, int p
         for (const auto& [k, v] : ads) o.env[k] = v;
         if (!ads.count("PUSHRUN_AD_AUTO_CLOSE")) o.env["PUSHRUN_AD_AUTO_CLOSE"] = "";
         Say(log, "run " + std::to_string(run) + " ads: " + Describe(ads));
-        // About every two seconds the server changes its mind: answers, refuses, stalls or goes.
+        // Several times a second the server changes its mind: it answers, refuses, stalls or is
+        // gone. (A headless run is fast: a retry five game seconds later comes a few hundredths of
+        // a wall second later.)
         double next = 0;
-        std::string mood = "answers";
         auto faults = [&](double now) {
             if (now < next) return;
-            next = now + 1.0 + 2.0 * std::uniform_real_distribution<double>(0, 1)(rng);
-            const int pick = static_cast<int>(rng() % 10);
-            if (pick < 5) {
-                if (!server.running()) server.Start();
-                server.Answer(200, 0);
-                mood = "answers";
-            } else if (pick < 7) {
-                if (!server.running()) server.Start();
-                server.Answer(rng() % 2 ? 503 : 500, 0);
-                mood = "refuses";
-            } else if (pick < 9) {
-                if (!server.running()) server.Start();
-                server.Answer(200, 2000 + static_cast<int>(rng() % 8000));
-                mood = "stalls";
-            } else {
+            next = now + 0.2 + std::uniform_real_distribution<double>(0, 1)(rng);
+            const int pick = static_cast<int>(rng() % 20);
+            if (pick >= 18) {
                 server.Stop();
-                mood = "gone";
+                return;
+            }
+            if (!server.running()) server.Start();
+            if (pick < 12) {
+                server.Answer(200, 0);
+            } else if (pick < 15) {
+                server.Answer(rng() % 2 ? 503 : 500, 0);
+            } else {
+                server.Answer(200, 500 + static_cast<int>(rng() % 4500));
             }
         };
         const RunResult r = RunGame(o, faults);
@@ -592,7 +631,8 @@ SoakReport SoakFaults(const fs::path& bin, const fs::path& work, int maps, int p
         if (!server.running()) server.Start();
         server.Answer(200, 0);
     }
-    report.staleTemporaries = StaleTemporaries(o.dataDir);
+    report.firstLevel = 0;
+    report.staleTemporaries = StaleTemporaries(players[0]) + StaleTemporaries(players[1]);
     return report;
 }
 
@@ -606,7 +646,7 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
         return report;
     }
     const fs::path data = work / "data";
-    fs::create_directories(data);
+    NewPlayer(data, "UserA");
     int lastLevel = 0;
     double startup = 0;
     for (int k = 0; k < kills; ++k) {
@@ -664,7 +704,8 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
         if (save.present) lastLevel = save.level;
         if (k == 0) report.firstLevel = save.level;
         if (log && (k + 1) % 50 == 0)
-            std::fprintf(log, "%d kills, saved level %d, gold %d\n", k + 1, save.level, save.gold);
+            Say(log, std::to_string(k + 1) + " kills, saved level " + std::to_string(save.level) + ", gold " +
+                         std::to_string(save.gold));
     }
     report.lastLevel = lastLevel;
     report.staleTemporaries = StaleTemporaries(data);

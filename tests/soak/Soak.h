@@ -56,15 +56,20 @@ int RewardedEvents(const fs::path& record, std::uintmax_t from);
 
 // Rewards the game paid in one run, seen from its final status and the save files before and
 // after: revives in place (play resumed behind the failed segment) and unlocks that no purchase
-// explains. Problems with the revives (gold not kept after a paid revive) are added to `problems`.
-int RewardsPaid(const nlohmann::json& status, const SaveCheck& before, const SaveCheck& after,
+// explains. Problems with the revives (gold lost by a paid revive beyond the `spent` gold the bot
+// spent in the shop during the run) are added to `problems`.
+int RewardsPaid(const nlohmann::json& status, const SaveCheck& before, const SaveCheck& after, int spent,
                 std::vector<std::string>& problems);
+// Gold the bot spent in the shop, from its log lines in a run's output.
+int GoldSpent(const std::string& output);
 
 // Stale temporary files a killed write left beside the data files.
 int StaleTemporaries(const fs::path& dataDir);
 
-// Error and sanitizer lines in a run's output that are not among the expected ones.
-std::vector<std::string> UnexpectedErrors(const std::string& output);
+// Error and sanitizer lines in a run's output that are not among the expected ones (the game
+// centre's notices for a player who is not signed in, and those containing one of `alsoExpected`).
+std::vector<std::string> UnexpectedErrors(const std::string& output,
+                                          const std::vector<std::string>& alsoExpected = {});
 
 // ---- processes
 
@@ -129,10 +134,16 @@ struct RunOptions {
     bool acceptAds = true;
     std::string configUrl;
     std::map<std::string, std::string> env;
-    double stallSeconds = 60;          // wall seconds without a new frame count: a freeze
-    long long stuckFrames = 60 * 240;  // frames without a change of state: stuck on one screen
-    double startSeconds = 120;         // wall seconds to the first status file
-    int settleMaps = 20;               // memory is compared from this map on
+    double stallSeconds = 60;  // wall seconds without a new frame count: a freeze
+    // Stuck on one screen: no change of state for this many frames and this many wall seconds. A
+    // headless run's clock races ahead of the wall clock, so a screen that waits for the network
+    // (the loading bar while the remote configuration loads, bounded by the request's 30 s
+    // timeout) passes many frames; only both together are a freeze.
+    long long stuckFrames = 60 * 240;
+    double stuckSeconds = 60;
+    double startSeconds = 120;                // wall seconds to the first status file
+    int settleMaps = 20;                      // memory is compared from this map on
+    std::vector<std::string> expectedErrors;  // error lines the faults put in cause (see UnexpectedErrors)
 };
 
 struct RunResult {

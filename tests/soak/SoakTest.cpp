@@ -80,9 +80,13 @@ TEST(SoakCheckTest, RewardLedgerAndErrorLines) {
         {"level": 4, "resumedSegment": 1, "goldAtFail": 9, "goldAtResume": 2},
         {"level": 4, "resumedSegment": -1, "goldAtFail": 9, "goldAtResume": 0}]}})");
     std::vector<std::string> problems;
-    EXPECT_EQ(RewardsPaid(status, before, after, problems), 3);
-    ASSERT_EQ(problems.size(), 1u) << Joined(problems);  // the level-4 revive lost its gold
+    EXPECT_EQ(RewardsPaid(status, before, after, 5, problems), 3);
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);  // the level-4 revive lost more than was spent
     EXPECT_NE(problems[0].find("level 4"), std::string::npos);
+    EXPECT_EQ(
+        GoldSpent("[x] [info] autoplay: buys skin 1 for 300 gold\n[x] [info] autoplay: buys skin 4 for 50 "
+                  "gold\n"),
+        350);
 
     const auto errors = UnexpectedErrors(
         "[01:00:00.000] [info] fine\n"
@@ -91,6 +95,7 @@ TEST(SoakCheckTest, RewardLedgerAndErrorLines) {
         "x.cpp:3:1: runtime error: signed integer overflow\n"
         "==1==ERROR: LeakSanitizer: detected memory leaks\n");
     EXPECT_EQ(errors.size(), 3u) << Joined(errors);
+    EXPECT_EQ(UnexpectedErrors("[x] [error] save file x is damaged\n", {"save file"}).size(), 0u);
 }
 
 std::string Problems(const SoakReport& r) {
