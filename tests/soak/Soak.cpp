@@ -196,9 +196,10 @@ int RewardsPaid(const nlohmann::json& status, const SaveCheck& before, const Sav
         const int resumed = Int(r, "resumedSegment", -1);
         if (resumed <= 0) continue;  // not resumed yet, or restarted from the map's start
         ++paid;
-        // Between the failure and the resume the bot may have bought a skin on the main menu.
-        if (Int(r, "goldAtResume") < Int(r, "goldAtFail") - spent ||
-            Int(r, "goldAtResume") > Int(r, "goldAtFail"))
+        // Between the failure and the resume the bot may have bought a skin on the main menu, and
+        // an item still rolling may have crossed the counting line: gold lost beyond what was
+        // spent is a revive that did not keep it.
+        if (Int(r, "goldAtResume") < Int(r, "goldAtFail") - spent)
             problems.push_back("a paid revive on level " + std::to_string(Int(r, "level")) +
                                " did not keep the gold (" + std::to_string(Int(r, "goldAtFail")) +
                                " at the failure, " + std::to_string(Int(r, "goldAtResume")) + " after)");
@@ -409,7 +410,7 @@ RunResult RunGame(const RunOptions& o, const std::function<void(double)>& tick) 
                                   "--autoplay-ads", o.acceptAds ? "accept" : "decline",
                                   "--data-dir",     o.dataDir.string(),
                                   "--status-file",  statusFile.string(),
-                                  "--status-every", "30"};
+                                  "--status-every", "120"};
     if (!o.configUrl.empty()) {
         args.push_back("--config-url");
         args.push_back(o.configUrl);
@@ -423,11 +424,28 @@ RunResult RunGame(const RunOptions& o, const std::function<void(double)>& tick) 
     long long keyFrames = 0;
     double keyWall = 0;
     int lastMaps = -1;
+    double nextFileCheck = 0;
+    int fileProblems = 0;
+    int levelSeen = before.present ? before.level : 0;
     std::ofstream memoryTrace(o.work / "memory.txt");  // maps played, resident KiB
     while (game.Running()) {
         Sleep(0.1);
         const double now = Since(start);
         if (tick) tick(now);
+        // The files as another reader (a backup, the next start) would find them at any moment.
+        if (now >= nextFileCheck) {
+            nextFileCheck = now + 1.0;
+            const SaveCheck save = CheckSave(o.dataDir);
+            if (!save.ok && fileProblems++ < 3) r.problems.push_back("while running: " + save.problem);
+            if (save.present && save.ok) {
+                if (save.level < levelSeen && fileProblems++ < 3)
+                    r.problems.push_back("while running: the saved level went back from " +
+                                         std::to_string(levelSeen) + " to " + std::to_string(save.level));
+                levelSeen = std::max(levelSeen, save.level);
+            }
+            if (const std::string s = CheckSettings(o.dataDir); !s.empty() && fileProblems++ < 3)
+                r.problems.push_back("while running: " + s);
+        }
         const long rss = game.RssKb();
         r.rssPeakKb = std::max(r.rssPeakKb, rss);
         const auto status = ReadJson(statusFile);
