@@ -18,6 +18,7 @@
 #include "spawn/BreakSpawn.h"
 #include "spawn/Item.h"
 #include "ui/NoAdNotice.h"
+#include "ui/RateUsController.h"
 #include "world/LevelController.h"
 
 namespace {
@@ -341,6 +342,11 @@ void Autoplay::TapThrough(GameState state) {
     const float h = static_cast<float>(platform::Screen::height());
     switch (state) {
         case GameState::Init:
+            // The rating panel covers the menu: a player not asked to rate taps "Later".
+            if (RatingShown()) {
+                if (framesInState_ % kTapEvery == 0) TapButton({"Later"});
+                break;
+            }
             if (VisitShop()) break;
             // A drag across the main menu starts play.
             if (framesInState_ % 90 == 20) input_->Drag({w * 0.4f, h * 0.3f}, {w * 0.6f, h * 0.3f}, 12);
@@ -357,6 +363,13 @@ void Autoplay::TapThrough(GameState state) {
         default:
             break;
     }
+}
+
+bool Autoplay::RatingShown() const {
+    RateUsController* rating = RateUsController::instance.get();
+    if (!rating || !rating->gameObject()->activeInHierarchy()) return false;
+    const platform::Transform* panel = rating->transform()->parent();
+    return panel && panel->localScale().x > 0.01f;
 }
 
 // With ads accepted, the offer's button once per showing of its screen; when no ad comes of it

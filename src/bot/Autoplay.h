@@ -95,6 +95,7 @@ private:
     LevelController* Observe(Picker& picker);
     // On the main menu between maps: the shop visit (ShopVisit.cpp); true while it goes on.
     bool VisitShop();
+    bool RatingShown() const;
     void TapThrough(GameState state);
     // Handles a full-screen ad on screen; false when there is none.
     bool WatchAd();

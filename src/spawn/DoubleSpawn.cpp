@@ -1,5 +1,6 @@
 #include "spawn/DoubleSpawn.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "clock/ClockContinuous.h"
@@ -30,6 +31,10 @@ void DoubleSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
     const int low = ChangeMinCount(amount, SpawnKindLinks::ContinuePassCount());
     const int high = Whole(static_cast<float>(amount) * 0.9f) + 5;
     count = platform::Random::Range(low, high);
+    // Small targets can draw fewer drops than the target (a target of 3 in hard mode draws from 1):
+    // such a segment could never be passed, and a revive would replay it. Both emitters together
+    // drop at least the target.
+    count = std::max(count, (amount + 1) / 2);
     itemCount = amount;
 }
 

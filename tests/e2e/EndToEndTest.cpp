@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -140,26 +141,50 @@ TEST_F(EndToEnd, AReplayRefusesAFileThatIsNoRecording) {
     EXPECT_NE(ReadText(dir / "run.log").find("not an input recording"), std::string::npos);
 }
 
-TEST_F(EndToEnd, TheSaveFileHoldsTheLevelReachedAndTheGoldEarned) {
+TEST_F(EndToEnd, TheBotPassesTheFirstTwelveMapsAndTheSaveFileHoldsTheLevelAndTheGold) {
     const fs::path dir = Folder("run");
-    ASSERT_EQ(Run(dir, "--maps 4 --seed 1"), 0) << ReadText(dir / "run.log");
+    ASSERT_EQ(Run(dir, "--maps 12 --seed 1"), 0) << ReadText(dir / "run.log");
+    const std::string log = ReadText(dir / "run.log");
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
     const nlohmann::json status = Json(dir / "status.json");
     ASSERT_TRUE(status.is_object()) << ReadText(dir / "status.json");
     const nlohmann::json& bot = status["autoplay"];
-    const int completed = bot["mapsCompleted"];
-    EXPECT_EQ(completed + bot["mapsFailed"].get<int>(), 4);
-    EXPECT_EQ(status["currentLevel"].get<int>(), 1 + completed);
-    // Every item scored is a piece of gold; a restart takes back what the failed map gave.
-    int scored = 0;
-    for (const auto& s : bot["segments"]) scored += s["scored"].get<int>();
+    EXPECT_EQ(bot["mapsCompleted"].get<int>(), 12) << status.dump();
+    EXPECT_EQ(bot["mapsFailed"].get<int>(), 0) << status.dump();
+    EXPECT_EQ(status["currentLevel"].get<int>(), 13);
+    // Every layout type was built and played on the way.
+    std::set<int> layouts;
+    for (const auto& s : bot["segments"]) layouts.insert(s["layout"].get<int>());
+    EXPECT_EQ(layouts, (std::set<int>{0, 1, 2, 3, 4})) << status.dump();
+    // Every item scored is a piece of gold; the shop may have taken some of it for a skin.
+    const int scored = Scored(bot["segments"]);
     EXPECT_GT(scored, 0);
     EXPECT_LE(status["gold"].get<int>(), scored);
-    if (completed > 0) {
-        const nlohmann::json save = Json(dir / "save.json");
-        ASSERT_TRUE(save.is_object()) << ReadText(dir / "save.json");
-        EXPECT_EQ(save["CurrentLevel"].get<int>(), 1 + completed);
-        EXPECT_GT(save["Gold"].get<int>(), 0);
-    }
+    const nlohmann::json save = Json(dir / "save.json");
+    ASSERT_TRUE(save.is_object()) << ReadText(dir / "save.json");
+    EXPECT_EQ(save["CurrentLevel"].get<int>(), 13);
+    EXPECT_EQ(save["Gold"].get<int>(), status["gold"].get<int>());
+}
+
+TEST_F(EndToEnd, AReviveAfterARewardedAdResumesBehindTheFailedSegmentAndKeepsTheGold) {
+    // The ads start with the remote configuration: the dev server brings it.
+    const fs::path dir = Folder("adrevive");
+    DevServer server(dir);
+    ASSERT_GT(server.port(), 0);
+    const std::string url = "--config-url \"http://127.0.0.1:" + std::to_string(server.port()) +
+                            "/config/pushrun/{0}/GameConfig.json?t={1}\"";
+    ASSERT_EQ(Run(dir, "--maps 3 --seed 1 --autoplay-fail 2 --autoplay-ads accept " + url), 0)
+        << ReadText(dir / "run.log");
+    const nlohmann::json status = Json(dir / "status.json");
+    const nlohmann::json& revives = status["autoplay"]["revives"];
+    ASSERT_GE(revives.size(), 1u) << status.dump();
+    const nlohmann::json& r = revives[0];
+    EXPECT_EQ(r["level"].get<int>(), 2);
+    EXPECT_TRUE(r["afterRewardedAd"].get<bool>()) << status.dump();
+    const int failed = r["failedSegment"].get<int>();
+    EXPECT_EQ(r["resumedSegment"].get<int>(), failed == 0 ? 1 : 2);
+    EXPECT_EQ(r["goldAtResume"].get<int>(), r["goldAtFail"].get<int>()) << "the gold earned before is kept";
+    EXPECT_GE(status["autoplay"]["adsClosed"].get<int>(), 1);
 }
 
 TEST_F(EndToEnd, TheRewardMapAtLevelFourHasNoTargetAndPaysEveryItem) {

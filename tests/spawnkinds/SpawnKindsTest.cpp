@@ -145,9 +145,19 @@ TEST_F(SpawnKindsTest, FlyingCountsGrowWithTheLevelAndHardModeMovesTheirBounds) 
         int min, max;  // the counts that can come out, both included
     };
     const Row rows[] = {
-        {1, 1, 12, 0, 22, 40},    {1, 5, 12, 0, 23, 42},    {1, 150, 12, 0, 42, 80},
-        {1, 1, 12, 7, 18, 25},    {1, 150, 12, 9, 38, 45},  {2, 1, 10, 0, 8, 13},
-        {2, 1, 180, 7, 116, 166}, {2, 1, 180, 6, 144, 166}, {2, 1, 0, 0, 0, 4},
+        {1, 1, 12, 0, 22, 40},
+        {1, 5, 12, 0, 23, 42},
+        {1, 150, 12, 0, 42, 80},
+        {1, 1, 12, 7, 18, 25},
+        {1, 150, 12, 9, 38, 45},
+        {2, 1, 10, 0, 8, 13},
+        {2, 1, 180, 7, 116, 166},
+        {2, 1, 180, 6, 144, 166},
+        {2, 1, 0, 0, 0, 4},
+        // Two emitters always drop at least the target between them, or the segment could not be
+        // passed: the draw's 1 (and 0 for a target of 1) is raised.
+        {2, 1, 3, 7, 2, 6},
+        {2, 1, 1, 0, 1, 4},
     };
     auto* single = MakeKind<SingleSpawn>(SpawnKindPaths::Single, {0, 0, 0});
     auto* twin = MakeKind<DoubleSpawn>(SpawnKindPaths::Double, {0, 0, 0});
@@ -256,7 +266,7 @@ TEST_F(SpawnKindsTest, TheBoardReleasesFloatingBlocksThatBurstIntoItemsOnTheFloo
     Floor();
     targets[0] = 10;  // three items per block
     OnlyTemplate(BoardPaths::NormalItems[1]);
-    const std::vector<Vec3> places{{-1.5f, 3, -20}, {1.5f, 3, -12}};
+    const std::vector<Vec3> places{{-1.5f, 3, -12}, {1.5f, 3, -4}};
     breakFiles = {PointText(places)};
     auto* spawner = MakeKind<BreakSpawn>(SpawnKindPaths::Break, {0, 0, kSpawnerZ});
     EXPECT_EQ(spawner->breakCount, 3);
@@ -339,18 +349,18 @@ TEST_F(SpawnKindsTest, ABlockWithoutVerticesBurstsFromItsCentre) {
 }  // namespace
 namespace {
 
-// The real "gates" layout: the board releases each block early enough that it lands and bursts
+// A real layout of twelve blocks: the board releases each block early enough that it lands and bursts
 // ahead of the board, where the board can push its items on.
 TEST_F(SpawnKindsTest, ReleasedBlocksBurstAheadOfTheBoard) {
     Floor();
     targets[0] = 5;
     OnlyTemplate(BoardPaths::NormalItems[3]);
     Resources::SetRoot(PUSHRUN_SOURCE_DIR "/resources");
-    breakFiles = {*Resources::LoadText("Points/Break/gates")};
+    breakFiles = {*Resources::LoadText("Points/Break/gates_m")};
     auto* spawner = MakeKind<BreakSpawn>(SpawnKindPaths::Break, {0, 0, kSpawnerZ});
     const std::vector<BreakSpawnCell*> cells =
         spawner->gameObject()->GetComponentsInChildren<BreakSpawnCell>(true);
-    ASSERT_EQ(cells.size(), 6u);
+    ASSERT_EQ(cells.size(), 12u);
     std::vector<float> blockZ;
     for (BreakSpawnCell* c : cells) blockZ.push_back(c->transform()->position().z);
     std::vector<bool> seen(cells.size(), false);
@@ -363,8 +373,8 @@ TEST_F(SpawnKindsTest, ReleasedBlocksBurstAheadOfTheBoard) {
             EXPECT_LT(picker->transform()->position().z + 0.3f, blockZ[i] - 1.0f) << "block " << i;
         }
     }
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 6);
-    EXPECT_EQ(spawner->items.size(), 12u) << "six blocks of two items";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 12);
+    EXPECT_EQ(spawner->items.size(), 24u) << "twelve blocks of two items";
 }
 
 }  // namespace

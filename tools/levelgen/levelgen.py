@@ -187,15 +187,32 @@ def figure_points(fn, size):
 
 
 def break_layouts():
-    """Floating block positions: 4 to 8 blocks, about 5 apart (blocks are about 4 across)."""
+    """Floating block positions in four sizes (4 to 6, 8 to 9, 12 and 15 to 16 blocks; name suffix
+    _xs, _s, _m, _l). A block is three to four units across: rows hold two blocks 4.4 apart or three 4.2 apart,
+    and rows lie at least five apart, so every block falls clear of its neighbours and the board
+    can sweep up what it bursts into."""
+    two, three = (-2.2, 2.2), (-4.2, 0.0, 4.2)
+    # The rows below run from -18; the first row's release trigger lies 17 units before it, and must
+    # lie inside the segment (from -34), where the board also starts after a revive: all move up 2.
+    SHIFT = 2.0
+
+    def rows(spec):
+        return [(x, BLOCK_Y, z + SHIFT) for z, xs in spec for x in xs]
+
     layouts = {}
-    layouts["pair_rows"] = [(x, BLOCK_Y, z) for z in (-14.0, 4.0) for x in (-3.2, 3.2)]
-    layouts["zigzag"] = [(-3.2 if k % 2 == 0 else 3.2, BLOCK_Y, -16.0 + k * 7.0) for k in range(6)]
-    layouts["column"] = [(0.0, BLOCK_Y, -16.0 + k * 6.5) for k in range(5)]
-    layouts["triangle"] = [(0.0, BLOCK_Y, 6.0), (-3.2, BLOCK_Y, -2.0), (3.2, BLOCK_Y, -2.0),
-                           (-4.0, BLOCK_Y, -12.0), (0.0, BLOCK_Y, -12.0), (4.0, BLOCK_Y, -12.0)]
-    layouts["gates"] = [(x, BLOCK_Y, z) for z in (-16.0, -4.0, 8.0) for x in (-3.5, 3.5)]
-    layouts["square"] = [(x, BLOCK_Y, z) for z in (-12.0, -5.0, 2.0, 9.0) for x in (-3.2, 3.2)]
+    layouts["quad_xs"] = rows((z, two) for z in (-16.0, -2.0))
+    layouts["five_xs"] = rows([(-18.0, (0.0,)), (-9.0, two), (0.0, two)])
+    layouts["six_xs"] = rows((z, (0.0,)) for z in (-18.0, -11.0, -4.0, 3.0, 10.0, 17.0))
+    layouts["column_s"] = rows((-18.0 + 5.0 * k, (0.0,)) for k in range(8))
+    layouts["pairs_s"] = rows((z, two) for z in (-18.0, -10.0, -2.0, 6.0))
+    layouts["zigzag_s"] = [((-2.6, 0.0, 2.6, 0.0)[k % 4], BLOCK_Y, -18.0 + SHIFT + k * 4.5) for k in range(9)]
+    layouts["pairs_m"] = rows((z, two) for z in (-18.0, -12.0, -6.0, 0.0, 6.0, 12.0))
+    layouts["triangle_m"] = rows([(12.0, (0.0,)), (6.0, two), (0.0, three), (-6.0, two), (-12.0, three),
+                                  (-18.0, (0.0,))])
+    layouts["gates_m"] = rows([(-18.0, three), (-12.0, two), (-6.0, three), (0.0, two), (6.0, two)])
+    layouts["square_l"] = rows((z, three) for z in (-18.0, -12.0, -6.0, 0.0, 6.0))
+    layouts["pairs_l"] = rows((-18.0 + 5.0 * k, two) for k in range(8))
+    layouts["zigzag_l"] = rows((-18.0 + 5.0 * k, three if k % 2 == 0 else two) for k in range(6))
     return layouts
 
 
@@ -238,51 +255,68 @@ def level_breaks():
     return out
 
 
-def progress(level):
-    """0 at level 1, rising gently, about 1 at level 200."""
-    return min(1.0, math.log1p(level - 1) / math.log1p(199))
-
-
-# Tuned with the balance report (`pushrun balance`, skill 0.5): the bot pushes in about 40 % of a
-# small shaped layout, a quarter of a large one and a fifth of an emitter's stream, so the targets
-# rise by level in a straight line, slowly, and the emitter segment asks for least.
+# Tuned with the balance report (`pushrun balance`, skill 0.5; tools/balance/make-report.sh). What
+# a player pushes in grows slower than what a layout holds: the bot's median on a shaped layout of
+# n items is about 4 + 0.42 n (the pile in front of the board spills over its ends), on a break
+# layout about three quarters of the burst items. Each level asks for a target and picks layouts
+# whose expected result is `margin(level)` times that target: three times at first (a newcomer
+# passes), falling smoothly towards 1.1 (a strong player's game).
 TARGET_START = 3      # the shaped and break segments' target at level 1 ...
-TARGET_STEP = 0.25    # ... and what it gains per level
-EMITTER_START = 2     # the emitter segment's target at level 1 (the emitters drop target + 10 and more)
-EMITTER_STEP = 0.1
-SHARE_START = 0.22    # the part of a shape the player must push in, at level 1 ...
-SHARE_SPAN = 0.2      # ... and what it gains by level 200
+TARGET_STEP = 0.25    # ... what it gains per level up to level 49 ...
+TARGET_LATE_STEP = 0.12  # ... and afterwards
+EMITTER_START = 2     # the emitter segment's target at level 1 (two emitters drop at least two items)
+EMITTER_STEP = 0.12
+SHAPE_BASE, SHAPE_RATE = 4.0, 0.42  # expected result of a shaped layout of n items: base + rate * n
+BREAK_RATE = 0.75                   # expected result of a break layout: rate * burst items ...
+BREAK_EXTRA = 0.3                   # ... which varies more: it gets this much more margin
+
+
+def margin(level):
+    """Expected result over target: 3 at level 1, 1.61 at 20, 1.09 at 50, 1.0 at 100."""
+    return 1.0 + 2.0 * math.exp(-(level - 1) / 16.0)
 
 
 def target(level, position):
-    """The segment target: 3 (2 for the emitters) at level 1, rising by a quarter (a tenth) a level."""
+    """The segment target: 3 (2 for the emitters) at level 1, rising by a quarter (an eighth) a level,
+    slower from level 50 on."""
     if position == 2:
         return int(EMITTER_START + EMITTER_STEP * (level - 1))
-    return int(TARGET_START + TARGET_STEP * (level - 1))
+    if level < 50:
+        return int(TARGET_START + TARGET_STEP * (level - 1))
+    return int(TARGET_START + TARGET_STEP * 49 + TARGET_LATE_STEP * (level - 50))
 
 
-def choose_shapes(graph_counts, wanted_target, share, index, shift):
-    """Four shaped layouts that hold at least the target, those nearest target / share first, so a
-    map's share of items to push rises gently; a rotating pick keeps nearby levels different."""
-    ideal = wanted_target / share
+def choose_shapes(graph_counts, wanted_target, level, index, shift):
+    """Four shaped layouts that hold at least the target, those whose expected result is nearest
+    the level's margin over the target; a rotating pick among the five nearest keeps nearby levels
+    different without making one level much harder than its neighbours."""
+    ideal = (margin(level) * wanted_target - SHAPE_BASE) / SHAPE_RATE
     fitting = [n for n, c in graph_counts.items() if c >= wanted_target]
     fitting.sort(key=lambda n: (abs(graph_counts[n] - ideal), n))
-    best = fitting[:7]
+    best = fitting[:5]
     start = (index * 2 + shift) % len(best)
     return [best[(start + i) % len(best)] for i in range(min(4, len(best)))]
 
 
-def build_table(graph_counts, break_names, reward_names):
+def choose_breaks(break_counts, wanted_target, level):
+    """Three break layouts whose burst items (blocks x the items a block bursts into) come nearest
+    the level's margin over the target."""
+    per_block = wanted_target // 4 + 1
+    ideal = (margin(level) + BREAK_EXTRA) * wanted_target / BREAK_RATE
+    names = sorted(break_counts, key=lambda n: (abs(break_counts[n] * per_block - ideal), n))
+    return sorted(names[:3])
+
+
+def build_table(graph_counts, break_counts, reward_names):
     entries = []
     previous = 1
     for index, max_level in enumerate(level_breaks()):
         level = previous  # the first level this entry serves
         previous = max_level
-        share = SHARE_START + SHARE_SPAN * progress(level)  # the part of a shape the player must push in
         scores = [target(level, k) for k in range(3)]
-        files0 = choose_shapes(graph_counts, scores[0], share, index, 0)
-        files1 = choose_shapes(graph_counts, scores[1], share, index, 3)
-        breaks = [break_names[(index + i) % len(break_names)] for i in range(3)]
+        files0 = choose_shapes(graph_counts, scores[0], level, index, 0)
+        files1 = choose_shapes(graph_counts, scores[1], level, index, 3)
+        breaks = choose_breaks(break_counts, scores[1], level)
         rewards = [reward_names[(index + i) % len(reward_names)] for i in range(2)]
         entries.append({
             "maxLevel": max_level,
@@ -383,7 +417,7 @@ def main():
         write(os.path.join(out, "Points", "Reward", name + "_tiny.json"), point_file(tiny))
         write(os.path.join(out, "Points", "Reward", name + "_giant.json"), point_file(giant))
 
-    table = build_table(graph_counts, sorted(breaks), reward_names)
+    table = build_table(graph_counts, {n: len(p) for n, p in breaks.items()}, reward_names)
     write(os.path.join(out, "Levels", "LevelTable.json"), json.dumps(table, indent=1) + "\n")
     print("themes %d, shaped layouts %d, break layouts %d, reward pairs %d, table entries %d" %
           (len(themes), len(graph_counts), len(breaks), len(reward_names), len(table["levelInfos"])))

@@ -23,7 +23,7 @@ using content::Lit;
 namespace {
 
 // Board measures: a wide, low pusher standing on the floor (y 0) at the start of the track.
-constexpr float kBoardWidth = 4.0f;
+constexpr float kBoardWidth = 6.0f;
 constexpr float kBoardHeight = 0.8f;
 constexpr float kBoardDepth = 0.6f;
 constexpr float kBoardStartZ = -2.0f;

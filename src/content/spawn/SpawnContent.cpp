@@ -66,9 +66,11 @@ GameObject* Single() {
 GameObject* Double() {
     DoubleSpawn* kind = nullptr;
     GameObject* root = Spawner(SpawnKindPaths::Double, "DoubleSpawn", &kind);
-    // fly1 swings from its start to 11 units to the right, fly2 5 units to either side.
+    // fly1 swings from its start to 11 units to the right, fly2 5 units to either side. Both start
+    // left of the centre line, so that their first drops (all that a short stream has) lie within
+    // one board's width of each other.
     kind->fly1 = Emitter(root, "Fly1", -5.5f, Color32(60, 220, 255));
-    kind->fly2 = Emitter(root, "Fly2", 0.0f, Color32(255, 90, 200));
+    kind->fly2 = Emitter(root, "Fly2", -1.5f, Color32(255, 90, 200));
     kind->color = Color32(60, 220, 255);
     return root;
 }
@@ -78,7 +80,7 @@ GameObject* Scatter() {
     ScatterSpawn* kind = nullptr;
     GameObject* root = Spawner(SpawnKindPaths::Scatter, "ScatterSpawn", &kind);
     GameObject* spinner = GameObject::Create("Scatter", root->transform());
-    spinner->transform()->SetLocalPosition({0, 0.45f, kEmitterZ - 1.0f});
+    spinner->transform()->SetLocalPosition({0, 0.45f, kSpinnerZ});
     auto* body = spinner->AddComponent<Rigidbody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
@@ -99,15 +101,17 @@ GameObject* Break() {
     return Spawner(SpawnKindPaths::Break, "BreakSpawn", &kind);
 }
 
-// The release trigger of a block: a tall slab across the block's lane, some way before it, so that
-// the block the board releases lands ahead of the board (it falls for about half a second, while the
-// board covers five units) and bursts where the board can push its items on.
+// The release trigger of a block: a tall slab across the whole track, well before the block, so that
+// the board always releases a block while it is still far behind it, wherever it steers. The block
+// falls for about half a second and bursts on the floor; its items appear up to three units high and
+// fall for most of a second more, while the board covers another eight units: released any later,
+// they would rain down behind the board.
 GameObject* BreakCollider() {
     GameObject* root = Resources::CreateTemplate(SpawnKindPaths::BreakCollider, "BreakCollider");
     auto* volume = root->AddComponent<BoxCollider>();
     volume->SetIsTrigger(true);
-    volume->SetSize({6.0f, 8.0f, 2.0f});
-    volume->SetCenter({0, -1.0f, -9.0f});
+    volume->SetSize({30.0f, 8.0f, 2.0f});
+    volume->SetCenter({0, -1.0f, -17.0f});
     root->AddComponent<BreakItem>()->c = volume;
     return root;
 }

@@ -22,8 +22,11 @@ inline constexpr const char* BreakCollider = "Prefabs/Items/BreakCollider";
 // segment's centre; the board enters the segment 34 units behind it).
 namespace SpawnKindLayout {
 inline constexpr float kTriggerZ = -30.0f;  // the trigger volume where the board enters
-inline constexpr float kEmitterZ = -28.0f;  // the emitters' and the spinner's start
-inline constexpr float kEmitterY = 4.0f;    // the emitters' flying height
+// The emitters start well ahead of the board, so that what they drop at once lands in front of it
+// rather than on it or behind it: an item falls for about 0.7 s while the board gains 7 units.
+inline constexpr float kEmitterZ = -18.0f;
+inline constexpr float kEmitterY = 2.8f;    // the emitters' flying height
+inline constexpr float kSpinnerZ = -29.0f;  // the scatter layout's spinner, just past the trigger
 }  // namespace SpawnKindLayout
 
 void RegisterSpawnContent(platform::Engine& engine);
