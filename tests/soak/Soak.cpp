@@ -364,6 +364,14 @@ bool DevServer::Start() {
     return true;
 }
 
+bool DevServer::running() {
+    if (child_ && !child_->Running()) {
+        ++unexpectedEnds_;
+        child_.reset();
+    }
+    return child_ != nullptr;
+}
+
 void DevServer::Stop() {
     if (!child_) return;
     child_->Signal(SIGTERM);
@@ -584,11 +592,14 @@ SoakReport SoakMaps(const fs::path& bin, const fs::path& work, int maps, int per
         o.maps = std::min(perRun, maps - report.maps);
         o.seed = seed + static_cast<std::uint64_t>(run);
         o.work = work / ("run-" + std::to_string(run));
+        if (!server.running()) server.Start();
         const RunResult r = RunGame(o);
         Merge(report, r, run, log);
         if (r.maps == 0) break;
     }
     CheckMemory(report, o.settleMaps, log);
+    server.running();
+    report.serverEnds = server.unexpectedEnds();
     report.staleTemporaries = StaleTemporaries(o.dataDir);
     return report;
 }
@@ -650,6 +661,8 @@ SoakReport SoakFaults(const fs::path& bin, const fs::path& work, int maps, int p
         server.Answer(200, 0);
     }
     report.firstLevel = 0;
+    server.running();
+    report.serverEnds = server.unexpectedEnds();
     report.staleTemporaries = StaleTemporaries(players[0]) + StaleTemporaries(players[1]);
     return report;
 }
@@ -668,6 +681,10 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
     int lastLevel = 0;
     double startup = 0;
     for (int k = 0; k < kills; ++k) {
+        if (!server.running()) {
+            Say(log, "the dev server ended by itself; started again");
+            server.Start();
+        }
         const fs::path statusFile = work / "status.json";
         std::error_code ec;
         fs::remove(statusFile, ec);
@@ -726,6 +743,8 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
                          std::to_string(save.gold));
     }
     report.lastLevel = lastLevel;
+    server.running();
+    report.serverEnds = server.unexpectedEnds();
     report.staleTemporaries = StaleTemporaries(data);
     return report;
 }

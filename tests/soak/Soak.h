@@ -107,7 +107,9 @@ public:
     ~DevServer();
     bool Start();  // false when it did not come up (its output says why)
     void Stop();
-    bool running() const { return child_ != nullptr; }
+    // True while it runs; one that ended without being stopped is counted in `unexpectedEnds`.
+    bool running();
+    int unexpectedEnds() const { return unexpectedEnds_; }
     int port() const { return port_; }
     // The address pattern for the game's --config-url.
     std::string configUrl() const;
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<Child> child_;
     int port_ = 0;
     int starts_ = 0;
+    int unexpectedEnds_ = 0;
 };
 
 // ---- one run of the game
@@ -172,6 +175,7 @@ struct SoakReport {
     int rewarded = 0;
     int paid = 0;
     int staleTemporaries = 0;
+    int serverEnds = 0;  // times the dev server ended without being told to (it is started again)
     int firstLevel = 0, lastLevel = 0;
     long rssAtSettleKb = 0, rssMaxAfterSettleKb = 0;
 };

@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf(
         "summary: %d runs, %d maps, %d kills, %d rewarded videos paid out, %d rewards paid, level %d -> %d, "
-        "%d stale temporary files, %.0f s, %zu problems\n",
-        r.runs, r.maps, r.kills, r.rewarded, r.paid, r.firstLevel, r.lastLevel, r.staleTemporaries, seconds,
-        r.problems.size());
+        "%d stale temporary files, %d unexpected ends of the dev server, %.0f s, %zu problems\n",
+        r.runs, r.maps, r.kills, r.rewarded, r.paid, r.firstLevel, r.lastLevel, r.staleTemporaries,
+        r.serverEnds, seconds, r.problems.size());
     for (const std::string& p : r.problems) std::printf("PROBLEM: %s\n", p.c_str());
     return r.problems.empty() ? 0 : 1;
 }
