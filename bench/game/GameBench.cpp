@@ -1,7 +1,8 @@
 // The whole game's figures, each against its goal, from one run of this program:
 //
 //   headless-map-speed: R           simulated seconds per wall second while the bot plays headless
-//                                   until it completes one whole normal map (goal >= 50)
+//                                   until it completes one whole normal map (goal >= 50); median
+//                                   of 5 runs
 //   startup-first-frame headless: T ms, windowed: T ms (goal <= 300 windowed)
 //                                   from the start of a fresh process (this program again) to the
 //                                   end of its first frame, as the game's main starts: engine, game
@@ -258,10 +259,16 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Log::SetConsoleLevel(LogLevel::Error);
 
-    const Played speed = MapSpeed();
+    // The same map five times over (same seeds): the median run counts.
+    std::vector<double> speeds;
+    Played speed;
+    for (int i = 0; i < 5; ++i) {
+        speed = MapSpeed();
+        speeds.push_back(speed.wall > 0 ? speed.simulated / speed.wall : 0.0);
+    }
     std::printf("one normal map: %.1f s simulated in %.2f s (%d failed tries before it)\n", speed.simulated,
                 speed.wall, speed.failures);
-    std::printf("headless-map-speed: %.1f\n", speed.wall > 0 ? speed.simulated / speed.wall : 0.0);
+    std::printf("headless-map-speed: %.1f\n", Median(speeds));
     std::fflush(stdout);
 
     const double headless = FirstFrameMs(argv[0], false);
