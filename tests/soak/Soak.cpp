@@ -712,8 +712,16 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
             while (game.Running() && Since(start) < delay) Sleep(0.002);
         }
         if (!game.Running()) {
+            // Kept, with the line that says why (a stop signal from outside says so in the log).
+            const std::string output = game.Output();
+            std::error_code copyError;
+            fs::copy_file(work / "output.txt", work / ("ended-" + std::to_string(k) + ".txt"),
+                          fs::copy_options::overwrite_existing, copyError);
+            std::string why;
+            if (auto at = output.find("stop requested by signal"); at != std::string::npos)
+                why = ": " + output.substr(at, output.find('\n', at) - at);
             report.problems.push_back("kill " + std::to_string(k) + ": the game ended by itself (exit " +
-                                      std::to_string(game.Wait()) + ")");
+                                      std::to_string(game.Wait()) + why + ")");
             continue;
         }
         game.Signal(SIGKILL);
