@@ -117,10 +117,17 @@ TEST(SoakRunTest, FailingAdsAndServerNeverFreezeTheGame) {
 }
 
 TEST(SoakRunTest, KillsAtRandomMomentsLeaveLoadableData) {
+    // An unoptimised build takes seconds to start, and most kills would land in its start-up:
+    // fewer kills there, twenty in optimised builds (the sanitizer build among them).
+#ifdef NDEBUG
+    const int kills = 20;
+#else
+    const int kills = 8;
+#endif
     TempDir work;
-    const SoakReport r = CrashTest(kBin, work.path(), 20, 1.0, 3, nullptr);
+    const SoakReport r = CrashTest(kBin, work.path(), kills, 1.0, 3, nullptr);
     EXPECT_TRUE(r.problems.empty()) << Problems(r);
-    EXPECT_EQ(r.kills, 20);
+    EXPECT_EQ(r.kills, kills);
 }
 
 }  // namespace
