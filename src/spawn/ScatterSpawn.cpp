@@ -37,7 +37,7 @@ void ScatterSpawn::SpawnMatrix(const platform::GameObject* prefabs) {
     for (int i = -4; i <= 4; ++i)
         for (int j = -h - 1; j <= h; ++j)
             SpawnItem(prefabs, transform(),
-                      {static_cast<float>(i) * SPACING_X, 0, static_cast<float>(j) * SPACING_Y});
+                      {static_cast<float>(i) * SPACING_X, GRID_Y, static_cast<float>(j) * SPACING_Y});
 }
 
 void ScatterSpawn::Trigger() {

@@ -14,6 +14,9 @@ class ScatterSpawn : public platform::ComponentT<ScatterSpawn, SpawnBase> {
 public:
     static constexpr float SPACING_X = 1.5f;
     static constexpr float SPACING_Y = 2.0f;  // along the track (local z)
+    // The grid's height: the items rest on the floor (at 0 they would start half inside it and
+    // be thrown about when the physics pushes them out).
+    static constexpr float GRID_Y = 0.45f;
     static constexpr float kSpin = 360.0f;    // degrees per second about the spinner's own y axis
     static constexpr float kSway = 5.5f;      // sideways amplitude of the spinner's run
     static constexpr float kSink = 10.0f;     // units the spinner sinks when its run ends

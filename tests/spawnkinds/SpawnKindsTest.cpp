@@ -220,8 +220,8 @@ TEST_F(SpawnKindsTest, ScatterGridsHoldNineColumnsOfTwoHPlusTwoRows) {
         EXPECT_EQ(scatter->itemCount, r.target);
         const Vec3 first = scatter->items.front()->transform()->localPosition();
         const Vec3 last = scatter->items.back()->transform()->localPosition();
-        EXPECT_EQ(first, Vec3(-6, 0, -2.0f * static_cast<float>(r.h + 1)));
-        EXPECT_EQ(last, Vec3(6, 0, 2.0f * static_cast<float>(r.h)));
+        EXPECT_EQ(first, Vec3(-6, ScatterSpawn::GRID_Y, -2.0f * static_cast<float>(r.h + 1)));
+        EXPECT_EQ(last, Vec3(6, ScatterSpawn::GRID_Y, 2.0f * static_cast<float>(r.h)));
         Destroy(scatter->gameObject());
         engine.RunFrame();
     }

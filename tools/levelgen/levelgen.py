@@ -246,10 +246,10 @@ def reward_layouts():
 
 # ---- level table --------------------------------------------------------------------------------
 def level_breaks():
-    """maxLevel of each table entry: one entry per level up to 20, then every 5 up to 100, then
-    every 10 up to 200, and a last entry that serves everything beyond."""
-    out = list(range(2, 22))
-    out += list(range(25, 101, 5))
+    """maxLevel of each table entry: one entry per level up to 100 (so that difficulty rises a
+    little each level instead of in steps), then every 10 up to 200, and a last entry that serves
+    everything beyond."""
+    out = list(range(2, 102))
     out += list(range(110, 201, 10))
     out.append(201)
     return out
@@ -260,10 +260,10 @@ def level_breaks():
 # n items is about 4 + 0.42 n (the pile in front of the board spills over its ends), on a break
 # layout about three quarters of the burst items. Each level asks for a target and picks layouts
 # whose expected result is `margin(level)` times that target: three times at first (a newcomer
-# passes), falling smoothly towards 1.1 (a strong player's game).
+# passes), falling smoothly towards 1 (about half the maps are passed at the first try).
 TARGET_START = 3      # the shaped and break segments' target at level 1 ...
 TARGET_STEP = 0.25    # ... what it gains per level up to level 49 ...
-TARGET_LATE_STEP = 0.12  # ... and afterwards
+TARGET_LATE_STEP = 0.05  # ... and afterwards (what a board can push in at once stops growing)
 EMITTER_START = 2     # the emitter segment's target at level 1 (two emitters drop at least two items)
 EMITTER_STEP = 0.12
 SHAPE_BASE, SHAPE_RATE = 4.0, 0.42  # expected result of a shaped layout of n items: base + rate * n
@@ -272,8 +272,8 @@ BREAK_EXTRA = 0.3                   # ... which varies more: it gets this much m
 
 
 def margin(level):
-    """Expected result over target: 3 at level 1, 1.61 at 20, 1.09 at 50, 1.0 at 100."""
-    return 1.0 + 2.0 * math.exp(-(level - 1) / 16.0)
+    """Expected result over target: 3 at level 1, 1.29 at 20, 1.03 at 40, 0.98 from 60 on."""
+    return 0.98 + 2.0 * math.exp(-(level - 1) / 13.0)
 
 
 def target(level, position):
@@ -292,7 +292,8 @@ def choose_shapes(graph_counts, wanted_target, level, index, shift):
     different without making one level much harder than its neighbours."""
     ideal = (margin(level) * wanted_target - SHAPE_BASE) / SHAPE_RATE
     fitting = [n for n, c in graph_counts.items() if c >= wanted_target]
-    fitting.sort(key=lambda n: (abs(graph_counts[n] - ideal), n))
+    # A layout a little short of the ideal costs more than one a little over it.
+    fitting.sort(key=lambda n: (abs(graph_counts[n] - ideal) * (2.0 if graph_counts[n] < ideal else 1.0), n))
     best = fitting[:5]
     start = (index * 2 + shift) % len(best)
     return [best[(start + i) % len(best)] for i in range(min(4, len(best)))]
