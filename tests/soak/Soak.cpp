@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -680,6 +681,7 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
     NewPlayer(data, "UserA");
     int lastLevel = 0;
     double startup = 0;
+    std::set<std::string> seenTemporaries;
     for (int k = 0; k < kills; ++k) {
         if (!server.running()) {
             Say(log, "the dev server ended by itself; started again");
@@ -727,6 +729,15 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
         game.Signal(SIGKILL);
         game.Wait();
         ++report.kills;
+        // A temporary file left beside a data file: the kill came in the middle of writing it (the
+        // next start removes the save file's; the settings' stay and are counted once).
+        std::error_code listError;
+        for (const auto& e : fs::directory_iterator(data, listError)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("save.json.tmp-", 0) == 0) ++report.interruptedSaves;
+            if (name.rfind("settings.json.tmp-", 0) == 0 && seenTemporaries.insert(name).second)
+                ++report.interruptedSettings;
+        }
         const SaveCheck save = CheckSave(data);
         std::string problem;
         if (!save.ok) problem = save.problem;

@@ -175,7 +175,10 @@ struct SoakReport {
     int rewarded = 0;
     int paid = 0;
     int staleTemporaries = 0;
-    int serverEnds = 0;  // times the dev server ended without being told to (it is started again)
+    int interruptedSaves =
+        0;  // kills that landed inside a write of the save file (its temporary file was left)
+    int interruptedSettings = 0;  // the same for the stored settings
+    int serverEnds = 0;           // times the dev server ended without being told to (it is started again)
     int firstLevel = 0, lastLevel = 0;
     long rssAtSettleKb = 0, rssMaxAfterSettleKb = 0;
 };

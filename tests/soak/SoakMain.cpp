@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
         "%d stale temporary files, %d unexpected ends of the dev server, %.0f s, %zu problems\n",
         r.runs, r.maps, r.kills, r.rewarded, r.paid, r.firstLevel, r.lastLevel, r.staleTemporaries,
         r.serverEnds, seconds, r.problems.size());
+    if (r.kills > 0)
+        std::printf("kills inside a write: %d of the save file, %d of the stored settings\n",
+                    r.interruptedSaves, r.interruptedSettings);
     for (const std::string& p : r.problems) std::printf("PROBLEM: %s\n", p.c_str());
     return r.problems.empty() ? 0 : 1;
 }
