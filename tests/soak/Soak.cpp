@@ -498,6 +498,7 @@ RunResult RunGame(const RunOptions& o, const std::function<void(double)>& tick) 
         if (maps >= o.settleMaps && rss > 0) {
             if (r.rssAtSettleKb == 0) r.rssAtSettleKb = rss;
             r.rssMaxAfterSettleKb = std::max(r.rssMaxAfterSettleKb, rss);
+            r.memory.push_back({maps, rss});
         }
     }
     r.exitCode = game.Wait();
@@ -543,6 +544,7 @@ void Merge(SoakReport& report, const RunResult& run, int index, std::FILE* log) 
     if (run.rssAtSettleKb > 0) {
         report.rssAtSettleKb = run.rssAtSettleKb;
         report.rssMaxAfterSettleKb = std::max(report.rssMaxAfterSettleKb, run.rssMaxAfterSettleKb);
+        report.memory = run.memory;
     }
     char line[256];
     std::snprintf(
@@ -558,13 +560,25 @@ void Merge(SoakReport& report, const RunResult& run, int index, std::FILE* log) 
 }
 
 void CheckMemory(SoakReport& report, int settleMaps, std::FILE* log) {
-    if (report.rssAtSettleKb <= 0) return;
+    if (report.rssAtSettleKb <= 0 || report.memory.empty()) return;
     const double ratio = static_cast<double>(report.rssMaxAfterSettleKb) / report.rssAtSettleKb;
-    char line[160];
-    std::snprintf(line, sizeof line, "memory: %ld KiB at map %d, at most %ld KiB after (ratio %.3f)",
-                  report.rssAtSettleKb, settleMaps, report.rssMaxAfterSettleKb, ratio);
+    // Growth that stops is the heap settling while later levels bring bigger maps (a sanitizer's
+    // allocator keeps what it once took); a leak goes on growing. So the run after the settle map
+    // is cut in two halves and the later half compared with the earlier.
+    const int mid = (report.memory.front().first + report.memory.back().first) / 2;
+    long early = 0, late = 0;
+    for (const auto& [maps, kb] : report.memory)
+        (maps <= mid ? early : late) = std::max(maps <= mid ? early : late, kb);
+    const double lateRatio = early > 0 && late > 0 ? static_cast<double>(late) / early : 1.0;
+    char line[256];
+    std::snprintf(
+        line, sizeof line,
+        "memory: %ld KiB at map %d, at most %ld KiB after (ratio %.3f); at most %ld KiB after map %d "
+        "against %ld KiB before (ratio %.3f)",
+        report.rssAtSettleKb, settleMaps, report.rssMaxAfterSettleKb, ratio, late, mid, early, lateRatio);
     Say(log, line);
-    if (ratio > 1.1) report.problems.push_back(std::string("memory grew after settling: ") + line);
+    if (ratio > 1.1 && lateRatio > 1.02)
+        report.problems.push_back(std::string("memory goes on growing: ") + line);
 }
 
 }  // namespace

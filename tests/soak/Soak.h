@@ -156,6 +156,7 @@ struct RunResult {
     int maps = 0;                       // completed + failed
     long rssAtSettleKb = 0;             // resident memory when the settle map was reached
     long rssMaxAfterSettleKb = 0;
+    std::vector<std::pair<int, long>> memory;  // maps played and resident KiB, from the settle map on
     long rssPeakKb = 0;
     double wallSeconds = 0;
 };
@@ -181,6 +182,7 @@ struct SoakReport {
     int serverEnds = 0;           // times the dev server ended without being told to (it is started again)
     int firstLevel = 0, lastLevel = 0;
     long rssAtSettleKb = 0, rssMaxAfterSettleKb = 0;
+    std::vector<std::pair<int, long>> memory;
 };
 
 // `maps` maps in runs of `perRun` with the bot accepting ads, the dev server answering normally.
