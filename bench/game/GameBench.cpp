@@ -247,7 +247,7 @@ Copy RestartCopy(int levels) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--first-frame") == 0)
         return FirstFrameChild(std::strcmp(argv[2], "windowed") == 0, std::atof(argv[3]));
-    int maps = 50, levels = 60;
+    int maps = 50, levels = 100;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--maps") == 0 && i + 1 < argc) maps = std::max(2, std::atoi(argv[++i]));
         if (std::strcmp(argv[i], "--quick") == 0) {
