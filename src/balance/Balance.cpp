@@ -44,6 +44,12 @@ struct LevelStats {
     std::map<int, SegmentStats> segments;
 };
 
+// A reward map has one segment and no target: every run passes it, so the chart leaves it out
+// (its 100 % would hide the curve of the maps around it).
+bool RewardMap(const LevelStats& ls) {
+    return ls.segments.size() == 1 && ls.segments.begin()->second.target == 0;
+}
+
 bool ParseRange(const std::string& text, int& from, int& to) {
     const auto dash = text.find('-');
     try {
@@ -54,6 +60,10 @@ bool ParseRange(const std::string& text, int& from, int& to) {
     }
     return from >= 1 && to >= from;
 }
+
+// The runs measure the shipped table with the built-in configuration: they ask an address where
+// nothing listens, so a dev server that happens to run on this machine cannot change them.
+constexpr const char* kOffline = "http://127.0.0.1:9/offline/{0}/GameConfig.json?t={1}";
 
 pid_t Launch(const std::string& exe, const Run& run, float skill) {
     fs::create_directories(run.dir);
@@ -73,7 +83,9 @@ pid_t Launch(const std::string& exe, const Run& run, float skill) {
                                      "--data-dir",
                                      run.dir.string(),
                                      "--status-file",
-                                     (run.dir / "status.json").string()};
+                                     (run.dir / "status.json").string(),
+                                     "--config-url",
+                                     kOffline};
     const std::string log = (run.dir / "run.log").string();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -238,7 +250,8 @@ int Main(int argc, char** argv, const char* self) {
     }
     csv.close();
 
-    // The chart: pass rate per level of each segment position and of the map, with the target.
+    // The chart: pass rate per level of each segment position and of the map, with the target;
+    // reward maps are left out.
     ChartLayout chart;
     chart.title = "PASS RATE PER LEVEL (SKILL " + std::to_string(skill).substr(0, 4) + ", " +
                   std::to_string(seeds) + " SEEDS)";
@@ -258,6 +271,7 @@ int Main(int argc, char** argv, const char* self) {
         s.name = "SEGMENT " + std::to_string(index + 1);
         s.colour = colours[index];
         for (const auto& [level, ls] : stats) {
+            if (RewardMap(ls)) continue;
             auto it = ls.segments.find(index);
             s.x.push_back(level);
             s.y.push_back(it != ls.segments.end() && it->second.reached
@@ -274,6 +288,7 @@ int Main(int argc, char** argv, const char* self) {
     target.colour = {214, 39, 40};
     target.dashed = true;
     for (const auto& [level, ls] : stats) {
+        if (RewardMap(ls)) continue;
         const int valid = ls.runs - ls.broken;
         map.x.push_back(level);
         map.y.push_back(valid > 0 ? double(ls.completed) / valid : -1);

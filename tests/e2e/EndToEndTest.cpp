@@ -82,20 +82,32 @@ private:
 
 class EndToEnd : public ::testing::Test {
 protected:
+    // A passed test leaves nothing behind; a failed one keeps its runs (logs, status, save file and
+    // input recording, to replay it).
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(Root());
+    }
+    // Per process: two build trees may run these tests at the same time.
+    static fs::path Root() { return fs::temp_directory_path() / ("pushrun_e2e_" + std::to_string(getpid())); }
     fs::path Folder(const std::string& name) {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        fs::path dir = fs::temp_directory_path() / "pushrun_e2e" / (std::string(info->name()) + "_" + name);
+        fs::path dir = Root() / (std::string(info->name()) + "_" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         return dir;
     }
     // Runs the game in `dir` (its data folder, status file, log and input recording, so that a
     // failing run can be replayed); returns the exit code.
+    // Without a --config-url of its own a run asks an address where nothing listens: a dev server
+    // that another test or a developer runs on the default port must not change the game.
     int Run(const fs::path& dir, const std::string& options, bool bot = true) {
+        const std::string offline = options.find("--config-url") == std::string::npos
+                                        ? " --config-url 'http://127.0.0.1:9/offline/{0}?t={1}'"
+                                        : "";
         const std::string cmd = kGame + " --headless" + (bot ? " --autoplay" : "") + " --data-dir " +
                                 dir.string() + " --status-file " + (dir / "status.json").string() +
-                                " --record " + (dir / "input.json").string() + " " + options + " > " +
-                                (dir / "run.log").string() + " 2>&1";
+                                " --record " + (dir / "input.json").string() + offline + " " + options +
+                                " > " + (dir / "run.log").string() + " 2>&1";
         return std::system(cmd.c_str());
     }
     static void WriteSave(const fs::path& dir, int level, int gold) {
@@ -203,11 +215,11 @@ TEST_F(EndToEnd, TheRewardMapAtLevelFourHasNoTargetAndPaysEveryItem) {
 }
 
 TEST_F(EndToEnd, ARestartAfterAFailureTakesBackTheGoldOfTheFailedMap) {
-    // A newcomer at level 61 fails the first map; the restart takes back what that attempt earned.
+    // A newcomer at level 61 fails a map; the restart takes back what that attempt earned.
     // The gold at the end is the start's plus every attempt that was not restarted.
     const fs::path dir = Folder("restart");
     WriteSave(dir, 61, 40);
-    ASSERT_EQ(Run(dir, "--maps 2 --seed 1 --bot-skill 0"), 0) << ReadText(dir / "run.log");
+    ASSERT_EQ(Run(dir, "--maps 3 --seed 1 --bot-skill 0"), 0) << ReadText(dir / "run.log");
     const nlohmann::json status = Json(dir / "status.json");
     const nlohmann::json& segments = status["autoplay"]["segments"];
     int kept = 0, attempt = 0, restarts = 0;

@@ -272,8 +272,8 @@ BREAK_EXTRA = 0.3                   # ... which varies more: it gets this much m
 
 
 def margin(level):
-    """Expected result over target: 3 at level 1, 1.29 at 20, 1.03 at 40, 0.98 from 60 on."""
-    return 0.98 + 2.0 * math.exp(-(level - 1) / 13.0)
+    """Expected result over target: 3 at level 1, 1.27 at 20, 1.01 at 40, 0.96 from 60 on."""
+    return 0.96 + 2.0 * math.exp(-(level - 1) / 13.0)
 
 
 def target(level, position):
