@@ -16,7 +16,7 @@ list(APPEND CMAKE_FIND_ROOT_PATH ${PUSHRUN_WEB_PREFIX})
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
 add_link_options(-fexceptions)
 
-# Header-only libraries as interface targets, found through package files of our own.
+# The header-only libraries as interface targets, found through package files of our own.
 set(_web_packages ${CMAKE_BINARY_DIR}/web-packages)
 function(pushrun_web_package name target defines)
   file(WRITE ${_web_packages}/${name}/${name}Config.cmake
@@ -30,7 +30,9 @@ set(${name}_FOUND TRUE)
 ")
   set(${name}_DIR ${_web_packages}/${name} CACHE PATH "" FORCE)
 endfunction()
-pushrun_web_package(fmt fmt::fmt "FMT_HEADER_ONLY")
+# fmt is the compiled library scripts/web builds (its header-only form makes every file compile
+# the formatter again); its own package file comes with it.
+set(fmt_DIR ${PUSHRUN_WEB_PREFIX}/lib/cmake/fmt CACHE PATH "" FORCE)
 pushrun_web_package(spdlog spdlog::spdlog "SPDLOG_HEADER_ONLY;SPDLOG_FMT_EXTERNAL;SPDLOG_NO_THREAD_ID")
 pushrun_web_package(nlohmann_json nlohmann_json::nlohmann_json "")
 pushrun_web_package(CLI11 CLI11::CLI11 "")

@@ -56,5 +56,4 @@ private:
     float applied_ = 0;
     bool hasApplied_ = false;
     double lastDecision_ = -1e9;
-    float lastAim_ = 0;
 };

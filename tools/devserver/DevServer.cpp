@@ -394,10 +394,10 @@ DevServer::~DevServer() {
     Stop();
 }
 
-int DevServer::Bind(int port) {
+int DevServer::Bind(int port, const std::string& address) {
     std::string error;
-    port_ = impl_->server.Bind(port, &error);
-    if (port_ < 0) Log::Error("devserver: cannot listen on 127.0.0.1:{}: {}", port, error);
+    port_ = impl_->server.Bind(port, &error, address);
+    if (port_ < 0) Log::Error("devserver: cannot listen on {}:{}: {}", EscapeForLog(address), port, error);
     return port_;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The local development server: the remote configuration document and the web game-centre API,
-// on 127.0.0.1 only.
+// on 127.0.0.1 unless told to listen on another address.
 //
 // Routes (one request per connection; see HttpServer.h for what is refused before routing)
 //   GET  <path of each configURL pattern of resources/Configs/AppConfig>   the remote document
@@ -45,14 +45,15 @@ public:
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
 
-    // Binds 127.0.0.1:`port` exclusively (0 picks a free port). Returns the bound port, or -1 with a
-    // log line (port outside 0-65535, port in use).
-    int Bind(int port);
+    // Binds `address`:`port` exclusively (0 picks a free port; the address is an IPv4 one, 0.0.0.0
+    // for every interface). Returns the bound port, or -1 with a log line (port outside 0-65535,
+    // port in use, not an address of this machine).
+    int Bind(int port, const std::string& address = "127.0.0.1");
     // Also serves the files of `folder` (see StaticFiles.h); call before Bind.
     void ServeWeb(std::filesystem::path folder);
     // Serves until Stop(); call after Bind.
     void Run();
-    // Bind and serve on a thread of its own. Returns the port, or -1.
+    // Bind (on 127.0.0.1) and serve on a thread of its own. Returns the port, or -1.
     int Start(int port);
     void Stop();
     int port() const { return port_; }

@@ -180,7 +180,7 @@ HttpServer::~HttpServer() {
         if (fd >= 0) ::close(fd);
 }
 
-int HttpServer::Bind(int port, std::string* error) {
+int HttpServer::Bind(int port, std::string* error, const std::string& address) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         if (listenFd_ >= 0) ::close(listenFd_);
@@ -188,6 +188,9 @@ int HttpServer::Bind(int port, std::string* error) {
         return -1;
     };
     if (port < 0 || port > 65535) return fail("the port must be from 1 to 65535 (0: a free one)");
+    in_addr host{};
+    if (::inet_pton(AF_INET, address.c_str(), &host) != 1)
+        return fail("'" + EscapeForLog(address) + "' is not an IPv4 address (such as 127.0.0.1 or 0.0.0.0)");
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) return fail(std::strerror(errno));
     // SO_REUSEADDR only lets a restarted server take a port still in TIME_WAIT; unlike SO_REUSEPORT
@@ -197,9 +200,11 @@ int HttpServer::Bind(int port, std::string* error) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_addr = host;
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        return fail(errno == EADDRINUSE ? "the port is already in use" : std::strerror(errno));
+        return fail(errno == EADDRINUSE      ? "the port is already in use"
+                    : errno == EADDRNOTAVAIL ? "no network interface of this machine has that address"
+                                             : std::strerror(errno));
     if (::listen(listenFd_, limits_.backlog) != 0) return fail(std::strerror(errno));
     socklen_t len = sizeof addr;
     ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);

@@ -62,8 +62,9 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds 127.0.0.1:`port` (0: a free port). Returns the bound port, or -1 with `error` set.
-    int Bind(int port, std::string* error = nullptr);
+    // Binds `address`:`port` (an IPv4 address, 0.0.0.0 for every interface; port 0: a free one).
+    // Returns the bound port, or -1 with `error` set.
+    int Bind(int port, std::string* error = nullptr, const std::string& address = "127.0.0.1");
     // Serves until Stop(); returns once every connection is closed.
     void Run();
     // From any thread.

@@ -1,11 +1,18 @@
-// pushrun-devserver: the local remote-configuration and game-centre server (127.0.0.1 only).
+// pushrun-devserver: the local remote-configuration and game-centre server (on 127.0.0.1 unless
+// --listen names another address).
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <CLI/CLI.hpp>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "devserver/DevServer.h"
 #include "platform/engine/Log.h"
@@ -22,6 +29,24 @@ std::string DefaultLogFile() {
     return dir + "/devserver.log";
 }
 
+// The addresses a browser can use to reach a server bound to `listen`: that address itself, or
+// for 0.0.0.0 the IPv4 address of every interface that is up (loopback first).
+std::vector<std::string> ReachableAt(const std::string& listen) {
+    if (listen != "0.0.0.0") return {listen};
+    std::vector<std::string> out{"127.0.0.1"};
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return out;
+    for (const ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP)) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+        if (!::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) continue;
+        if (std::string(text) != "127.0.0.1") out.push_back(text);
+    }
+    ::freeifaddrs(list);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,9 +55,14 @@ int main(int argc, char** argv) {
     std::string answers;
     std::string logFile;
     std::string web;
+    std::string listen = "127.0.0.1";
     CLI::App app{"Local server for the remote configuration document and the web game-centre API."};
-    app.add_option("--port", port, "Port on 127.0.0.1 (0 picks a free one and prints it)")
+    app.add_option("--port", port, "Port to listen on (0 picks a free one and prints it)")
         ->check(CLI::Range(0, 65535));
+    app.add_option("--listen", listen,
+                   "IPv4 address to listen on: 127.0.0.1 (the default) for this machine only, "
+                   "0.0.0.0 for every network interface (a phone on the same network), or one "
+                   "interface's address");
     app.add_option("--resources", resources, "The resources folder (Configs/AppConfig.json, Remote/)");
     app.add_option("--answers", answers, "JSON file with the answers to give (see DevServer.h)");
     app.add_option("--log", logFile,
@@ -62,15 +92,27 @@ int main(int argc, char** argv) {
 
     devserver::DevServer server({resources, answers});
     if (!web.empty()) server.ServeWeb(web);
-    const int bound = server.Bind(port);
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, listen.c_str(), &parsed) != 1) {
+        std::fprintf(stderr,
+                     "pushrun-devserver: --listen needs an IPv4 address such as 127.0.0.1 or 0.0.0.0\n");
+        return 2;
+    }
+    const int bound = server.Bind(port, listen);
     if (bound < 0) {
-        std::fprintf(stderr, "pushrun-devserver: cannot listen on 127.0.0.1:%d (see the log above)\n", port);
+        std::fprintf(stderr, "pushrun-devserver: cannot listen on %s:%d (see the log above)\n",
+                     listen.c_str(), port);
         return 1;
     }
-    std::printf("pushrun-devserver listening on http://127.0.0.1:%d\n", bound);
-    if (!web.empty()) std::printf("the browser game: http://127.0.0.1:%d/pushrun.html\n", bound);
+    std::printf("pushrun-devserver listening on http://%s:%d\n", listen.c_str(), bound);
+    if (!web.empty())
+        for (const std::string& host : ReachableAt(listen))
+            std::printf("the browser game: http://%s:%d/pushrun.html\n", host.c_str(), bound);
     std::fflush(stdout);
-    Log::Info("devserver: listening on http://127.0.0.1:{} (resources {}, log {})", bound, resources,
+    if ((ntohl(parsed.s_addr) >> 24) != 127)
+        Log::Warning("devserver: listening on {}, beyond this machine: anyone on the network can reach it",
+                     listen);
+    Log::Info("devserver: listening on http://{}:{} (resources {}, log {})", listen, bound, resources,
               logFile);
 
     std::thread waiter([&server, stopSignals] {

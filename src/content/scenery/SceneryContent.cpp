@@ -66,12 +66,23 @@ private:
 };
 
 // One shared material per colour and shader, so each shape and colour is one instanced draw.
-std::shared_ptr<Material> Paint(Color color, const char* shader = "Lit") {
+std::shared_ptr<Material> Paint(Color color, const std::string& shader = "Lit") {
     static std::vector<std::shared_ptr<Material>> made;
     for (const auto& m : made)
         if (m->color() == color && m->shader()->name() == shader) return m;
     auto m = Material::Create(shader, color);
-    m->SetName(std::string("Scenery ") + shader);
+    m->SetName("Scenery " + shader);
+    made.push_back(m);
+    return m;
+}
+
+// A white material of a shader for merged parts that carry their colours in their vertices.
+std::shared_ptr<Material> VertexPainted(const std::string& shader) {
+    static std::vector<std::shared_ptr<Material>> made;
+    for (const auto& m : made)
+        if (m->shader()->name() == shader) return m;
+    auto m = Material::Create(shader, platform::Colors::white);
+    m->SetName("Scenery " + shader + " (vertex colours)");
     made.push_back(m);
     return m;
 }
@@ -602,11 +613,13 @@ public:
 
 // ---- static batching ----
 
-// Merges the still parts of an environment into a few big meshes: one per material, per end group
-// (the map's own part, Behind, Ahead), per side of the track and per stretch of 112 units along
-// it, so the scenery costs a few dozen renderers and draws instead of a thousand, while stretches
-// out of view are still skipped. Parts that move (spinning, facing the camera) stay as they are.
-// Round shapes go in at a coarser level of detail: the look is low-poly anyway.
+// Merges the still parts of an environment into a few big meshes: one per shader (and texture),
+// per end group (the map's own part, Behind, Ahead), per side of the track and per stretch of 112
+// units along it, so the scenery costs a few dozen renderers and draws instead of a thousand,
+// while stretches out of view are still skipped. The plain colours of untextured parts go into
+// the vertices (a white material of the same shader draws them), so parts of every colour share
+// one mesh. Parts that move (spinning, facing the camera) stay as they are. Round shapes go in at
+// a coarser level of detail: the look is low-poly anyway.
 class StaticBatcher {
 public:
     explicit StaticBatcher(GameObject* root) : root_(root) {}
@@ -641,6 +654,7 @@ private:
         std::shared_ptr<Material> material;
         std::vector<Vec3> vertices, normals;
         std::vector<platform::Vec2> uv;
+        std::vector<platform::Vec4> colors;  // empty: the material's own colour
         std::vector<std::uint32_t> triangles;
     };
 
@@ -672,11 +686,14 @@ private:
             mesh = std::max({size.x, size.y, size.z}) < 4.0f ? mesh->lods().back() : mesh->lods().front();
         }
         const bool ground = r->gameObject()->name() == "Ground";
-        const Key key{group, r->sharedMaterial().get(),
-                      static_cast<int>(std::floor((at.z + 256.0f) / 112.0f)),
+        // An untextured material's colour goes into the vertices; textured ones stay as they are.
+        const std::shared_ptr<Material>& own = r->sharedMaterial();
+        const bool bake = !own->mainTexture();
+        const std::shared_ptr<Material> material = bake ? VertexPainted(own->shader()->name()) : own;
+        const Key key{group, material.get(), static_cast<int>(std::floor((at.z + 256.0f) / 112.0f)),
                       ground ? 0 : (at.x < 0 ? -1 : 1), ground};
         Batch& b = batches_[key];
-        b.material = r->sharedMaterial();
+        b.material = material;
         const auto base = static_cast<std::uint32_t>(b.vertices.size());
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toGroup)));
         const auto& v = mesh->vertices();
@@ -686,6 +703,7 @@ private:
             b.vertices.push_back(Vec3(toGroup * platform::Vec4(v[i], 1.0f)));
             b.normals.push_back(glm::normalize(normalMatrix * (i < n.size() ? n[i] : Vec3(0, 1, 0))));
             b.uv.push_back(i < uv.size() ? uv[i] : platform::Vec2(0, 0));
+            if (bake) b.colors.push_back(own->color());
         }
         const bool mirrored = glm::determinant(glm::mat3(toGroup)) < 0;
         const auto& tri = mesh->triangles();
@@ -702,6 +720,7 @@ private:
         mesh->SetVertices(std::move(b.vertices));
         mesh->SetNormals(std::move(b.normals));
         mesh->SetUV(std::move(b.uv));
+        if (!b.colors.empty()) mesh->SetColors(std::move(b.colors));
         mesh->SetTriangles(std::move(b.triangles));
         go->AddComponent<platform::MeshFilter>(std::move(mesh));
         go->AddComponent<platform::MeshRenderer>(b.material);

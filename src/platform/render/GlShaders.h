@@ -15,6 +15,7 @@ layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iUVRect;
+layout(location = 12) in vec4 aColor;  // white for meshes without vertex colours
 
 uniform mat4 uViewProj;
 uniform vec4 uMainTexST;   // scale xy, offset zw
@@ -32,7 +33,7 @@ void main() {
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vec2 uv = aUV * iUVRect.zw + iUVRect.xy;
     vUV = uv * uMainTexST.xy + uMainTexST.zw + vec2(0.0, uYOffset);
-    vColor = iColor;
+    vColor = iColor * aColor;
     gl_Position = uViewProj * world;
 }
 )";

@@ -41,6 +41,7 @@ struct Instance {
     float uvRect[4];
 };
 constexpr int kShadowMapSize = 2048;
+constexpr GLuint kColorAttribute = 12;  // the vertex colour, for meshes that have one
 
 void FillInstance(Instance& out, const Mat4& model, const Color& color, const Vec4& uvRect) {
     std::memcpy(out.model, &model[0][0], sizeof out.model);
@@ -216,24 +217,36 @@ GpuMesh& Graphics::Impl::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     const auto& v = mesh->vertices();
     const auto& n = mesh->normals();
     const auto& uv = mesh->uv();
-    std::vector<float> data(v.size() * 8);
+    const auto& colors = mesh->colors();
+    // Position, normal, texture coordinates, and the colour for meshes that have colours.
+    const bool colored = !colors.empty();
+    const std::size_t floats = colored ? 12 : 8;
+    std::vector<float> data(v.size() * floats);
     for (std::size_t i = 0; i < v.size(); ++i) {
         const Vec3 nn = i < n.size() ? n[i] : Vec3(0, 1, 0);
         const Vec2 tc = i < uv.size() ? uv[i] : Vec2(0);
-        const float row[8] = {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, tc.x, tc.y};
-        std::memcpy(&data[i * 8], row, sizeof row);
+        const Vec4 c = i < colors.size() ? colors[i] : Vec4(1);
+        const float row[12] = {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, tc.x, tc.y, c.r, c.g, c.b, c.a};
+        std::memcpy(&data[i * floats], row, floats * sizeof(float));
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = static_cast<GLsizei>(floats * sizeof(float));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    if (colored) {
+        glEnableVertexAttribArray(kColorAttribute);
+        glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(8 * sizeof(float)));
+    } else {
+        glDisableVertexAttribArray(kColorAttribute);  // reads the constant white set per camera
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     const auto& t = mesh->triangles();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(std::uint32_t)), t.data(),
@@ -460,6 +473,50 @@ void Graphics::RenderCamera(Camera& cam) {
     const auto planes = FrustumPlanes(viewProj);
     const float tanHalfFov = std::tan(glm::radians(std::clamp(cam.fieldOfView, 1e-2f, 179.0f)) * 0.5f);
 
+    // The light and its shadow map's volume: a box in the light's view around the part of the
+    // scene in front of the camera. Casters outside it cannot reach the map and are left out.
+    Light* light = Light::main();
+    Vec3 lightDir(0, -1, 0), lightColor(0);
+    float shadowStrength = 0;
+    Mat4 shadowViewProj(1), lightView(1);
+    Vec3 shadowMin(0), shadowMax(0);  // the box in the light's view space
+    const bool shadows = light && light->shadows != LightShadows::None;
+    if (light) {
+        lightDir = glm::normalize(light->transform()->forward());
+        lightColor = Vec3(light->color) * light->intensity;
+    }
+    if (shadows) {
+        const float radius = RenderSettings::shadowDistance * 0.5f;
+        Vec3 centre = camPos + camFwd * radius;
+        const Vec3 up = std::abs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        lightView = glm::lookAtLH(Vec3(0), lightDir, up);
+        // Snap the centre to whole shadow-map texels so the shadows do not shimmer as the camera moves.
+        const float texel = 2 * radius / kShadowMapSize;
+        Vec3 lc = Vec3(lightView * Vec4(centre, 1));
+        lc.x = std::floor(lc.x / texel) * texel;
+        lc.y = std::floor(lc.y / texel) * texel;
+        const Mat4 proj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                          lc.z - radius * 4, lc.z + radius * 2);
+        shadowViewProj = proj * lightView;
+        shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+        shadowMin = Vec3(lc.x - radius, lc.y - radius, lc.z - radius * 4);
+        shadowMax = Vec3(lc.x + radius, lc.y + radius, lc.z + radius * 2);
+    }
+    // A caster draws into the map only when it is inside the map's box, and matters only when the
+    // shadow it throws can be seen: its sphere swept along the light, as far as the box is deep,
+    // must reach into the camera's view.
+    const float shadowDepth = shadowMax.z - shadowMin.z;
+    auto castsVisibly = [&](const Vec3& centre, float r) {
+        const Vec3 p = Vec3(lightView * Vec4(centre, 1));
+        if (p.x + r < shadowMin.x || p.x - r > shadowMax.x || p.y + r < shadowMin.y ||
+            p.y - r > shadowMax.y || p.z + r < shadowMin.z || p.z - r > shadowMax.z)
+            return false;
+        const Vec3 end = centre + lightDir * shadowDepth;
+        for (const auto& pl : planes)
+            if (pl.Distance(centre) < -r && pl.Distance(end) < -r) return false;
+        return true;
+    };
+
     // Gather what this camera sees.
     d.items.clear();
     d.transparent.clear();
@@ -497,8 +554,9 @@ void Graphics::RenderCamera(Camera& cam) {
         const float radius = glm::length(b.extents) * scale;
         const bool transparent = it.material->shader()->transparent();
         const auto& lods = it.mesh->lods();
-        if (!transparent && Light::main() && Light::main()->shadows != LightShadows::None &&
-            glm::distance(centre, camPos) - radius < RenderSettings::shadowDistance * 1.5f) {
+        if (!transparent && shadows &&
+            glm::distance(centre, camPos) - radius < RenderSettings::shadowDistance * 1.5f &&
+            castsVisibly(centre, radius)) {
             casters.push_back(it);
             if (!lods.empty()) casters.back().mesh = lods.back();
         }
@@ -599,30 +657,12 @@ void Graphics::RenderCamera(Camera& cam) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(d.upload.size() * sizeof(Instance)),
                         d.upload.data());
 
-    // The light and its shadow map.
-    Light* light = Light::main();
-    Vec3 lightDir(0, -1, 0), lightColor(0);
-    float shadowStrength = 0;
-    Mat4 shadowViewProj(1);
-    if (light) {
-        lightDir = glm::normalize(light->transform()->forward());
-        lightColor = Vec3(light->color) * light->intensity;
+    // The shadow map; with nothing casting into it this frame, no shadows.
+    if (shadowBatches.empty()) {
+        shadowStrength = 0;
+        shadowViewProj = Mat4(1);
     }
-    if (light && light->shadows != LightShadows::None && !shadowBatches.empty()) {
-        const float radius = RenderSettings::shadowDistance * 0.5f;
-        Vec3 centre = camPos + camFwd * radius;
-        const Vec3 up = std::abs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-        Mat4 lightView = glm::lookAtLH(Vec3(0), lightDir, up);
-        // Snap the centre to whole shadow-map texels so the shadows do not shimmer as the camera moves.
-        const float texel = 2 * radius / kShadowMapSize;
-        Vec3 lc = Vec3(lightView * Vec4(centre, 1));
-        lc.x = std::floor(lc.x / texel) * texel;
-        lc.y = std::floor(lc.y / texel) * texel;
-        const Mat4 proj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
-                                          lc.z - radius * 4, lc.z + radius * 2);
-        shadowViewProj = proj * lightView;
-        shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
-
+    if (shadows && !shadowBatches.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
         glEnable(GL_DEPTH_TEST);
@@ -708,36 +748,53 @@ void Graphics::RenderCamera(Camera& cam) {
     static const int yOffsetId = Shader::PropertyToID("_YOffset");
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glVertexAttrib4f(kColorAttribute, 1, 1, 1, 1);  // the colour of meshes without vertex colours
     int drawn = 0;
+    // State and uniforms are set only where they differ from the batch before (batches come
+    // sorted by shader, and neighbours often share a material).
+    const Program* lastProgram = nullptr;
+    const Material* lastMaterial = nullptr;
+    int lastPipeline = -1;  // blend and face state, see below
     for (std::size_t i = 0; i < d.batches.size(); ++i) {
         const Batch& b = d.batches[i];
         const Material& m = *b.material;
         const Shader::Kind kind = m.shader()->kind();
         const bool transparent = i >= opaqueBatches;
         Program& p = d.scene[static_cast<int>(kind)];
-        glUseProgram(p.id);
-        if (transparent) {
-            glEnable(GL_BLEND);
-            if (kind == Shader::Kind::LightShaft)
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-            // Outward triangles wind clockwise on screen in this left-handed view; a mirrored
-            // object turns them around.
-            glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        if (&p != lastProgram) {
+            glUseProgram(p.id);
+            lastProgram = &p;
+            lastMaterial = nullptr;
         }
-        glUniform4fv(p.color, 1, &m.color()[0]);
-        const Vec4 st(m.mainTextureScale, m.mainTextureOffset);
-        glUniform4fv(p.mainTexST, 1, &st[0]);
-        glUniform1f(p.fade, m.GetFloat(fadeId));
-        glUniform1f(p.yOffset, kind == Shader::Kind::LightShaft ? m.GetFloat(yOffsetId) : 0.0f);
+        const int pipeline = transparent ? (kind == Shader::Kind::LightShaft ? 2 : 3) : (b.mirrored ? 1 : 0);
+        if (pipeline != lastPipeline) {
+            lastPipeline = pipeline;
+            if (transparent) {
+                glEnable(GL_BLEND);
+                if (kind == Shader::Kind::LightShaft)
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                // Outward triangles wind clockwise on screen in this left-handed view; a mirrored
+                // object turns them around.
+                glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+            }
+        }
+        if (&m != lastMaterial) {
+            lastMaterial = &m;
+            glUniform4fv(p.color, 1, &m.color()[0]);
+            const Vec4 st(m.mainTextureScale, m.mainTextureOffset);
+            glUniform4fv(p.mainTexST, 1, &st[0]);
+            glUniform1f(p.fade, m.GetFloat(fadeId));
+            glUniform1f(p.yOffset, kind == Shader::Kind::LightShaft ? m.GetFloat(yOffsetId) : 0.0f);
+        }
         d.TextureFor(b.texture);
         GpuMesh& gm = d.MeshFor(b.mesh);
         glBindVertexArray(gm.vao);

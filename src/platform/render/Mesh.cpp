@@ -160,6 +160,7 @@ Mesh::Mesh(const Mesh& other)
       vertices_(other.vertices_),
       normals_(other.normals_),
       uv_(other.uv_),
+      colors_(other.colors_),
       triangles_(other.triangles_),
       bounds_(other.bounds_) {}
 
@@ -213,6 +214,10 @@ void Mesh::SetNormals(std::vector<Vec3> n) {
 }
 void Mesh::SetUV(std::vector<Vec2> uv) {
     uv_ = std::move(uv);
+    Touch();
+}
+void Mesh::SetColors(std::vector<Vec4> colors) {
+    colors_ = std::move(colors);
     Touch();
 }
 
@@ -271,6 +276,7 @@ void Mesh::Clear() {
     vertices_.clear();
     normals_.clear();
     uv_.clear();
+    colors_.clear();
     triangles_.clear();
     bounds_ = {};
     Touch();

@@ -1,5 +1,6 @@
 #pragma once
-// Mesh: triangle geometry held on the CPU (positions, normals, texture coordinates, indices), so
+// Mesh: triangle geometry held on the CPU (positions, normals, texture coordinates, optional vertex
+// colours, indices), so
 // game code can read its vertices back in every run, headless or not. The renderer uploads it to
 // the GPU when it is first drawn and again after it changed (version()).
 //
@@ -44,6 +45,9 @@ public:
     const std::vector<Vec3>& vertices() const { return vertices_; }
     const std::vector<Vec3>& normals() const { return normals_; }
     const std::vector<Vec2>& uv() const { return uv_; }
+    // Colours multiplied into the material's colour per vertex; empty: white. A list shorter than
+    // the vertex list is padded with white when drawn.
+    const std::vector<Vec4>& colors() const { return colors_; }
     const std::vector<std::uint32_t>& triangles() const { return triangles_; }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     int triangleCount() const { return static_cast<int>(triangles_.size() / 3); }
@@ -55,6 +59,7 @@ public:
     void SetVertices(std::vector<Vec3> v);
     void SetNormals(std::vector<Vec3> n);
     void SetUV(std::vector<Vec2> uv);
+    void SetColors(std::vector<Vec4> colors);
     void SetTriangles(std::vector<std::uint32_t> indices);
     void RecalculateNormals();
     void RecalculateBounds();
@@ -75,6 +80,7 @@ private:
     std::vector<Vec3> vertices_;
     std::vector<Vec3> normals_;
     std::vector<Vec2> uv_;
+    std::vector<Vec4> colors_;
     std::vector<std::uint32_t> triangles_;
     Bounds bounds_;
     std::vector<std::shared_ptr<Mesh>> lods_;

@@ -22,6 +22,26 @@ void Image::SetNativeSize() {
     rt->SetSize(sprite->rect.size() * unitsPerPixel);
 }
 
+bool Image::AddMeshKey(UiMeshKey& key) const {
+    const RectTransform* rt = rectTransform();
+    key.Add(rt ? rt->rect() : Rect{});
+    key.Add(rt ? rt->pivot() : Vec2(0));
+    key.Add(sprite.get());
+    if (sprite) {
+        key.Add(sprite->texture.get());
+        key.Add(sprite->rect);
+        key.Add(sprite->uvMin());
+        key.Add(sprite->uvMax());
+    }
+    key.Add(type);
+    key.Add(fillMethod);
+    key.Add(fillOrigin);
+    key.Add(fillClockwise);
+    key.Add(preserveAspect);
+    key.Add(fillAmount_);
+    return true;
+}
+
 void Image::PopulateMesh(UiMeshBuilder& builder, const UiDrawContext& /*context*/) {
     RectTransform* rt = rectTransform();
     if (!rt) return;

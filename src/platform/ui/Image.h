@@ -36,6 +36,9 @@ public:
 
     void PopulateMesh(UiMeshBuilder& builder, const UiDrawContext& context) override;
 
+protected:
+    bool AddMeshKey(UiMeshKey& key) const override;
+
 private:
     float fillAmount_ = 1;
 };

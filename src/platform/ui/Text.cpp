@@ -261,6 +261,24 @@ float Text::preferredWidth() const {
     return w;
 }
 
+bool Text::AddMeshKey(UiMeshKey& key) const {
+    const RectTransform* rt = rectTransform();
+    key.Add(rt ? rt->rect() : Rect{});
+    key.Add(text_);
+    const Font& f = GetFont();
+    key.Add(&f);
+    key.Add(f.available());
+    key.Add(fontSize);
+    key.Add(resizeTextForBestFit);
+    key.Add(resizeTextMinSize);
+    key.Add(resizeTextMaxSize);
+    key.Add(alignment);
+    key.Add(horizontalOverflow);
+    key.Add(verticalOverflow);
+    key.Add(lineSpacing);
+    return true;
+}
+
 void Text::PopulateMesh(UiMeshBuilder& builder, const UiDrawContext& context) {
     const RectTransform* rt = rectTransform();
     if (!rt || text_.empty()) return;

@@ -72,6 +72,9 @@ public:
 
     void PopulateMesh(UiMeshBuilder& builder, const UiDrawContext& context) override;
 
+protected:
+    bool AddMeshKey(UiMeshKey& key) const override;
+
 private:
     Layout LayoutAtSize(const std::u32string& text, int size, const Rect& rect, float rasterScale,
                         bool wrap) const;

@@ -44,4 +44,14 @@ void UiMeshBuilder::AddRect(const std::shared_ptr<UiTexture>& texture, Vec2 min,
     AddQuad(texture, corners, uvs, color);
 }
 
+void UiMeshBuilder::AppendBuilt(const UiDrawList& built) {
+    for (const UiBatch& b : built.batches) {
+        if (b.count == 0) continue;
+        UiBatch& batch = BatchFor(b.texture);
+        const auto from = built.vertices.begin() + static_cast<std::ptrdiff_t>(b.first);
+        list_.vertices.insert(list_.vertices.end(), from, from + static_cast<std::ptrdiff_t>(b.count));
+        batch.count += b.count;
+    }
+}
+
 }  // namespace platform

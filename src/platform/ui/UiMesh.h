@@ -49,6 +49,8 @@ public:
     // An axis-aligned rectangle with texture coordinates from uvMin (lower-left) to uvMax.
     void AddRect(const std::shared_ptr<UiTexture>& texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
                  Vec4 color);
+    // Appends geometry already in draw space (the matrix is not applied), batch by batch.
+    void AppendBuilt(const UiDrawList& built);
 
 private:
     UiVertex Transformed(const UiVertex& v) const;

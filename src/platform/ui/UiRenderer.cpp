@@ -167,10 +167,10 @@ void UiRenderer::Draw(const std::vector<UiDrawList>& lists, int width, int heigh
         }
         glUniformMatrix4fv(matrixLocation_, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
         const std::size_t bytes = list.vertices.size() * sizeof(UiVertex);
-        if (bytes > vboCapacity_) {
-            vboCapacity_ = bytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_DYNAMIC_DRAW);
-        }
+        // Fresh storage for every list: writing into storage that draws still queued read (the list
+        // before, on a software rasteriser the whole frame so far) would wait for them to finish.
+        if (bytes > vboCapacity_) vboCapacity_ = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_DYNAMIC_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices.data());
         for (const UiBatch& b : list.batches) {
             if (!b.count) continue;

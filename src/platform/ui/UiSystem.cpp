@@ -185,10 +185,8 @@ const std::vector<UiDrawList>& UiSystem::BuildDrawListsInPlace() {
         context.rasterScale = c->rasterScale();
         context.pixelsPerUnit = c->referencePixelsPerUnit;
         CollectGraphics(c, graphicScratch_, stackScratch_);
-        for (Graphic* g : graphicScratch_) {
-            builder.SetMatrix(g->transform()->localToWorldMatrix());
-            g->PopulateMesh(builder, context);
-        }
+        for (Graphic* g : graphicScratch_)
+            g->AppendMesh(builder, g->transform()->localToWorldMatrix(), context);
     }
     lists_.resize(used);
     return lists_;

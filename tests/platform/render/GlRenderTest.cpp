@@ -229,4 +229,45 @@ TEST_F(GlRenderTest, LightShadowsFogAndSky) {
                      RenderSettings::skyHorizonColor * 0.5f + RenderSettings::skyTopColor * 0.5f, 0.2f));
 }
 
+TEST_F(GlRenderTest, VertexColoursTintTheMaterialColourOfTheirMeshOnly) {
+    // Cyan vertices under a yellow material show green; the plain mesh beside it stays yellow.
+    auto yellow = Material::Create("Unlit", Color(1, 1, 0, 1));
+    auto painted = CreatePrimitiveMesh(PrimitiveType::Cube);
+    painted->SetColors(std::vector<Vec4>(painted->vertices().size(), Vec4(0, 1, 1, 1)));
+    GameObject* a = Shape(PrimitiveType::Cube, {-2, 0, 0}, yellow);
+    a->GetComponent<MeshFilter>()->SetSharedMesh(painted);
+    Shape(PrimitiveType::Cube, {2, 0, 0}, yellow);
+    engine.Step(1);
+    auto shot = graphics->CaptureScreen();
+    EXPECT_TRUE(Near(At(*shot, {-2, 0, 0}), Colors::green)) << Show(At(*shot, {-2, 0, 0}));
+    EXPECT_TRUE(Near(At(*shot, {2, 0, 0}), Color(1, 1, 0, 1))) << Show(At(*shot, {2, 0, 0}));
+}
+
+TEST_F(GlRenderTest, OnlyCastersWhoseShadowCanBeSeenAreDrawnIntoTheShadowMap) {
+    // Light going down and to the left (-x). The camera sees less than 0.8r to either side at r
+    // ahead, where the shadow map is centred.
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>()->shadowStrength = 1;
+    sun->transform()->SetEulerAngles({45, -90, 0});
+    ASSERT_LT(sun->transform()->forward().x, -0.6f);
+    const float r = RenderSettings::shadowDistance * 0.5f;
+    Shape(PrimitiveType::Cube, {0, 0, r - 10}, Material::Create("Lit"));
+    engine.Step(1);
+    const long long alone = graphics->stats().triangles;
+    const int cubeTriangles = Mesh::Builtin(PrimitiveType::Cube)->triangleCount();
+
+    // Out of view on the left: its shadow falls further left, out of view too.
+    GameObject* side = Shape(PrimitiveType::Cube, {-0.9f * r, 0, r - 10}, Material::Create("Lit"));
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().triangles, alone);
+    // Out of view on the right: its shadow falls into view.
+    side->transform()->SetPosition({0.9f * r, 0, r - 10});
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().triangles, alone + cubeTriangles);
+    // Off the shadow map.
+    side->transform()->SetPosition({0.9f * r, 0, -r - 12});
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().triangles, alone);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // what it logs, and the executable's command line.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -27,12 +28,12 @@ namespace {
 const std::string kResources = std::string(PUSHRUN_SOURCE_DIR) + "/resources";
 const std::string kBinary = std::string(PUSHRUN_BINARY_DIR) + "/bin/pushrun-devserver";
 
-int Connect(int port) {
+int Connect(int port, const std::string& host = "127.0.0.1") {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         ::close(fd);
         return -1;
@@ -54,8 +55,8 @@ std::string ReadAll(int fd) {
 
 // Sends `request` raw and keeps the connection open for writing, so that an answer can only come
 // from the server deciding on what it has, not from seeing the end of the stream.
-std::string Exchange(int port, const std::string& request) {
-    const int fd = Connect(port);
+std::string Exchange(int port, const std::string& request, const std::string& host = "127.0.0.1") {
+    const int fd = Connect(port, host);
     if (fd < 0) return "(no connection)";
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string answer = ReadAll(fd);
@@ -84,6 +85,22 @@ struct TempDir {
         fs::remove_all(path, ec);
     }
 };
+
+// An IPv4 address of this machine outside the loopback network, or "" when it has none.
+std::string NetworkAddress() {
+    std::string found;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return found;
+    for (const ifaddrs* i = list; i && found.empty(); i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+        const auto* in = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+        if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) found = text;
+    }
+    ::freeifaddrs(list);
+    return found;
+}
 
 // Starts the executable with `args` and a data folder under `home`; its stdout and stderr go to
 // `home`/output.txt.
@@ -289,6 +306,56 @@ TEST(DevServerExecutableTest, RefusesPortsOutOfRangeAndAPortInUse) {
     EXPECT_EQ(RunServer({"--port", std::to_string(taken), "--resources", kResources}, home.path, output), 1);
     EXPECT_NE(output.find("already in use"), std::string::npos) << output;
     EXPECT_EQ(output.find("listening on"), std::string::npos) << output;
+}
+
+TEST(DevServerExecutableTest, ListensOnLoopbackUnlessAnotherAddressIsGiven) {
+    TempDir home;
+    std::string output;
+    EXPECT_EQ(
+        RunServer({"--port", "0", "--listen", "localhost", "--resources", kResources}, home.path, output), 2);
+    EXPECT_NE(output.find("IPv4 address"), std::string::npos) << output;
+    // An address from a range kept for documentation: no interface of this machine has it.
+    EXPECT_EQ(
+        RunServer({"--port", "0", "--listen", "203.0.113.254", "--resources", kResources}, home.path, output),
+        1);
+    EXPECT_NE(output.find("no network interface"), std::string::npos) << output;
+
+    const std::string network = NetworkAddress();
+    if (network.empty()) GTEST_SKIP() << "this machine has no address beyond loopback";
+    const std::string get = "GET /Remote/GameConfig.json HTTP/1.1\r\n\r\n";
+
+    const pid_t local = StartServer({"--port", "0", "--resources", kResources}, home.path);
+    const int localPort = PortOf(local, home.path);
+    ASSERT_GT(localPort, 0) << ReadFile(home.path / "output.txt");
+    EXPECT_EQ(StatusOf(Exchange(localPort, get)), 200);
+    EXPECT_EQ(Connect(localPort, network), -1) << "reachable at " << network << " by default";
+    EXPECT_EQ(StopServer(local), 0);
+
+    const fs::path web = home.path / "web";
+    fs::create_directories(web);
+    std::ofstream(web / "pushrun.html") << "<!doctype html>";
+    const pid_t open = StartServer(
+        {"--port", "0", "--listen", "0.0.0.0", "--web", web.string(), "--resources", kResources}, home.path);
+    // The first line names the address listened on; PortOf reads loopback's, so look for it here.
+    int openPort = -1;
+    for (int i = 0; i < 500 && openPort < 0; ++i) {
+        const std::string text = ReadFile(home.path / "output.txt");
+        const std::string marker = "listening on http://0.0.0.0:";
+        if (const auto at = text.find(marker);
+            at != std::string::npos && text.find('\n', at) != std::string::npos)
+            openPort = std::stoi(text.substr(at + marker.size()));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(openPort, 0) << ReadFile(home.path / "output.txt");
+    EXPECT_EQ(StatusOf(Exchange(openPort, get, network)), 200);
+    EXPECT_EQ(StatusOf(Exchange(openPort, "GET /pushrun.html HTTP/1.1\r\n\r\n", network)), 200);
+    EXPECT_EQ(StopServer(open), 0);
+    const std::string printed = ReadFile(home.path / "output.txt");
+    EXPECT_NE(printed.find("http://" + network + ":" + std::to_string(openPort) + "/pushrun.html"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("anyone on the network"), std::string::npos) << printed;
 }
 
 TEST(DevServerExecutableTest, TheRequestLogIsAppendedInTheDataFolder) {
