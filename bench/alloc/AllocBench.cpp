@@ -5,14 +5,34 @@
 //
 //   allocations-per-frame headless: N   1000 updating components and a hidden overlay, no window
 //   allocations-per-frame windowed: N   the demo scene with a HUD of images and texts, offscreen
+//   allocations-per-frame play: N       the game scene headless, the bot steering the board through
+//                                       a segment (frames in play only, after the segment began)
+// With --trace the play figure also names the places that allocate most (the first function of
+// each call chain outside the standard library and the allocator), for the ones who own them.
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "bot/Autoplay.h"
 #include "content/DemoScene.h"
+#include "content/GameScene.h"
+#include "flow/MainController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
@@ -22,15 +42,38 @@
 
 namespace {
 long long g_allocations = 0;
+
+// Call chains of allocations while tracing, in a buffer made beforehand (recording must not
+// allocate).
+constexpr int kDepth = 14;
+constexpr std::size_t kMaxTraces = 200000;
+bool g_tracing = false;
+void** g_traces = nullptr;
+std::size_t g_traceCount = 0;
+
+void Trace() {
+    if (!g_tracing || g_traceCount >= kMaxTraces) return;
+    g_tracing = false;  // backtrace itself may allocate on its first call
+    void** slot = g_traces + g_traceCount * kDepth;
+    const int n = backtrace(slot, kDepth);
+    for (int i = n; i < kDepth; ++i) slot[i] = nullptr;
+    ++g_traceCount;
+    g_tracing = true;
 }
+}  // namespace
+
+// The replacements below pair malloc with free on purpose; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
     ++g_allocations;
+    Trace();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
     ++g_allocations;
+    Trace();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -95,9 +138,111 @@ void BuildHud() {
     }
 }
 
+std::string Demangled(void* address) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_sname) return "?";
+    int status = 0;
+    char* name = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : info.dli_sname;
+    std::free(name);
+    return out;
+}
+
+// Whether the bot (which plays in the player's place and is no part of the game) made the chain.
+bool ByTheBot(void* const* chain) {
+    for (int i = 1; i < kDepth && chain[i]; ++i) {
+        const std::string name = Demangled(chain[i]);
+        if (name.rfind("Autoplay::", 0) == 0 || name.rfind("BotSteering::", 0) == 0) return true;
+    }
+    return false;
+}
+
+// The first two functions of a chain that are ours (not the allocator, this file or the standard
+// library), the one that allocates and its caller.
+std::string Culprit(void* const* chain) {
+    std::string out;
+    for (int i = 1; i < kDepth && chain[i]; ++i) {
+        const std::string name = Demangled(chain[i]);
+        if (name == "?" || name.rfind("operator new", 0) == 0 || name.rfind("std::", 0) == 0 ||
+            name.rfind("__gnu_cxx::", 0) == 0 || name.find("Trace") != std::string::npos ||
+            name.rfind("void std::", 0) == 0 || name.rfind("nlohmann::", 0) == 0 ||
+            name.rfind("fmt::", 0) == 0)
+            continue;
+        const std::string shortName = name.substr(0, name.find('('));
+        if (shortName == out) continue;  // a recursion
+        if (!out.empty()) return out + "  <-  " + shortName;
+        out = shortName;
+    }
+    return out.empty() ? "(the standard library only)" : out;
+}
+
+// Allocations per frame of the game in play: the bot plays until a segment has run for a while,
+// then frames in play are counted. `bot` gets the bot's own share.
+double MeasurePlay(bool trace, double& bot) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pushrun-alloc-XXXXXX").string();
+    const std::string data = mkdtemp(pattern.data());
+    double perFrame = -1;
+    {
+        EngineOptions options;
+        options.dataDir = data;
+        Engine engine(options);
+        Resources::SetRoot(PUSHRUN_SOURCE_DIR "/resources");
+        Random::Seed(1);
+        BuildGameScene();
+        Autoplay::Start(0).SetSkill(1.0f, 5);
+        auto playing = [] {
+            MainController* main = MainController::Instance();
+            return main && main->CurrentState() == GameState::Play;
+        };
+        int inPlay = 0;
+        for (int i = 0; i < 60 * 600 && inPlay < 120; ++i) {
+            engine.RunFrame();
+            inPlay = playing() ? inPlay + 1 : 0;
+        }
+        g_traces = static_cast<void**>(std::calloc(kMaxTraces * kDepth, sizeof(void*)));
+        g_tracing = g_traces != nullptr;
+        long long counted = 0;
+        int frames = 0;
+        for (int i = 0; i < 600 && playing(); ++i) {
+            const long long before = g_allocations;
+            engine.RunFrame();
+            if (!playing()) break;
+            counted += g_allocations - before;
+            ++frames;
+        }
+        g_tracing = false;
+        if (frames > 0) perFrame = static_cast<double>(counted) / frames;
+        std::printf("play: %d frames in play counted\n", frames);
+        if (frames > 0) {
+            std::map<std::string, long> sites;
+            long byBot = 0;
+            for (std::size_t t = 0; t < g_traceCount; ++t) {
+                if (ByTheBot(g_traces + t * kDepth)) {
+                    ++byBot;
+                } else if (trace) {
+                    ++sites[Culprit(g_traces + t * kDepth)];
+                }
+            }
+            bot = static_cast<double>(byBot) / frames;
+            std::vector<std::pair<long, std::string>> top;
+            for (const auto& [name, n] : sites) top.push_back({n, name});
+            std::sort(top.rbegin(), top.rend());
+            for (std::size_t i = 0; i < top.size() && i < 20; ++i)
+                std::printf("  %8.2f per frame  %s\n", static_cast<double>(top[i].first) / frames,
+                            top[i].second.c_str());
+        }
+    }
+    std::free(g_traces);
+    g_traces = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    return perFrame;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool trace = argc > 1 && std::strcmp(argv[1], "--trace") == 0;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Log::SetConsoleLevel(LogLevel::Warning);
     double headless = 0, windowed = -1;
@@ -126,7 +271,11 @@ int main() {
             std::printf("no GL context: the windowed figure is not measured\n");
         }
     }
+    double bot = 0;
+    const double play = MeasurePlay(trace, bot);
     std::printf("allocations-per-frame headless: %g\n", headless);
     std::printf("allocations-per-frame windowed: %g\n", windowed);
+    std::printf("allocations-per-frame play: %.1f (the bot's own %.1f, the game's %.1f)\n", play, bot,
+                play - bot);
     return 0;
 }

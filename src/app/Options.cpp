@@ -35,6 +35,9 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
                    "Fetch the remote configuration from this address pattern ({0} version, {1} time in ms)");
     cli.add_option("--shots", o.shots, "Write a screenshot to DIR each time a screen opens (needs a window)");
     cli.add_option("--status-file", o.statusFile, "Write the run's state as JSON to FILE when it ends");
+    cli.add_option("--status-every", o.statusEvery,
+                   "With --status-file: also write it every N frames while running (a watchdog's view)")
+        ->check(CLI::Range(0, 1'000'000));
     cli.add_option("--track-preview", o.trackPreview,
                    "Show the map of level N with its start piece instead of the demo");
     cli.add_flag("--virtual-clock", o.virtualClock,

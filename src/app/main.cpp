@@ -32,6 +32,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "platform/storage/Files.h"
 #include "services/config/GameConfigManager.h"
 
 #ifndef PUSHRUN_VERSION
@@ -90,6 +91,15 @@ int Play(const app::AppOptions& opt, long long& ran) {
         atStop.push_back([&](long long frames) {
             if (!RunStatus::Write(opt.statusFile, frames, opt.seed)) exitCode = 1;
         });
+
+    if (!opt.statusFile.empty() && opt.statusEvery > 0) {
+        // Written quietly: a watchdog reads it while the run goes on, one line per write would drown
+        // the log.
+        engine.AddHook(Phase::EndOfFrame, [&opt] {
+            if (Time::frameCount() % opt.statusEvery == 0)
+                Files::WriteAllText(opt.statusFile, RunStatus::ToJson(Time::frameCount(), opt.seed));
+        });
+    }
 
     // ---- window ----
     Window* window = nullptr;

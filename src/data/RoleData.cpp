@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "base/GlobalDelegate.h"
@@ -118,7 +119,24 @@ RoleData& RoleData::Instance() {
 
 RoleData::RoleData() : savePath(platform::Engine::Current().dataDir() + "/save.json") {}
 
+void RoleData::RemoveInterruptedWrites() const {
+    // A save goes to a temporary file beside the save file and is then renamed over it; a process
+    // killed between the two leaves the temporary file behind, and nothing else ever removes it.
+    const std::filesystem::path save(savePath);
+    const std::string prefix = save.filename().string() + ".tmp-";
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(save.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && platform::Files::Delete(entry.path().string())) ++removed;
+    }
+    if (removed > 0)
+        platform::Log::Info("save file {}: removed {} temporary file(s) of interrupted saves", savePath,
+                            removed);
+}
+
 RoleDataContainer RoleData::Load() {
+    RemoveInterruptedWrites();
     if (!platform::Files::Exists(savePath)) return FirstInit();
     std::string problem = "it cannot be read";
     RoleDataContainer loaded;

@@ -13,7 +13,8 @@
 //   named in one error line, and the run starts from first-run values;
 // - a member of the wrong type keeps its first-run value and is named in a warning; the others load;
 // - writes are atomic, and a failed write is logged as an error: the record stays in memory and the
-//   previous file is untouched.
+//   previous file is untouched;
+// - the temporary files of writes that a killed process left half-way are removed at load.
 #include <string>
 
 #include "data/AdditionType.h"
@@ -32,6 +33,7 @@ public:
     RoleDataContainer Data;
 
     // The record in the save file, or first-run values when there is none (nothing is written then).
+    // Temporary files that interrupted saves left beside the save file are removed first.
     RoleDataContainer Load();
     static RoleDataContainer FirstInit() { return RoleDataContainer{}; }
     // Writes Data to the save file, replacing it whole.
@@ -54,5 +56,6 @@ public:
                          std::string& problem);
 
 private:
+    void RemoveInterruptedWrites() const;
     static bool Grow(std::vector<bool>& list, int index, const char* what);
 };

@@ -213,6 +213,20 @@ TEST_F(RoleDataTest, AFailedWriteIsLoggedKeepsTheRecordAndLeavesTheOldFileWhole)
     EXPECT_NE(Saved().find(R"("Gold":6)"), std::string::npos);
 }
 
+TEST_F(RoleDataTest, TemporaryFilesOfInterruptedSavesAreRemovedAtLoad) {
+    // What a process killed inside two saves leaves: the renamed record and two temporary files.
+    ASSERT_TRUE(Files::WriteAllText(save, R"({"CurrentLevel":4,"Gold":9})"));
+    ASSERT_TRUE(Files::WriteAllText(save + ".tmp-Ab12Cd", R"({"CurrentLevel":5,"Go)"));
+    ASSERT_TRUE(Files::WriteAllText(save + ".tmp-x9Y8z7", ""));
+    ASSERT_TRUE(Files::WriteAllText(dir.path + "/settings.json.tmp-Qq1234", "{"));  // not the save file's
+    ASSERT_TRUE(Files::WriteAllText(dir.path + "/save.json.corrupt-20260101-000000", "x"));
+
+    EXPECT_EQ(RoleData::Instance().Data.CurrentLevel(), 4);
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"save.json", "save.json.corrupt-20260101-000000",
+                                                     "settings.json.tmp-Qq1234"}));
+    EXPECT_EQ(log.Count(LogLevel::Info, "removed 2 temporary file(s)"), 1);
+}
+
 TEST_F(RoleDataTest, RandomItemDrawsUniformlyAmongUnlockedKinds) {
     RoleData& data = RoleData::Instance();
     data.Data.Item = {true, false, true};

@@ -155,10 +155,11 @@ void MediationAgent::ValidateIntegration() {
     Log::Info(
         "mediation integration: units [{}]; event receiver {}; fill rate {}, load delay {} s, show fail rate "
         "{}, "
-        "auto close {}",
+        "auto close {}, close early rate {}",
         units, receiver_ ? "present" : "not yet created", settings_.fillRate, settings_.loadDelay,
         settings_.showFailRate,
-        settings_.autoCloseAfter < 0 ? std::string("off") : fmt::format("{} s", settings_.autoCloseAfter));
+        settings_.autoCloseAfter < 0 ? std::string("off") : fmt::format("{} s", settings_.autoCloseAfter),
+        settings_.closeEarlyRate);
 }
 
 void MediationAgent::SetAdaptersDebug(bool enabled) {
@@ -398,6 +399,7 @@ void MediationAgent::OpenOverlay(AdOverlayKind kind, const std::string& placemen
     overlay_ = o;
     overlayFrame_ = Time::frameCount();
     watchedToEnd_ = false;
+    closeEarlyAt_ = Draw(settings_.closeEarlyRate) ? Random::Value() * o.duration : -1.0;
     pressed_ = Target::None;
     UpdateLayout();
     Log::Info("mediation: showing {} \"{}\" for placement {}", KindName(kind), o.creative, placement);
@@ -554,6 +556,7 @@ void MediationAgent::AfterTimers(double dt) {
     if (overlay_ && Input::GetKeyDown("Escape")) FinishOverlay(true);
     if (overlay_ && settings_.autoCloseAfter >= 0 && overlay_->elapsed + kEpsilon >= settings_.autoCloseAfter)
         FinishOverlay(false);
+    if (overlay_ && closeEarlyAt_ >= 0 && overlay_->elapsed + kEpsilon >= closeEarlyAt_) FinishOverlay(true);
     UpdateLayout();
 }
 

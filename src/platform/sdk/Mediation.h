@@ -193,6 +193,7 @@ private:
     std::optional<AdOverlay> overlay_;
     long long overlayFrame_ = -1;  // the frame it opened
     bool watchedToEnd_ = false;
+    double closeEarlyAt_ = -1;  // seconds on screen at which the ad is closed early; negative: not
     Target pressed_ = Target::None;
     AdScreen screen_;
 

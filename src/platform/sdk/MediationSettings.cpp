@@ -26,6 +26,8 @@ const Field kFields[] = {
     {"showFailRate", "PUSHRUN_AD_SHOW_FAIL_RATE", Kind::Chance, nullptr, &MediationSettings::showFailRate},
     {"autoCloseAfter", "PUSHRUN_AD_AUTO_CLOSE", Kind::SecondsOrOff, &MediationSettings::autoCloseAfter,
      nullptr},
+    {"closeEarlyRate", "PUSHRUN_AD_CLOSE_EARLY_RATE", Kind::Chance, nullptr,
+     &MediationSettings::closeEarlyRate},
     {"rewardedSeconds", "PUSHRUN_AD_REWARDED_SECONDS", Kind::Seconds, &MediationSettings::rewardedSeconds,
      nullptr},
     {"interstitialSeconds", "PUSHRUN_AD_INTERSTITIAL_SECONDS", Kind::Seconds,

@@ -58,6 +58,9 @@ struct MediationPlacement {
 //   showFailRate        PUSHRUN_AD_SHOW_FAIL_RATE       chance that a show fails, 0..1 (true = 1)
 //   autoCloseAfter      PUSHRUN_AD_AUTO_CLOSE           close a full-screen ad after this many
 //                                                       seconds on screen; negative: never
+//   closeEarlyRate      PUSHRUN_AD_CLOSE_EARLY_RATE     chance that a full-screen ad is closed (as by
+//                                                       the back button) at a random moment before
+//                                                       its end, 0..1
 //   rewardedSeconds     PUSHRUN_AD_REWARDED_SECONDS     length of a rewarded video
 //   interstitialSeconds PUSHRUN_AD_INTERSTITIAL_SECONDS countdown shown on an interstitial
 //   retryDelay          PUSHRUN_AD_RETRY_DELAY          wait before loading again after no fill
@@ -68,6 +71,7 @@ struct MediationSettings {
     double loadDelay = 1.0;
     float showFailRate = 0.0f;
     double autoCloseAfter = -1.0;
+    float closeEarlyRate = 0.0f;
     double rewardedSeconds = 15.0;
     double interstitialSeconds = 5.0;
     double retryDelay = 5.0;

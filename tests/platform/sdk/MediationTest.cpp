@@ -188,11 +188,12 @@ TEST_F(Mediation, RewardedVideoWatchedToTheEndRewardsOnce) {
 }
 
 TEST_F(Mediation, RewardedVideoClosedBeforeItsEndGivesNoReward) {
-    enum class How { BackKey, AutoClose, CloseAd };
-    for (How how : {How::BackKey, How::AutoClose, How::CloseAd}) {
+    enum class How { BackKey, AutoClose, CloseAd, CloseEarlyRate };
+    for (How how : {How::BackKey, How::AutoClose, How::CloseAd, How::CloseEarlyRate}) {
         SCOPED_TRACE(static_cast<int>(how));
         nlohmann::json settings{{"loadDelay", 0}, {"rewardedSeconds", 5}};
         if (how == How::AutoClose) settings["autoCloseAfter"] = 2;
+        if (how == How::CloseEarlyRate) settings["closeEarlyRate"] = 1;  // at a random moment before 5 s
         Start(settings);
         Frame();
         ASSERT_TRUE(agent().IsRewardedVideoAvailable());
@@ -201,8 +202,11 @@ TEST_F(Mediation, RewardedVideoClosedBeforeItsEndGivesNoReward) {
         if (how == How::BackKey) Key("Escape");
         if (how == How::CloseAd) agent().CloseAd();
         Seconds(1.5);
-        EXPECT_FALSE(agent().fullScreenAdShowing());
+        if (how != How::CloseEarlyRate) {
+            EXPECT_FALSE(agent().fullScreenAdShowing());
+        }
         Seconds(5);
+        EXPECT_FALSE(agent().fullScreenAdShowing());
         EXPECT_EQ(Heard(), (Events{"available:true", "rewardedOpened", "available:false", "rewardedStarted",
                                    "rewardedClosed", "available:true"}));
     }

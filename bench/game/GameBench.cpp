@@ -1,0 +1,296 @@
+// The whole game's figures, each against its goal, from one run of this program:
+//
+//   headless-map-speed: R           simulated seconds per wall second while the bot plays headless
+//                                   until it completes one whole normal map (goal >= 50); median
+//                                   of 5 runs
+//   startup-first-frame headless: T ms, windowed: T ms (goal <= 300 windowed)
+//                                   from the start of a fresh process (this program again) to the
+//                                   end of its first frame, as the game's main starts: engine, game
+//                                   scene, window (SDL's offscreen driver), one frame; median of 5
+//   peak-memory 50-maps/1-map: R    the process's peak resident memory once the bot has played 50
+//                                   maps against once it has played one (goal <= 1.1)
+//   restart-copy heaviest-map: T ms (ratio R to a 16.7 ms frame)
+//                                   the fresh copy a revive makes of the map with the most objects
+//                                   of the first levels, median of 15; then the frame after it, in
+//                                   which the copy's objects start
+//   resident-memory: the same as peak-memory for the memory in use at those two moments
+//
+// Headless runs use a virtual clock and no GPU; everything runs on the calling thread, so the
+// speed is that of one core. Options: --maps N changes the 50; --quick runs 10 maps and fewer
+// levels (for a first look).
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bot/Autoplay.h"
+#include "content/GameScene.h"
+#include "data/RoleData.h"
+#include "flow/ReStartSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Window.h"
+#include "world/MapSpawner.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
+double MonotonicSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A line of /proc/self/status in KiB: "VmHWM:" the peak resident memory, "VmRSS:" the current.
+long StatusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+    return 0;
+}
+
+std::string FreshDataDir() {
+    std::string pattern = (fs::temp_directory_path() / "pushrun-bench-XXXXXX").string();
+    return ::mkdtemp(pattern.data());
+}
+
+// An engine with the game scene, as the game's main makes it, in a data folder of its own.
+struct Game {
+    std::string data = FreshDataDir();
+    Engine engine;
+    explicit Game(bool headless = true) : engine(Options(headless, data)) {
+        Resources::SetRoot(PUSHRUN_SOURCE_DIR "/resources");
+        Random::Seed(1);
+    }
+    ~Game() {
+        std::error_code ec;
+        fs::remove_all(data, ec);
+    }
+    static EngineOptions Options(bool headless, const std::string& data) {
+        EngineOptions o;
+        o.headless = headless;
+        o.dataDir = data;
+        return o;
+    }
+};
+
+// ---- start-up, in a child process: prints the seconds from `since` to the end of the first frame.
+int FirstFrameChild(bool windowed, double since) {
+    Log::SetConsoleLevel(LogLevel::Error);
+    Game game(!windowed);
+    BuildGameScene();
+    if (windowed && !game.engine.Service<Window>().Open(WindowOptions{})) return 3;
+    game.engine.RunFrame();
+    std::printf("%.6f\n", MonotonicSeconds() - since);
+    std::fflush(stdout);
+    // The figure is out; the teardown is not part of it.
+    std::_Exit(0);
+}
+
+double FirstFrameMs(const char* self, bool windowed) {
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        char command[1024];
+        std::snprintf(command, sizeof command,
+                      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '%s' --first-frame %s %.6f", self,
+                      windowed ? "windowed" : "headless", MonotonicSeconds());
+        std::FILE* pipe = ::popen(command, "r");
+        if (!pipe) return -1;
+        double seconds = -1;
+        if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+        ::pclose(pipe);
+        if (seconds < 0) return -1;
+        runs.push_back(seconds * 1000.0);
+    }
+    return Median(runs);
+}
+
+// ---- the bot playing
+
+struct Played {
+    double simulated = 0, wall = 0;
+    int failures = 0;
+};
+
+// Runs frames until `done` holds (checked after each frame) or `maxFrames` ran.
+template <class Done>
+Played Play(Engine& engine, Done done, long long maxFrames) {
+    Played p;
+    const long long first = Time::frameCount();
+    const auto start = std::chrono::steady_clock::now();
+    while (!done() && Time::frameCount() - first < maxFrames) engine.RunFrame();
+    p.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    p.simulated = static_cast<double>(Time::frameCount() - first) * engine.options().frameTime;
+    return p;
+}
+
+// One whole normal map completed by the bot; maps it fails on the way count in (they are play too).
+Played MapSpeed() {
+    Game game;
+    BuildGameScene();
+    Autoplay& bot = Autoplay::Start(0);
+    bot.SetSkill(1.0f, 7);
+    game.engine.RunFrame();
+    Played p = Play(
+        game.engine, [&] { return bot.mapsCompleted >= 1; }, 60LL * 60 * 30);
+    p.failures = bot.mapsFailed;
+    return p;
+}
+
+struct Memory {
+    long afterOne = 0, afterAll = 0;        // peak
+    long residentOne = 0, residentAll = 0;  // current
+    int maps = 0;
+    double wall = 0;
+};
+
+Memory PeakMemory(int maps) {
+    Memory m;
+    Game game;
+    BuildGameScene();
+    Autoplay& bot = Autoplay::Start(0);
+    bot.SetSkill(0.8f, 3);
+    auto played = [&] { return bot.mapsCompleted + bot.mapsFailed; };
+    const auto start = std::chrono::steady_clock::now();
+    Play(
+        game.engine, [&] { return played() >= 1; }, 60LL * 60 * 60);
+    m.afterOne = StatusKb("VmHWM:");
+    m.residentOne = StatusKb("VmRSS:");
+    Play(
+        game.engine, [&] { return played() >= maps; }, 60LL * 60 * 60 * 24);
+    m.afterAll = StatusKb("VmHWM:");
+    m.residentAll = StatusKb("VmRSS:");
+    m.maps = played();
+    m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return m;
+}
+
+struct Copy {
+    int level = 0;
+    std::size_t objects = 0;
+    double ms = 0;            // the copy itself
+    double frameMs = 0;       // the frame after it, in which the copy's objects start
+    std::size_t started = 0;  // objects of the copy once it has run that frame
+};
+
+// The objects of a map: itself and everything under it.
+std::size_t ObjectsOf(GameObject* root) {
+    return root->GetComponentsInChildren<Transform>(true).size();
+}
+
+// The map with the most objects among levels 1..`levels` (layouts are drawn at random, so each
+// level is built once as it comes), then the copy a revive makes of it.
+Copy RestartCopy(int levels) {
+    Copy c;
+    Game game;
+    BuildGameScene();
+    game.engine.RunFrame();  // the first map stands, recorded
+    MapSpawner* heaviest = nullptr;
+    for (int level = 1; level <= levels; ++level) {
+        MapSpawner* map = MapSpawner::LoadMap(level);
+        const std::size_t objects = ObjectsOf(map->gameObject());
+        if (!map->normalMap || objects <= c.objects) {
+            DestroyImmediate(map->gameObject());
+            continue;
+        }
+        if (heaviest) DestroyImmediate(heaviest->gameObject());
+        heaviest = map;
+        c = {level, objects, 0};
+    }
+    if (!heaviest) return c;
+    ReStartSystem& restart = ReStartSystem::Instance();
+    MapSpawner* playing = restart.Record(heaviest);
+    game.engine.RunFrame();  // the previous kept map goes
+    if (playing) DestroyImmediate(playing->gameObject());
+    std::vector<double> runs, frames;
+    for (int i = 0; i < 15; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        MapSpawner* copy = restart.ResetMapInLevel();
+        const auto copied = std::chrono::steady_clock::now();
+        game.engine.RunFrame();
+        const auto ran = std::chrono::steady_clock::now();
+        runs.push_back(std::chrono::duration<double, std::milli>(copied - start).count());
+        frames.push_back(std::chrono::duration<double, std::milli>(ran - copied).count());
+        if (copy) c.started = ObjectsOf(copy->gameObject());
+        if (copy) DestroyImmediate(copy->gameObject());
+    }
+    c.ms = Median(runs);
+    c.frameMs = Median(frames);
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--first-frame") == 0)
+        return FirstFrameChild(std::strcmp(argv[2], "windowed") == 0, std::atof(argv[3]));
+    int maps = 50, levels = 100;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--maps") == 0 && i + 1 < argc) maps = std::max(2, std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            maps = 10;
+            levels = 12;
+        }
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Log::SetConsoleLevel(LogLevel::Error);
+
+    // The same map five times over (same seeds): the median run counts.
+    std::vector<double> speeds;
+    Played speed;
+    for (int i = 0; i < 5; ++i) {
+        speed = MapSpeed();
+        speeds.push_back(speed.wall > 0 ? speed.simulated / speed.wall : 0.0);
+    }
+    std::printf("one normal map: %.1f s simulated in %.2f s (%d failed tries before it)\n", speed.simulated,
+                speed.wall, speed.failures);
+    std::printf("headless-map-speed: %.1f\n", Median(speeds));
+    std::fflush(stdout);
+
+    const double headless = FirstFrameMs(argv[0], false);
+    const double windowed = FirstFrameMs(argv[0], true);
+    std::printf("startup-first-frame headless: %.0f ms, windowed: %.0f ms (ratio %.2f to 300 ms)\n", headless,
+                windowed, windowed / 300.0);
+    std::fflush(stdout);
+
+    const Copy copy = RestartCopy(levels);
+    std::printf("restart-copy heaviest-map: level %d, %zu objects, %.2f ms (ratio %.2f to a %.1f ms frame)\n",
+                copy.level, copy.objects, copy.ms, copy.ms / kFrameBudgetMs, kFrameBudgetMs);
+    std::printf("restart-copy next frame: %.2f ms, the copy holding %zu objects once started (ratio %.2f)\n",
+                copy.frameMs, copy.started, copy.frameMs / kFrameBudgetMs);
+    std::fflush(stdout);
+
+    const Memory memory = PeakMemory(maps);
+    std::printf("peak-memory %d-maps/1-map: %.3f (%ld KiB after 1 map, %ld KiB after %d, %.0f s)\n",
+                memory.maps,
+                memory.afterOne > 0 ? static_cast<double>(memory.afterAll) / memory.afterOne : 0.0,
+                memory.afterOne, memory.afterAll, memory.maps, memory.wall);
+    std::printf("resident-memory %d-maps/1-map: %.3f (%ld KiB, %ld KiB)\n", memory.maps,
+                memory.residentOne > 0 ? static_cast<double>(memory.residentAll) / memory.residentOne : 0.0,
+                memory.residentOne, memory.residentAll);
+    return 0;
+}
