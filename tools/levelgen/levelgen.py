@@ -196,8 +196,8 @@ def break_layouts():
     # lie inside the segment (from -34), where the board also starts after a revive: all move up 2.
     SHIFT = 2.0
 
-    def rows(spec):
-        return [(x, BLOCK_Y, z + SHIFT) for z, xs in spec for x in xs]
+    def rows(layout):
+        return [(x, BLOCK_Y, z + SHIFT) for z, xs in layout for x in xs]
 
     layouts = {}
     layouts["quad_xs"] = rows((z, two) for z in (-16.0, -2.0))
