@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -31,6 +32,16 @@ namespace {
 double NowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The CPU time this thread has used so far (0 where the platform cannot tell).
+double ThreadCpuMs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID) && !defined(__EMSCRIPTEN__)
+    timespec ts{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+#endif
+    return 0;
 }
 
 // Per-instance data, laid out as the vertex shader's instance attributes.
@@ -458,6 +469,7 @@ void Graphics::RenderFrame() {
 
 void Graphics::RenderCamera(Camera& cam) {
     const double start = NowMs();
+    const double startCpu = ThreadCpuMs();
     Impl& d = *impl_;
     if (!cam.targetTexture) d.presented = false;
     const int fullW = cam.targetTexture ? cam.targetTexture->width() : Screen::width();
@@ -816,6 +828,7 @@ void Graphics::RenderCamera(Camera& cam) {
     if (fbo) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     current_.renderers += drawn;
     current_.renderCpuMs += NowMs() - start;
+    current_.renderThreadCpuMs += ThreadCpuMs() - startCpu;
 }
 
 bool Graphics::ReadPixels(const RenderTexture* source, RectInt rect, std::vector<std::uint8_t>& out) {
