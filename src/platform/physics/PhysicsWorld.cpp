@@ -35,33 +35,69 @@ const ObjectInfo* InfoOf(const btCollisionObject* o) {
     return static_cast<const ObjectInfo*>(o->getUserPointer());
 }
 
+// Sorts by key, stably: a radix sort with one pass for each byte in which the keys differ. Keys are
+// pairs of registration numbers, so a scene takes two to six passes, and a step's thousand or so
+// contacts sort several times faster than by comparisons (whose branches the processor cannot
+// predict).
+template <class Item>
+void RadixSortByKey(std::vector<Item>& items, std::vector<Item>& scratch) {
+    const std::size_t n = items.size();
+    if (n < 2) return;
+    std::uint64_t all = ~std::uint64_t{0}, any = 0;
+    for (const Item& it : items) {
+        all &= it.key;
+        any |= it.key;
+    }
+    const std::uint64_t differ = all ^ any;
+    scratch.resize(n);
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differ >> shift) & 0xff) == 0) continue;
+        std::uint32_t start[256] = {};
+        for (const Item& it : items) ++start[(it.key >> shift) & 0xff];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : start) {
+            const std::uint32_t count = c;
+            c = sum;
+            sum += count;
+        }
+        for (const Item& it : items) scratch[start[(it.key >> shift) & 0xff]++] = it;
+        items.swap(scratch);
+    }
+}
+
 }  // namespace
 
 // Keeps pairs that can never matter out of the narrow phase (see ShouldPair).
 class PhysicsWorld::PairFilter final : public btOverlapFilterCallback {
 public:
-    explicit PairFilter(const PhysicsWorld& world) : world_(world) {}
+    explicit PairFilter(const PhysicsWorld& world) : ignore_(world.ignore_) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const ObjectInfo* a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        const ObjectInfo* b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-        return a && b && world_.ShouldPair(*a, *b);
+        return ShouldPair(p0->m_collisionFilterGroup, p0->m_collisionFilterMask, p1->m_collisionFilterGroup,
+                          p1->m_collisionFilterMask, ignore_);
     }
 
 private:
-    const PhysicsWorld& world_;
+    const std::uint32_t* ignore_;
 };
+
+static_assert(Physics::kLayerCount <= (1 << kFilterLayerBits), "a layer must fit the filter group");
+
+// Puts the object's filter data into its broadphase proxy; call before refreshing the proxy.
+void PhysicsWorld::WriteFilter(btCollisionObject* o, const ObjectInfo& info) {
+    if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
+        proxy->m_collisionFilterGroup = FilterGroup(info);
+        proxy->m_collisionFilterMask = FilterMask(info);
+    }
+}
 
 // The collider behind one side of a contact: the object's own collider, or the part of a body's
 // shape that the contact point names.
 ColliderProxy* PhysicsWorld::ProxyOf(const ObjectInfo* info, int index) {
     if (!info) return nullptr;
-    if (!info->isBody) return static_cast<ColliderProxy*>(const_cast<ObjectInfo*>(info));
-    const Rigidbody* body = info->body;
-    const auto& parts = body->parts_;
-    if (parts.empty()) return nullptr;
+    if (!info->manyParts) return info->single;
+    const auto& parts = info->body->parts_;
     std::size_t k = 0;
-    if (body->compound_ && index >= 0 && static_cast<std::size_t>(index) < parts.size())
-        k = static_cast<std::size_t>(index);
+    if (index >= 0 && static_cast<std::size_t>(index) < parts.size()) k = static_cast<std::size_t>(index);
     return parts[k]->proxy_.get();
 }
 
@@ -157,16 +193,6 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (ignore_[a] >> b) & 1u;
 }
 
-bool PhysicsWorld::ShouldPair(const ObjectInfo& a, const ObjectInfo& b) const {
-    if ((ignore_[a.layer] >> b.layer) & 1u) return false;
-    if (a.kind == ObjectKind::Trigger || b.kind == ObjectKind::Trigger) {
-        // A trigger needs a rigid body on one side, and does not see its own body.
-        return (a.body || b.body) && a.body != b.body;
-    }
-    // Solid against solid: only a dynamic body can be stopped or pushed.
-    return a.kind == ObjectKind::Dynamic || b.kind == ObjectKind::Dynamic;
-}
-
 void PhysicsWorld::RefreshAllPairs() {
     auto& objects = world_->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) world_->refreshBroadphaseProxy(objects[i]);
@@ -201,6 +227,8 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     btRigidBody* body = b->body_.get();
     b->info_.isBody = true;
     b->info_.body = b;
+    if (++nextBodyId_ == 0) ++nextBodyId_;  // 0 means no body
+    b->info_.bodyId = nextBodyId_;
     WarnOfBadLayer(b->gameObject());
     b->info_.layer = LayerOf(b->gameObject());
     body->setUserPointer(&b->info_);
@@ -232,11 +260,17 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     }
     for (Collider* c : b->attached_) {
         c->attached_ = nullptr;
-        if (c->proxy_) c->proxy_->body = nullptr;
+        if (c->proxy_) {
+            c->proxy_->body = nullptr;
+            c->proxy_->bodyId = 0;
+            if (c->object_) WriteFilter(c->object_.get(), *c->proxy_);
+        }
         MarkColliderDirty(c);  // finds a body further up, or becomes static
     }
     b->attached_.clear();
     b->parts_.clear();
+    b->info_.single = nullptr;
+    b->info_.manyParts = false;
     b->triggers_.clear();
     b->body_.reset();
     b->compound_.reset();
@@ -260,6 +294,8 @@ void PhysicsWorld::AddCollider(Collider* c) {
     c->proxy_ = std::make_unique<ColliderProxy>();
     c->proxy_->collider = c;
     c->proxy_->seq = ++nextSeq_;
+    c->proxy_->single = c->proxy_.get();
+    c->proxy_->singleSeq = c->proxy_->seq;
     if (!c->gameObject()->GetComponent<Rigidbody>()) WarnOfBadLayer(c->gameObject());
     c->attached_ = nullptr;
     c->shapeDirty_ = true;
@@ -296,7 +332,7 @@ void PhysicsWorld::MarkColliderDirty(Collider* c) {
 
 void PhysicsWorld::AddNativeBody(Rigidbody* b) {
     if (b->inWorld_) return;
-    world_->addRigidBody(b->body_.get());
+    world_->addRigidBody(b->body_.get(), FilterGroup(b->info_), FilterMask(b->info_));
     b->inWorld_ = true;
     b->ApplyGravity();  // adding resets a body's gravity to the world's
 }
@@ -309,7 +345,7 @@ void PhysicsWorld::RemoveNativeBody(Rigidbody* b) {
 
 void PhysicsWorld::AddNativeObject(Collider* c) {
     if (c->objectInWorld_) return;
-    world_->addCollisionObject(c->object_.get());
+    world_->addCollisionObject(c->object_.get(), FilterGroup(*c->proxy_), FilterMask(*c->proxy_));
     c->objectInWorld_ = true;
 }
 
@@ -337,6 +373,7 @@ void PhysicsWorld::PushChanges() {
         const int layer = LayerOf(go);
         if (layer != b->info_.layer) {
             b->info_.layer = layer;
+            WriteFilter(b->body_.get(), b->info_);
             if (b->inWorld_) world_->refreshBroadphaseProxy(b->body_.get());
             if (!b->isKinematic_) b->body_->activate(true);
         }
@@ -436,6 +473,7 @@ void PhysicsWorld::UpdateCollider(Collider* c) {
     if (layer != proxy.layer) filterChanged = true;
     proxy.layer = layer;
     proxy.body = owner;
+    proxy.bodyId = owner ? owner->info_.bodyId : 0;
     proxy.kind = c->isTrigger_ ? ObjectKind::Trigger : ObjectKind::Static;
 
     if (owner && !c->isTrigger_) {
@@ -469,6 +507,7 @@ void PhysicsWorld::UpdateCollider(Collider* c) {
     o->setFriction(c->friction_);
     o->setRestitution(c->bounciness_);
     if (shapeChanged) o->setCollisionShape(c->shape_.get());
+    WriteFilter(o, proxy);
     PlaceOwnObject(c);
     if (!c->objectInWorld_) {
         AddNativeObject(c);
@@ -508,6 +547,9 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
             b->partShapes_.push_back(c->shape_);
         }
     }
+    b->info_.manyParts = b->parts_.size() > 1;
+    b->info_.single = b->parts_.size() == 1 ? b->parts_[0]->proxy_.get() : nullptr;
+    b->info_.singleSeq = b->info_.single ? b->info_.single->seq : 0;
     btCollisionShape* shape = emptyShape_.get();
     if (b->parts_.size() == 1 && b->parts_[0]->offsetPosition_ == Vec3(0.0f) &&
         b->parts_[0]->offsetRotation_ == Quat(1, 0, 0, 0)) {
@@ -590,7 +632,7 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::CollectEvents() {
-    current_.clear();
+    found_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -612,17 +654,30 @@ void PhysicsWorld::CollectEvents() {
         ColliderProxy* pb = ProxyOf(ib, pt.m_index1);
         if (!pa || !pb || pa == pb) continue;
         const bool trigger = ia->kind == ObjectKind::Trigger || ib->kind == ObjectKind::Trigger;
-        const bool aLo = pa->seq < pb->seq;
+        const std::uint32_t seqA = ia->manyParts ? pa->seq : ia->singleSeq;
+        const std::uint32_t seqB = ib->manyParts ? pb->seq : ib->singleSeq;
+        const bool aLo = seqA < seqB;
         ColliderProxy* lo = aLo ? pa : pb;
         ColliderProxy* hi = aLo ? pb : pa;
-        const std::uint64_t key = (static_cast<std::uint64_t>(lo->seq) << 32) | hi->seq;
-        current_.push_back(PairRecord{key, lo, hi, m, best, trigger, aLo});
+        const std::uint64_t key = aLo ? (static_cast<std::uint64_t>(seqA) << 32) | seqB
+                                      : (static_cast<std::uint64_t>(seqB) << 32) | seqA;
+        found_.push_back(PairRecord{key, lo, hi, m, bestDistance, best, trigger, aLo});
     }
-    std::sort(current_.begin(), current_.end(),
-              [](const PairRecord& a, const PairRecord& b) { return a.key < b.key; });
-    current_.erase(std::unique(current_.begin(), current_.end(),
-                               [](const PairRecord& a, const PairRecord& b) { return a.key == b.key; }),
-                   current_.end());
+    // Order the pairs by key; a pair met in several manifolds (parts of compound bodies) counts
+    // once, with its deepest contact.
+    sortKeys_.clear();
+    for (std::size_t k = 0; k < found_.size(); ++k)
+        sortKeys_.push_back(SortKey{found_[k].key, static_cast<std::uint32_t>(k)});
+    RadixSortByKey(sortKeys_, sortScratch_);
+    current_.clear();
+    for (const SortKey& sk : sortKeys_) {
+        const PairRecord& r = found_[sk.index];
+        if (!current_.empty() && current_.back().key == r.key) {
+            if (r.distance < current_.back().distance) current_.back() = r;
+            continue;
+        }
+        current_.push_back(r);
+    }
 
     // Compare with the last step: new pairs enter, kept pairs stay, lost pairs exit. Colliders that
     // left the simulation in between get no exit.
