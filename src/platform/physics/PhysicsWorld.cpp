@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <algorithm>
+#include <bit>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -35,12 +36,13 @@ const ObjectInfo* InfoOf(const btCollisionObject* o) {
     return static_cast<const ObjectInfo*>(o->getUserPointer());
 }
 
-// Sorts by key, stably: a radix sort with one pass for each byte in which the keys differ. Keys are
-// pairs of registration numbers, so a scene takes two to six passes, and a step's thousand or so
-// contacts sort several times faster than by comparisons (whose branches the processor cannot
-// predict).
+// Sorts by key, stably: a radix sort over the bits in which the keys differ, in digits of up to 11
+// bits. Keys are pairs of registration numbers, so a scene's keys differ in two short runs of bits
+// and sort in two to four passes: several times faster, for the thousand or so contacts of a step,
+// than sorting by comparisons, whose branches the processor cannot predict.
 template <class Item>
-void RadixSortByKey(std::vector<Item>& items, std::vector<Item>& scratch) {
+void RadixSortByKey(std::vector<Item>& items, std::vector<Item>& scratch,
+                    std::vector<std::uint32_t>& counts) {
     const std::size_t n = items.size();
     if (n < 2) return;
     std::uint64_t all = ~std::uint64_t{0}, any = 0;
@@ -48,21 +50,40 @@ void RadixSortByKey(std::vector<Item>& items, std::vector<Item>& scratch) {
         all &= it.key;
         any |= it.key;
     }
-    const std::uint64_t differ = all ^ any;
+    std::uint64_t differ = all ^ any;
     scratch.resize(n);
-    for (int shift = 0; shift < 64; shift += 8) {
-        if (((differ >> shift) & 0xff) == 0) continue;
-        std::uint32_t start[256] = {};
-        for (const Item& it : items) ++start[(it.key >> shift) & 0xff];
+    while (differ != 0) {
+        const int shift = std::countr_zero(differ);
+        const std::uint64_t window = (differ >> shift) & 0x7ff;
+        const int bits = 64 - std::countl_zero(window);
+        differ &= ~(((std::uint64_t{1} << bits) - 1) << shift);
+        const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+        counts.assign(std::size_t{1} << bits, 0);
+        for (const Item& it : items) ++counts[(it.key >> shift) & mask];
         std::uint32_t sum = 0;
-        for (std::uint32_t& c : start) {
+        for (std::uint32_t& c : counts) {
             const std::uint32_t count = c;
             c = sum;
             sum += count;
         }
-        for (const Item& it : items) scratch[start[(it.key >> shift) & 0xff]++] = it;
+        for (const Item& it : items) scratch[counts[(it.key >> shift) & mask]++] = it;
         items.swap(scratch);
     }
+}
+
+constexpr int kManifoldsAhead = 8;
+constexpr int kRecordsAhead = 4;
+
+// Asks for the parts of a manifold that reading its contacts touches: the first contact point's
+// distance (some 100 bytes in) and the object pointers and point count (which lie just before
+// the public companion ids).
+void PrefetchManifold(const btPersistentManifold* m) {
+    const char* base = reinterpret_cast<const char*>(m);
+    __builtin_prefetch(base + 64);
+    __builtin_prefetch(base + 128);
+    const char* tail = reinterpret_cast<const char*>(&m->m_companionIdA);
+    __builtin_prefetch(tail - 28);
+    __builtin_prefetch(tail);
 }
 
 }  // namespace
@@ -220,6 +241,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->world_ = this;
     b->worldIndex_ = static_cast<int>(bodies_.size());
     bodies_.push_back(b);
+    bodyTransforms_.push_back(b->transform());
 
     btRigidBody::btRigidBodyConstructionInfo info(b->isKinematic_ ? 0.0f : b->mass_, nullptr,
                                                   emptyShape_.get());
@@ -275,6 +297,10 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     b->body_.reset();
     b->compound_.reset();
     b->partShapes_.clear();
+    if (b->worldIndex_ >= 0 && static_cast<std::size_t>(b->worldIndex_) < bodyTransforms_.size()) {
+        bodyTransforms_[static_cast<std::size_t>(b->worldIndex_)] = bodyTransforms_.back();
+        bodyTransforms_.pop_back();
+    }
     SwapRemove(bodies_, b);
     b->world_ = nullptr;
     b->hasMovePosition_ = b->hasMoveRotation_ = b->movedThisStep_ = false;
@@ -601,16 +627,49 @@ void PhysicsWorld::ApplyMoves() {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* b : bodies_) {
+    // The bodies and transforms lie all over the heap and the step has pushed them out of the
+    // cache: ask for the ones a few places ahead while writing this one.
+    constexpr std::size_t kAhead = 4;
+    const std::size_t n = bodies_.size();
+    const Transform* inverseOf = nullptr;
+    unsigned long long inverseVersion = 0;
+    Quat inverse(1, 0, 0, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(bodies_[i + 2 * kAhead]);
+        if (i + kAhead < n) {
+            __builtin_prefetch(bodies_[i + kAhead]->body_.get());
+            __builtin_prefetch(bodyTransforms_[i + kAhead]);
+        }
+        Rigidbody* b = bodies_[i];
         btRigidBody* body = b->body_.get();
         if (!b->movedThisStep_ && (b->isKinematic_ || !body->isActive())) continue;
         b->movedThisStep_ = false;
         const btTransform& pose = body->getWorldTransform();
-        Transform* t = b->transform();
-        t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-        // This change came from the simulation; it is not a teleport for the next step.
+        Transform* t = bodyTransforms_[i];
+        const Vec3 p = FromBt(pose.getOrigin());
+        const Quat q = FromBt(pose.getRotation());
+        Transform* parent = t->parent();
+        if (parent && !parent->parent()) {
+            // What SetPositionAndRotation computes, with the parent's inverse rotation (four
+            // divisions) taken once for all the bodies under it rather than twice for each.
+            if (parent != inverseOf || parent->version() != inverseVersion) {
+                inverseOf = parent;
+                inverseVersion = parent->version();
+                inverse = glm::inverse(parent->localRotation());
+            }
+            const Vec3 u = inverse * (p - parent->localPosition());
+            const Vec3& s = parent->localScale();
+            t->SetLocalPosition(
+                Vec3(s.x != 0 ? u.x / s.x : 0, s.y != 0 ? u.y / s.y : 0, s.z != 0 ? u.z / s.z : 0));
+            t->SetLocalRotation(inverse * q);
+        } else {
+            t->SetPositionAndRotation(p, q);
+        }
+        // This change came from the simulation; it is not a teleport for the next step. Colliders
+        // on children were marked too (colliders on the object itself share its transform).
         t->hasChanged = false;
-        for (Collider* c : b->attached_) c->transform()->hasChanged = false;
+        if (t->childCount() > 0)
+            for (Collider* c : b->attached_) c->transform()->hasChanged = false;
     }
 }
 
@@ -634,8 +693,17 @@ void PhysicsWorld::Step(float dt) {
 void PhysicsWorld::CollectEvents() {
     found_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
+    btPersistentManifold* const* all = manifolds > 0 ? dispatcher_->getInternalManifoldPointer() : nullptr;
     for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        // The manifolds and the objects' records lie all over the heap: ask for the ones a few
+        // places ahead while reading this one (a prefetch never faults, so guessing is safe).
+        if (i + kManifoldsAhead < manifolds) PrefetchManifold(all[i + kManifoldsAhead]);
+        if (i + kRecordsAhead < manifolds) {
+            const btPersistentManifold* ahead = all[i + kRecordsAhead];
+            __builtin_prefetch(ahead->getBody0()->getUserPointer());
+            __builtin_prefetch(ahead->getBody1()->getUserPointer());
+        }
+        const btPersistentManifold* m = all[i];
         const int n = m->getNumContacts();
         int best = -1;
         float bestDistance = kContactOffset;
@@ -668,7 +736,7 @@ void PhysicsWorld::CollectEvents() {
     sortKeys_.clear();
     for (std::size_t k = 0; k < found_.size(); ++k)
         sortKeys_.push_back(SortKey{found_[k].key, static_cast<std::uint32_t>(k)});
-    RadixSortByKey(sortKeys_, sortScratch_);
+    RadixSortByKey(sortKeys_, sortScratch_, sortCounts_);
     current_.clear();
     for (const SortKey& sk : sortKeys_) {
         const PairRecord& r = found_[sk.index];

@@ -153,6 +153,7 @@ private:
     std::shared_ptr<btCollisionShape> emptyShape_;
 
     std::vector<Rigidbody*> bodies_;
+    std::vector<Transform*> bodyTransforms_;  // bodies_[i]'s transform, to read ahead in the step
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Collider*> dirtyColliders_;
@@ -165,6 +166,7 @@ private:
     std::vector<PairRecord> found_;  // this step's contacts, in the dispatcher's order
     std::vector<SortKey> sortKeys_;
     std::vector<SortKey> sortScratch_;
+    std::vector<std::uint32_t> sortCounts_;
     std::vector<Event> events_;
     std::vector<Component*> targets_;
 
