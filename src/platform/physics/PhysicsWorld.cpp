@@ -634,6 +634,8 @@ void PhysicsWorld::WriteBack() {
     const Transform* inverseOf = nullptr;
     unsigned long long inverseVersion = 0;
     Quat inverse(1, 0, 0, 0);
+    bool wroteParent = false;
+    written_.clear();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 * kAhead < n) __builtin_prefetch(bodies_[i + 2 * kAhead]);
         if (i + kAhead < n) {
@@ -665,12 +667,32 @@ void PhysicsWorld::WriteBack() {
         } else {
             t->SetPositionAndRotation(p, q);
         }
-        // This change came from the simulation; it is not a teleport for the next step. Colliders
-        // on children were marked too (colliders on the object itself share its transform).
-        t->hasChanged = false;
-        if (t->childCount() > 0)
-            for (Collider* c : b->attached_) c->transform()->hasChanged = false;
+        written_.push_back(static_cast<std::uint32_t>(i));
+        if (t->childCount() > 0) wroteParent = true;
+        ClearChangeMarks(b, t);
     }
+    // A body under another one that was written after it has just been carried along by its
+    // ancestor's move (its change mark says so): write it again, until none is left (each round
+    // only reaches further down the hierarchy).
+    for (bool again = wroteParent; again;) {
+        again = false;
+        for (std::uint32_t i : written_) {
+            Transform* t = bodyTransforms_[i];
+            if (!t->hasChanged) continue;
+            const btTransform& pose = bodies_[i]->body_->getWorldTransform();
+            t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            ClearChangeMarks(bodies_[i], t);
+            again = true;
+        }
+    }
+}
+
+// A pose written from the simulation is not a teleport for the next step. Colliders on children
+// were marked too (colliders on the object itself share its transform).
+void PhysicsWorld::ClearChangeMarks(Rigidbody* b, Transform* t) {
+    t->hasChanged = false;
+    if (t->childCount() > 0)
+        for (Collider* c : b->attached_) c->transform()->hasChanged = false;
 }
 
 // ---- the step ------------------------------------------------------------------------------

@@ -123,6 +123,7 @@ private:
     void PlaceOwnObject(Collider* c);
     void ApplyMoves();
     void WriteBack();
+    static void ClearChangeMarks(Rigidbody* b, Transform* t);
     void CollectEvents();
     void DispatchEvents();
     void Deliver(Collider* self, Collider* other, EventKind kind, const Collision* collision);
@@ -154,6 +155,7 @@ private:
 
     std::vector<Rigidbody*> bodies_;
     std::vector<Transform*> bodyTransforms_;  // bodies_[i]'s transform, to read ahead in the step
+    std::vector<std::uint32_t> written_;      // indices of the bodies written back this step
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Collider*> dirtyColliders_;
