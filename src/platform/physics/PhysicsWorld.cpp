@@ -103,12 +103,16 @@ private:
 
 static_assert(Physics::kLayerCount <= (1 << kFilterLayerBits), "a layer must fit the filter group");
 
-// Puts the object's filter data into its broadphase proxy; call before refreshing the proxy.
-void PhysicsWorld::WriteFilter(btCollisionObject* o, const ObjectInfo& info) {
-    if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
-        proxy->m_collisionFilterGroup = FilterGroup(info);
-        proxy->m_collisionFilterMask = FilterMask(info);
-    }
+// Puts the object's filter data into its broadphase proxy; true when that changed it (the pairs the
+// broadphase keeps were filtered with the old data: refresh the proxy).
+bool PhysicsWorld::WriteFilter(btCollisionObject* o, const ObjectInfo& info) {
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy) return false;
+    const int group = FilterGroup(info), mask = FilterMask(info);
+    if (proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) return false;
+    proxy->m_collisionFilterGroup = group;
+    proxy->m_collisionFilterMask = mask;
+    return true;
 }
 
 // The collider behind one side of a contact: the object's own collider, or the part of a body's
@@ -285,7 +289,6 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
         if (c->proxy_) {
             c->proxy_->body = nullptr;
             c->proxy_->bodyId = 0;
-            if (c->object_) WriteFilter(c->object_.get(), *c->proxy_);
         }
         MarkColliderDirty(c);  // finds a body further up, or becomes static
     }
@@ -533,7 +536,8 @@ void PhysicsWorld::UpdateCollider(Collider* c) {
     o->setFriction(c->friction_);
     o->setRestitution(c->bounciness_);
     if (shapeChanged) o->setCollisionShape(c->shape_.get());
-    WriteFilter(o, proxy);
+    // A trigger whose body left was detached from it already; its proxy still says riding.
+    if (WriteFilter(o, proxy)) filterChanged = true;
     PlaceOwnObject(c);
     if (!c->objectInWorld_) {
         AddNativeObject(c);

@@ -133,7 +133,7 @@ private:
     template <class T>
     static void SwapRemove(std::vector<T*>& list, T* item);
     void RefreshAllPairs();
-    static void WriteFilter(btCollisionObject* o, const physics_detail::ObjectInfo& info);
+    static bool WriteFilter(btCollisionObject* o, const physics_detail::ObjectInfo& info);
     void AddNativeBody(Rigidbody* b);
     void RemoveNativeBody(Rigidbody* b);
     void AddNativeObject(Collider* c);

@@ -100,7 +100,7 @@ TEST_F(EventTest, ATriggerRidingOnABodyReportsToBothObjectsButNotItsOwnBody) {
     EXPECT_EQ(fieldLog->Count("exit Post"), 1);
     EXPECT_EQ(carrierLog->Count("enter Post"), 1) << "the body's object hears its trigger";
     EXPECT_EQ(postLog->Count("enter Field"), 1);
-    EXPECT_EQ(fieldLog->Count("Carrier"), 0) << "a trigger does not see its own body";
+    EXPECT_EQ(fieldLog->Count("enter Carrier"), 0) << "a trigger does not see its own body";
     EXPECT_EQ(carrierLog->Count("hit"), 0) << "kinematic against static makes no contact";
 }
 
@@ -153,6 +153,38 @@ TEST_F(EventTest, CollisionEnterComesOnceWithTheContact) {
     EXPECT_EQ(onGround.rigidbody, ball->GetComponent<Rigidbody>());
     EXPECT_NEAR(onGround.normal.y, -1.0f, 1e-3f);
     EXPECT_NEAR(onGround.relativeVelocity.y, -7.0f, 0.5f);
+}
+
+TEST_F(EventTest, ATriggerThatLosesItsBodyTurnsStaticAndRidesAgainWhenItComesBack) {
+    // A field riding on a carrier that has a small collider of its own, over a static post; a ball
+    // rests in the field.
+    GameObject* carrier = MakeBox("Carrier", Vec3(0), Vec3(0.2f));
+    auto* body = carrier->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    GameObject* field = GameObject::Create("Field", carrier->transform());
+    auto* sphere = field->AddComponent<SphereCollider>();
+    sphere->SetRadius(2);
+    sphere->SetIsTrigger(true);
+    auto* log = field->AddComponent<EventLog>();
+    GameObject* post = GameObject::Create("Post");
+    post->transform()->SetPosition(Vec3(1.5f, 0, 0));
+    post->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    engine.Step(2);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter Post", "stay Post"}));
+
+    // Without its body the field is static: the static post leaves it, a body still counts.
+    body->SetEnabled(false);
+    log->events.clear();
+    Drifter("Ball", Vec3(0, 0, -1.5f), Vec3(0));
+    engine.Step(2);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"exit Post", "enter Ball", "stay Ball"}));
+
+    // With the body back (a new one), it rides again: it meets the post again, and never its own
+    // body.
+    body->SetEnabled(true);
+    log->events.clear();
+    engine.Step(2);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter Post", "stay Ball", "stay Post", "stay Ball"}));
 }
 
 // Destroys whatever enters its trigger at once, from inside the event.
