@@ -300,8 +300,10 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     b->body_.reset();
     b->compound_.reset();
     b->partShapes_.clear();
-    if (b->worldIndex_ >= 0 && static_cast<std::size_t>(b->worldIndex_) < bodyTransforms_.size()) {
-        bodyTransforms_[static_cast<std::size_t>(b->worldIndex_)] = bodyTransforms_.back();
+    // The transforms' list mirrors the bodies' one, which SwapRemove shrinks the same way.
+    if (const auto index = static_cast<std::size_t>(b->worldIndex_);
+        b->worldIndex_ >= 0 && index < bodies_.size() && bodies_[index] == b) {
+        bodyTransforms_[index] = bodyTransforms_.back();
         bodyTransforms_.pop_back();
     }
     SwapRemove(bodies_, b);
@@ -718,6 +720,7 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::CollectEvents() {
     found_.clear();
+    sortKeys_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     btPersistentManifold* const* all = manifolds > 0 ? dispatcher_->getInternalManifoldPointer() : nullptr;
     for (int i = 0; i < manifolds; ++i) {
@@ -755,13 +758,11 @@ void PhysicsWorld::CollectEvents() {
         ColliderProxy* hi = aLo ? pb : pa;
         const std::uint64_t key = aLo ? (static_cast<std::uint64_t>(seqA) << 32) | seqB
                                       : (static_cast<std::uint64_t>(seqB) << 32) | seqA;
+        sortKeys_.push_back(SortKey{key, static_cast<std::uint32_t>(found_.size())});
         found_.push_back(PairRecord{key, lo, hi, m, bestDistance, best, trigger, aLo});
     }
     // Order the pairs by key; a pair met in several manifolds (parts of compound bodies) counts
     // once, with its deepest contact.
-    sortKeys_.clear();
-    for (std::size_t k = 0; k < found_.size(); ++k)
-        sortKeys_.push_back(SortKey{found_[k].key, static_cast<std::uint32_t>(k)});
     RadixSortByKey(sortKeys_, sortScratch_, sortCounts_);
     current_.clear();
     for (const SortKey& sk : sortKeys_) {
