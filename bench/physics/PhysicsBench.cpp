@@ -1,12 +1,16 @@
 // One fixed physics step with N balls in front of a moving kinematic board and one trigger volume:
 // our physics layer (scene objects, sync both ways, events) against a bare Bullet world holding the
-// same bodies with the same settings, in the same run. The last line printed is the ratio of the
-// two step times for 300 balls.
+// same bodies with the same settings, in the same run. Both worlds hold the same objects in the same
+// order and test the same pairs, so they simulate the same thing bit for bit; the benchmark checks
+// that at the end of every run. The last line printed is the ratio of the two step times for 300
+// balls.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +44,25 @@ const btVector3 kBoardStart(0, 0.5f, 0);
 const btVector3 kBoardHalf(11, 0.5f, 0.25f);
 const btVector3 kTriggerCentre(0, 1, 8);  // already holds a few rows of balls
 const btVector3 kTriggerHalf(12, 1, 2);
+
+// The end state of a world: every object's pose, in the order of the world's object array.
+std::uint64_t Fingerprint(const btCollisionWorld& world) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    };
+    const auto& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const btTransform& t = objects[i]->getWorldTransform();
+        for (int k = 0; k < 3; ++k) mix(t.getOrigin()[k]);
+        for (int k = 0; k < 4; ++k) mix(t.getRotation()[k]);
+    }
+    return h;
+}
+// Fingerprints of every finished run, by variant and size ("pushrun/300").
+std::map<std::string, std::vector<std::uint64_t>> gEndStates;
 
 // The component a game would put on the trigger volume.
 class Counter : public ComponentT<Counter> {
@@ -88,6 +111,7 @@ void BM_PushrunStep(benchmark::State& state) {
         rb->MovePosition(target);
         world.Step(kStep);
     }
+    gEndStates["pushrun/" + std::to_string(n)].push_back(Fingerprint(*world.native()));
     state.counters["stays"] = static_cast<double>(counter->stays);
     state.counters["enters"] = static_cast<double>(counter->enters);
 }
@@ -102,8 +126,12 @@ void BM_BareBulletStep(benchmark::State& state) {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
 
+    // The pairs our layer tests: dynamic bodies meet everything, the kinematic board meets the balls
+    // and the trigger volume (triggers see every body) but not the ground.
     const int staticGroup = btBroadphaseProxy::StaticFilter;
-    const int staticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    const int groundMask =
+        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ btBroadphaseProxy::KinematicFilter;
+    const int triggerMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
     btBoxShape groundShape(kGroundHalf);
     btCollisionObject ground;
     ground.setCollisionShape(&groundShape);
@@ -111,7 +139,7 @@ void BM_BareBulletStep(benchmark::State& state) {
     ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     ground.forceActivationState(ISLAND_SLEEPING);
     ground.setFriction(0.5f);
-    world.addCollisionObject(&ground, staticGroup, staticMask);
+    world.addCollisionObject(&ground, staticGroup, groundMask);
 
     btBoxShape triggerShape(kTriggerHalf);
     btCollisionObject trigger;
@@ -120,7 +148,7 @@ void BM_BareBulletStep(benchmark::State& state) {
     trigger.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
     trigger.forceActivationState(ISLAND_SLEEPING);
-    world.addCollisionObject(&trigger, staticGroup, staticMask);
+    world.addCollisionObject(&trigger, staticGroup, triggerMask);
 
     btSphereShape ballShape(0.5f);
     btVector3 inertia(0, 0, 0);
@@ -138,12 +166,15 @@ void BM_BareBulletStep(benchmark::State& state) {
     }
 
     btBoxShape boardShape(kBoardHalf);
+    // Our box collider keeps Bullet's default margin for a box this thick; the box constructor
+    // alone would take a tenth of the smallest half size.
+    boardShape.setMargin(0.04f);
     btRigidBody::btRigidBodyConstructionInfo boardInfo(0.0f, nullptr, &boardShape);
     boardInfo.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), kBoardStart);
     btRigidBody board(boardInfo);
     board.setCollisionFlags(board.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     board.forceActivationState(DISABLE_DEACTIVATION);
-    world.addRigidBody(&board);
+    world.addRigidBody(&board, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
 
     btTransform pose = board.getWorldTransform();
     pose.getOrigin().setZ(pose.getOrigin().z() + kBoardSpeed * kStep);
@@ -155,6 +186,7 @@ void BM_BareBulletStep(benchmark::State& state) {
         world.stepSimulation(kStep, 0, kStep);
     }
 
+    gEndStates["bare/" + std::to_string(n)].push_back(Fingerprint(world));
     world.removeRigidBody(&board);
     for (auto& b : balls) world.removeRigidBody(b.get());
     world.removeCollisionObject(&trigger);
@@ -218,6 +250,16 @@ int main(int argc, char** argv) {
         if (n == 300) r300 = r;
         std::printf("physics-overhead-ratio N=%d: %.3f (%.1f us against %.1f us)\n", n, r, ours->second,
                     bare->second);
+    }
+    // Every run of either variant must have ended in the same state, or they did not do the same work.
+    for (int n : {100, 300, 1000}) {
+        const auto ours = gEndStates.find("pushrun/" + std::to_string(n));
+        const auto bare = gEndStates.find("bare/" + std::to_string(n));
+        if (ours == gEndStates.end() || bare == gEndStates.end()) continue;
+        bool same = true;
+        for (std::uint64_t a : ours->second)
+            for (std::uint64_t b : bare->second) same = same && a == b;
+        std::printf("physics-same-simulation N=%d: %s\n", n, same ? "yes" : "NO");
     }
     std::printf("physics-overhead-ratio N=300: %.3f\n", r300);
     return 0;

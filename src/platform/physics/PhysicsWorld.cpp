@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <algorithm>
+#include <bit>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -35,33 +36,93 @@ const ObjectInfo* InfoOf(const btCollisionObject* o) {
     return static_cast<const ObjectInfo*>(o->getUserPointer());
 }
 
+// Sorts by key, stably: a radix sort over the bits in which the keys differ, in digits of up to 11
+// bits. Keys are pairs of registration numbers, so a scene's keys differ in two short runs of bits
+// and sort in two to four passes: several times faster, for the thousand or so contacts of a step,
+// than sorting by comparisons, whose branches the processor cannot predict.
+template <class Item>
+void RadixSortByKey(std::vector<Item>& items, std::vector<Item>& scratch,
+                    std::vector<std::uint32_t>& counts) {
+    const std::size_t n = items.size();
+    if (n < 2) return;
+    std::uint64_t all = ~std::uint64_t{0}, any = 0;
+    for (const Item& it : items) {
+        all &= it.key;
+        any |= it.key;
+    }
+    std::uint64_t differ = all ^ any;
+    scratch.resize(n);
+    while (differ != 0) {
+        const int shift = std::countr_zero(differ);
+        const std::uint64_t window = (differ >> shift) & 0x7ff;
+        const int bits = 64 - std::countl_zero(window);
+        differ &= ~(((std::uint64_t{1} << bits) - 1) << shift);
+        const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+        counts.assign(std::size_t{1} << bits, 0);
+        for (const Item& it : items) ++counts[(it.key >> shift) & mask];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : counts) {
+            const std::uint32_t count = c;
+            c = sum;
+            sum += count;
+        }
+        for (const Item& it : items) scratch[counts[(it.key >> shift) & mask]++] = it;
+        items.swap(scratch);
+    }
+}
+
+constexpr int kManifoldsAhead = 8;
+constexpr int kRecordsAhead = 4;
+
+// Asks for the parts of a manifold that reading its contacts touches: the first contact point's
+// distance (some 100 bytes in) and the object pointers and point count (which lie just before
+// the public companion ids).
+void PrefetchManifold(const btPersistentManifold* m) {
+    const char* base = reinterpret_cast<const char*>(m);
+    __builtin_prefetch(base + 64);
+    __builtin_prefetch(base + 128);
+    const char* tail = reinterpret_cast<const char*>(&m->m_companionIdA);
+    __builtin_prefetch(tail - 28);
+    __builtin_prefetch(tail);
+}
+
 }  // namespace
 
 // Keeps pairs that can never matter out of the narrow phase (see ShouldPair).
 class PhysicsWorld::PairFilter final : public btOverlapFilterCallback {
 public:
-    explicit PairFilter(const PhysicsWorld& world) : world_(world) {}
+    explicit PairFilter(const PhysicsWorld& world) : ignore_(world.ignore_) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const ObjectInfo* a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        const ObjectInfo* b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-        return a && b && world_.ShouldPair(*a, *b);
+        return ShouldPair(p0->m_collisionFilterGroup, p0->m_collisionFilterMask, p1->m_collisionFilterGroup,
+                          p1->m_collisionFilterMask, ignore_);
     }
 
 private:
-    const PhysicsWorld& world_;
+    const std::uint32_t* ignore_;
 };
+
+static_assert(Physics::kLayerCount <= (1 << kFilterLayerBits), "a layer must fit the filter group");
+
+// Puts the object's filter data into its broadphase proxy; true when that changed it (the pairs the
+// broadphase keeps were filtered with the old data: refresh the proxy).
+bool PhysicsWorld::WriteFilter(btCollisionObject* o, const ObjectInfo& info) {
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy) return false;
+    const int group = FilterGroup(info), mask = FilterMask(info);
+    if (proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) return false;
+    proxy->m_collisionFilterGroup = group;
+    proxy->m_collisionFilterMask = mask;
+    return true;
+}
 
 // The collider behind one side of a contact: the object's own collider, or the part of a body's
 // shape that the contact point names.
 ColliderProxy* PhysicsWorld::ProxyOf(const ObjectInfo* info, int index) {
     if (!info) return nullptr;
-    if (!info->isBody) return static_cast<ColliderProxy*>(const_cast<ObjectInfo*>(info));
-    const Rigidbody* body = info->body;
-    const auto& parts = body->parts_;
-    if (parts.empty()) return nullptr;
+    if (!info->manyParts) return info->single;
+    const auto& parts = info->body->parts_;
     std::size_t k = 0;
-    if (body->compound_ && index >= 0 && static_cast<std::size_t>(index) < parts.size())
-        k = static_cast<std::size_t>(index);
+    if (index >= 0 && static_cast<std::size_t>(index) < parts.size()) k = static_cast<std::size_t>(index);
     return parts[k]->proxy_.get();
 }
 
@@ -157,16 +218,6 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (ignore_[a] >> b) & 1u;
 }
 
-bool PhysicsWorld::ShouldPair(const ObjectInfo& a, const ObjectInfo& b) const {
-    if ((ignore_[a.layer] >> b.layer) & 1u) return false;
-    if (a.kind == ObjectKind::Trigger || b.kind == ObjectKind::Trigger) {
-        // A trigger needs a rigid body on one side, and does not see its own body.
-        return (a.body || b.body) && a.body != b.body;
-    }
-    // Solid against solid: only a dynamic body can be stopped or pushed.
-    return a.kind == ObjectKind::Dynamic || b.kind == ObjectKind::Dynamic;
-}
-
 void PhysicsWorld::RefreshAllPairs() {
     auto& objects = world_->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) world_->refreshBroadphaseProxy(objects[i]);
@@ -194,6 +245,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->world_ = this;
     b->worldIndex_ = static_cast<int>(bodies_.size());
     bodies_.push_back(b);
+    bodyTransforms_.push_back(b->transform());
 
     btRigidBody::btRigidBodyConstructionInfo info(b->isKinematic_ ? 0.0f : b->mass_, nullptr,
                                                   emptyShape_.get());
@@ -201,6 +253,8 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     btRigidBody* body = b->body_.get();
     b->info_.isBody = true;
     b->info_.body = b;
+    if (++nextBodyId_ == 0) ++nextBodyId_;  // 0 means no body
+    b->info_.bodyId = nextBodyId_;
     WarnOfBadLayer(b->gameObject());
     b->info_.layer = LayerOf(b->gameObject());
     body->setUserPointer(&b->info_);
@@ -232,15 +286,26 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     }
     for (Collider* c : b->attached_) {
         c->attached_ = nullptr;
-        if (c->proxy_) c->proxy_->body = nullptr;
+        if (c->proxy_) {
+            c->proxy_->body = nullptr;
+            c->proxy_->bodyId = 0;
+        }
         MarkColliderDirty(c);  // finds a body further up, or becomes static
     }
     b->attached_.clear();
     b->parts_.clear();
+    b->info_.single = nullptr;
+    b->info_.manyParts = false;
     b->triggers_.clear();
     b->body_.reset();
     b->compound_.reset();
     b->partShapes_.clear();
+    // The transforms' list mirrors the bodies' one, which SwapRemove shrinks the same way.
+    if (const auto index = static_cast<std::size_t>(b->worldIndex_);
+        b->worldIndex_ >= 0 && index < bodies_.size() && bodies_[index] == b) {
+        bodyTransforms_[index] = bodyTransforms_.back();
+        bodyTransforms_.pop_back();
+    }
     SwapRemove(bodies_, b);
     b->world_ = nullptr;
     b->hasMovePosition_ = b->hasMoveRotation_ = b->movedThisStep_ = false;
@@ -260,6 +325,8 @@ void PhysicsWorld::AddCollider(Collider* c) {
     c->proxy_ = std::make_unique<ColliderProxy>();
     c->proxy_->collider = c;
     c->proxy_->seq = ++nextSeq_;
+    c->proxy_->single = c->proxy_.get();
+    c->proxy_->singleSeq = c->proxy_->seq;
     if (!c->gameObject()->GetComponent<Rigidbody>()) WarnOfBadLayer(c->gameObject());
     c->attached_ = nullptr;
     c->shapeDirty_ = true;
@@ -296,7 +363,7 @@ void PhysicsWorld::MarkColliderDirty(Collider* c) {
 
 void PhysicsWorld::AddNativeBody(Rigidbody* b) {
     if (b->inWorld_) return;
-    world_->addRigidBody(b->body_.get());
+    world_->addRigidBody(b->body_.get(), FilterGroup(b->info_), FilterMask(b->info_));
     b->inWorld_ = true;
     b->ApplyGravity();  // adding resets a body's gravity to the world's
 }
@@ -309,7 +376,7 @@ void PhysicsWorld::RemoveNativeBody(Rigidbody* b) {
 
 void PhysicsWorld::AddNativeObject(Collider* c) {
     if (c->objectInWorld_) return;
-    world_->addCollisionObject(c->object_.get());
+    world_->addCollisionObject(c->object_.get(), FilterGroup(*c->proxy_), FilterMask(*c->proxy_));
     c->objectInWorld_ = true;
 }
 
@@ -337,6 +404,7 @@ void PhysicsWorld::PushChanges() {
         const int layer = LayerOf(go);
         if (layer != b->info_.layer) {
             b->info_.layer = layer;
+            WriteFilter(b->body_.get(), b->info_);
             if (b->inWorld_) world_->refreshBroadphaseProxy(b->body_.get());
             if (!b->isKinematic_) b->body_->activate(true);
         }
@@ -436,6 +504,7 @@ void PhysicsWorld::UpdateCollider(Collider* c) {
     if (layer != proxy.layer) filterChanged = true;
     proxy.layer = layer;
     proxy.body = owner;
+    proxy.bodyId = owner ? owner->info_.bodyId : 0;
     proxy.kind = c->isTrigger_ ? ObjectKind::Trigger : ObjectKind::Static;
 
     if (owner && !c->isTrigger_) {
@@ -469,6 +538,8 @@ void PhysicsWorld::UpdateCollider(Collider* c) {
     o->setFriction(c->friction_);
     o->setRestitution(c->bounciness_);
     if (shapeChanged) o->setCollisionShape(c->shape_.get());
+    // A trigger whose body left was detached from it already; its proxy still says riding.
+    if (WriteFilter(o, proxy)) filterChanged = true;
     PlaceOwnObject(c);
     if (!c->objectInWorld_) {
         AddNativeObject(c);
@@ -508,6 +579,9 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
             b->partShapes_.push_back(c->shape_);
         }
     }
+    b->info_.manyParts = b->parts_.size() > 1;
+    b->info_.single = b->parts_.size() == 1 ? b->parts_[0]->proxy_.get() : nullptr;
+    b->info_.singleSeq = b->info_.single ? b->info_.single->seq : 0;
     btCollisionShape* shape = emptyShape_.get();
     if (b->parts_.size() == 1 && b->parts_[0]->offsetPosition_ == Vec3(0.0f) &&
         b->parts_[0]->offsetRotation_ == Quat(1, 0, 0, 0)) {
@@ -559,17 +633,72 @@ void PhysicsWorld::ApplyMoves() {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* b : bodies_) {
+    // The bodies and transforms lie all over the heap and the step has pushed them out of the
+    // cache: ask for the ones a few places ahead while writing this one.
+    constexpr std::size_t kAhead = 4;
+    const std::size_t n = bodies_.size();
+    const Transform* inverseOf = nullptr;
+    unsigned long long inverseVersion = 0;
+    Quat inverse(1, 0, 0, 0);
+    bool wroteParent = false;
+    written_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(bodies_[i + 2 * kAhead]);
+        if (i + kAhead < n) {
+            __builtin_prefetch(bodies_[i + kAhead]->body_.get());
+            __builtin_prefetch(bodyTransforms_[i + kAhead]);
+        }
+        Rigidbody* b = bodies_[i];
         btRigidBody* body = b->body_.get();
         if (!b->movedThisStep_ && (b->isKinematic_ || !body->isActive())) continue;
         b->movedThisStep_ = false;
         const btTransform& pose = body->getWorldTransform();
-        Transform* t = b->transform();
-        t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-        // This change came from the simulation; it is not a teleport for the next step.
-        t->hasChanged = false;
-        for (Collider* c : b->attached_) c->transform()->hasChanged = false;
+        Transform* t = bodyTransforms_[i];
+        const Vec3 p = FromBt(pose.getOrigin());
+        const Quat q = FromBt(pose.getRotation());
+        Transform* parent = t->parent();
+        if (parent && !parent->parent()) {
+            // What SetPositionAndRotation computes, with the parent's inverse rotation (four
+            // divisions) taken once for all the bodies under it rather than twice for each.
+            if (parent != inverseOf || parent->version() != inverseVersion) {
+                inverseOf = parent;
+                inverseVersion = parent->version();
+                inverse = glm::inverse(parent->localRotation());
+            }
+            const Vec3 u = inverse * (p - parent->localPosition());
+            const Vec3& s = parent->localScale();
+            t->SetLocalPosition(
+                Vec3(s.x != 0 ? u.x / s.x : 0, s.y != 0 ? u.y / s.y : 0, s.z != 0 ? u.z / s.z : 0));
+            t->SetLocalRotation(inverse * q);
+        } else {
+            t->SetPositionAndRotation(p, q);
+        }
+        written_.push_back(static_cast<std::uint32_t>(i));
+        if (t->childCount() > 0) wroteParent = true;
+        ClearChangeMarks(b, t);
     }
+    // A body under another one that was written after it has just been carried along by its
+    // ancestor's move (its change mark says so): write it again, until none is left (each round
+    // only reaches further down the hierarchy).
+    for (bool again = wroteParent; again;) {
+        again = false;
+        for (std::uint32_t i : written_) {
+            Transform* t = bodyTransforms_[i];
+            if (!t->hasChanged) continue;
+            const btTransform& pose = bodies_[i]->body_->getWorldTransform();
+            t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            ClearChangeMarks(bodies_[i], t);
+            again = true;
+        }
+    }
+}
+
+// A pose written from the simulation is not a teleport for the next step. Colliders on children
+// were marked too (colliders on the object itself share its transform).
+void PhysicsWorld::ClearChangeMarks(Rigidbody* b, Transform* t) {
+    t->hasChanged = false;
+    if (t->childCount() > 0)
+        for (Collider* c : b->attached_) c->transform()->hasChanged = false;
 }
 
 // ---- the step ------------------------------------------------------------------------------
@@ -590,10 +719,20 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::CollectEvents() {
-    current_.clear();
+    found_.clear();
+    sortKeys_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
+    btPersistentManifold* const* all = manifolds > 0 ? dispatcher_->getInternalManifoldPointer() : nullptr;
     for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        // The manifolds and the objects' records lie all over the heap: ask for the ones a few
+        // places ahead while reading this one (a prefetch never faults, so guessing is safe).
+        if (i + kManifoldsAhead < manifolds) PrefetchManifold(all[i + kManifoldsAhead]);
+        if (i + kRecordsAhead < manifolds) {
+            const btPersistentManifold* ahead = all[i + kRecordsAhead];
+            __builtin_prefetch(ahead->getBody0()->getUserPointer());
+            __builtin_prefetch(ahead->getBody1()->getUserPointer());
+        }
+        const btPersistentManifold* m = all[i];
         const int n = m->getNumContacts();
         int best = -1;
         float bestDistance = kContactOffset;
@@ -612,17 +751,28 @@ void PhysicsWorld::CollectEvents() {
         ColliderProxy* pb = ProxyOf(ib, pt.m_index1);
         if (!pa || !pb || pa == pb) continue;
         const bool trigger = ia->kind == ObjectKind::Trigger || ib->kind == ObjectKind::Trigger;
-        const bool aLo = pa->seq < pb->seq;
+        const std::uint32_t seqA = ia->manyParts ? pa->seq : ia->singleSeq;
+        const std::uint32_t seqB = ib->manyParts ? pb->seq : ib->singleSeq;
+        const bool aLo = seqA < seqB;
         ColliderProxy* lo = aLo ? pa : pb;
         ColliderProxy* hi = aLo ? pb : pa;
-        const std::uint64_t key = (static_cast<std::uint64_t>(lo->seq) << 32) | hi->seq;
-        current_.push_back(PairRecord{key, lo, hi, m, best, trigger, aLo});
+        const std::uint64_t key = aLo ? (static_cast<std::uint64_t>(seqA) << 32) | seqB
+                                      : (static_cast<std::uint64_t>(seqB) << 32) | seqA;
+        sortKeys_.push_back(SortKey{key, static_cast<std::uint32_t>(found_.size())});
+        found_.push_back(PairRecord{key, lo, hi, m, bestDistance, best, trigger, aLo});
     }
-    std::sort(current_.begin(), current_.end(),
-              [](const PairRecord& a, const PairRecord& b) { return a.key < b.key; });
-    current_.erase(std::unique(current_.begin(), current_.end(),
-                               [](const PairRecord& a, const PairRecord& b) { return a.key == b.key; }),
-                   current_.end());
+    // Order the pairs by key; a pair met in several manifolds (parts of compound bodies) counts
+    // once, with its deepest contact.
+    RadixSortByKey(sortKeys_, sortScratch_, sortCounts_);
+    current_.clear();
+    for (const SortKey& sk : sortKeys_) {
+        const PairRecord& r = found_[sk.index];
+        if (!current_.empty() && current_.back().key == r.key) {
+            if (r.distance < current_.back().distance) current_.back() = r;
+            continue;
+        }
+        current_.push_back(r);
+    }
 
     // Compare with the last step: new pairs enter, kept pairs stay, lost pairs exit. Colliders that
     // left the simulation in between get no exit.

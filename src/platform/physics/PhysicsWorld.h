@@ -75,10 +75,6 @@ public:
     std::shared_ptr<btCollisionShape> FindShape(const physics_detail::ShapeKey& key);
     void StoreShape(const physics_detail::ShapeKey& key, const std::shared_ptr<btCollisionShape>& shape);
 
-    // Whether two native objects may be paired at all (layers, static against static, a trigger
-    // against its own body). Used by the broadphase.
-    bool ShouldPair(const physics_detail::ObjectInfo& a, const physics_detail::ObjectInfo& b) const;
-
 private:
     friend class Rigidbody;
     friend class Collider;
@@ -90,9 +86,15 @@ private:
         physics_detail::ColliderProxy* lo;
         physics_detail::ColliderProxy* hi;
         const btPersistentManifold* manifold;
-        int point;  // the deepest point of the manifold
+        float distance;  // of the deepest point
+        int point;       // the deepest point of the manifold
         bool trigger;
         bool loIsBody0;  // lo is the manifold's first object
+    };
+    // A record's place in the step's list, to be sorted by key.
+    struct SortKey {
+        std::uint64_t key;
+        std::uint32_t index;
     };
     enum class EventKind : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
     struct Event {
@@ -121,6 +123,7 @@ private:
     void PlaceOwnObject(Collider* c);
     void ApplyMoves();
     void WriteBack();
+    static void ClearChangeMarks(Rigidbody* b, Transform* t);
     void CollectEvents();
     void DispatchEvents();
     void Deliver(Collider* self, Collider* other, EventKind kind, const Collision* collision);
@@ -130,6 +133,7 @@ private:
     template <class T>
     static void SwapRemove(std::vector<T*>& list, T* item);
     void RefreshAllPairs();
+    static bool WriteFilter(btCollisionObject* o, const physics_detail::ObjectInfo& info);
     void AddNativeBody(Rigidbody* b);
     void RemoveNativeBody(Rigidbody* b);
     void AddNativeObject(Collider* c);
@@ -150,14 +154,21 @@ private:
     std::shared_ptr<btCollisionShape> emptyShape_;
 
     std::vector<Rigidbody*> bodies_;
+    std::vector<Transform*> bodyTransforms_;  // bodies_[i]'s transform, to read ahead in the step
+    std::vector<std::uint32_t> written_;      // indices of the bodies written back this step
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Collider*> dirtyColliders_;
     std::uint32_t nextSeq_ = 0;
+    std::uint32_t nextBodyId_ = 0;
     std::vector<std::unique_ptr<physics_detail::ColliderProxy>> retired_;
 
-    std::vector<PairRecord> previous_;
+    std::vector<PairRecord> previous_;  // the last step's pairs, sorted by key
     std::vector<PairRecord> current_;
+    std::vector<PairRecord> found_;  // this step's contacts, in the dispatcher's order
+    std::vector<SortKey> sortKeys_;
+    std::vector<SortKey> sortScratch_;
+    std::vector<std::uint32_t> sortCounts_;
     std::vector<Event> events_;
     std::vector<Component*> targets_;
 

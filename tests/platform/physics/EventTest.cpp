@@ -100,7 +100,7 @@ TEST_F(EventTest, ATriggerRidingOnABodyReportsToBothObjectsButNotItsOwnBody) {
     EXPECT_EQ(fieldLog->Count("exit Post"), 1);
     EXPECT_EQ(carrierLog->Count("enter Post"), 1) << "the body's object hears its trigger";
     EXPECT_EQ(postLog->Count("enter Field"), 1);
-    EXPECT_EQ(fieldLog->Count("Carrier"), 0) << "a trigger does not see its own body";
+    EXPECT_EQ(fieldLog->Count("enter Carrier"), 0) << "a trigger does not see its own body";
     EXPECT_EQ(carrierLog->Count("hit"), 0) << "kinematic against static makes no contact";
 }
 
@@ -153,6 +153,124 @@ TEST_F(EventTest, CollisionEnterComesOnceWithTheContact) {
     EXPECT_EQ(onGround.rigidbody, ball->GetComponent<Rigidbody>());
     EXPECT_NEAR(onGround.normal.y, -1.0f, 1e-3f);
     EXPECT_NEAR(onGround.relativeVelocity.y, -7.0f, 0.5f);
+}
+
+// Appends "<self> enter|stay <other>" to one list shared by every object that carries it, to see
+// the order of a step's events across objects.
+class SharedLog : public ComponentT<SharedLog> {
+public:
+    std::vector<std::string>* out = nullptr;
+    void OnTriggerEnter(Collider* other) override { Add("enter", other); }
+    void OnTriggerStay(Collider* other) override { Add("stay", other); }
+
+private:
+    void Add(const char* what, Collider* other) {
+        out->push_back(gameObject()->name() + " " + what + " " + other->gameObject()->name());
+    }
+};
+
+// Uses up `n` registration numbers: a collider takes a new one each time it joins the simulation.
+void UseRegistrations(int n) {
+    GameObject* filler = MakeBox("Filler", Vec3(100, 0, 0), Vec3(1));
+    for (int i = 0; i < n; ++i) {
+        filler->SetActive(false);
+        filler->SetActive(true);
+    }
+    DestroyImmediate(filler);
+}
+
+TEST_F(EventTest, EventsComeInRegistrationOrderEvenWhenRegistrationsLieFarApart) {
+    // Two triggers over three balls, registered T1 A ... B ... T2 C with thousands of registrations
+    // in between, so that the pairs' keys differ in high and low bits alike (C's low bits are
+    // smaller than B's).
+    std::vector<std::string> log;
+    auto logged = [&log](GameObject* g) {
+        g->AddComponent<SharedLog>()->out = &log;
+        return g;
+    };
+    logged(MakeBox("T1", Vec3(0), Vec3(5), true));
+    logged(Drifter("A", Vec3(-1.5f, 0, 0), Vec3(0)));
+    UseRegistrations(3000);
+    logged(Drifter("B", Vec3(0), Vec3(0)));
+    UseRegistrations(3000);
+    logged(MakeBox("T2", Vec3(0), Vec3(5), true));
+    logged(Drifter("C", Vec3(1.5f, 0, 0), Vec3(0)));
+
+    // Pairs by their lower registration, then their higher; the lower side hears it first.
+    auto expected = [](const std::string& what) {
+        std::vector<std::string> out;
+        for (auto [lo, hi] :
+             {std::pair{"T1", "A"}, {"T1", "B"}, {"T1", "C"}, {"A", "T2"}, {"B", "T2"}, {"T2", "C"}}) {
+            out.push_back(std::string(lo) + " " + what + " " + hi);
+            out.push_back(std::string(hi) + " " + what + " " + lo);
+        }
+        return out;
+    };
+    engine.Step(1);
+    EXPECT_EQ(log, expected("enter"));
+    log.clear();
+    engine.Step(1);
+    EXPECT_EQ(log, expected("stay"));
+}
+
+TEST_F(EventTest, ContactsNameTheBodysPartAsPartsComeAndGo) {
+    // A body of one part, then two, then one again (the other one), each part in a trigger of its
+    // own.
+    GameObject* carrier = GameObject::Create("Carrier");
+    carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto part = [carrier](const char* name, float x) {
+        GameObject* g = GameObject::Create(name, carrier->transform());
+        g->transform()->SetLocalPosition(Vec3(x, 0, 0));
+        g->AddComponent<SphereCollider>();
+        return g;
+    };
+    auto* leftGate = MakeBox("LeftGate", Vec3(-3, 0, 0), Vec3(2), true)->AddComponent<EventLog>();
+    auto* rightGate = MakeBox("RightGate", Vec3(3, 0, 0), Vec3(2), true)->AddComponent<EventLog>();
+    GameObject* left = part("Left", -3);
+    engine.Step(1);
+    EXPECT_EQ(leftGate->events, (std::vector<std::string>{"enter Left"}));
+
+    part("Right", 3);
+    engine.Step(1);
+    EXPECT_EQ(leftGate->events, (std::vector<std::string>{"enter Left", "stay Left"}));
+    EXPECT_EQ(rightGate->events, (std::vector<std::string>{"enter Right"}));
+
+    DestroyImmediate(left);
+    engine.Step(1);
+    EXPECT_EQ(leftGate->events.size(), 2u) << "a collider that left gets no exit";
+    EXPECT_EQ(rightGate->events, (std::vector<std::string>{"enter Right", "stay Right"}));
+}
+
+TEST_F(EventTest, ATriggerThatLosesItsBodyTurnsStaticAndRidesAgainWhenItComesBack) {
+    // A field riding on a carrier that has a small collider of its own, over a static post; a ball
+    // rests in the field.
+    GameObject* carrier = MakeBox("Carrier", Vec3(0), Vec3(0.2f));
+    auto* body = carrier->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    GameObject* field = GameObject::Create("Field", carrier->transform());
+    auto* sphere = field->AddComponent<SphereCollider>();
+    sphere->SetRadius(2);
+    sphere->SetIsTrigger(true);
+    auto* log = field->AddComponent<EventLog>();
+    GameObject* post = GameObject::Create("Post");
+    post->transform()->SetPosition(Vec3(1.5f, 0, 0));
+    post->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    engine.Step(2);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter Post", "stay Post"}));
+
+    // Without its body the field is static: the static post leaves it, a body still counts.
+    body->SetEnabled(false);
+    log->events.clear();
+    Drifter("Ball", Vec3(0, 0, -1.5f), Vec3(0));
+    engine.Step(2);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"exit Post", "enter Ball", "stay Ball"}));
+
+    // With the body back (a new one), it rides again: it meets the post again, and never its own
+    // body.
+    body->SetEnabled(true);
+    log->events.clear();
+    engine.Step(2);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter Post", "stay Ball", "stay Post", "stay Ball"}));
 }
 
 // Destroys whatever enters its trigger at once, from inside the event.

@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -308,6 +309,60 @@ TEST_F(RigidbodyTest, WritingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
     rb->SetPosition(Vec3(20, 0, 0));
     engine.Step(1);
     EXPECT_EQ(ball->transform()->position(), Vec3(20, 0, 0));
+}
+
+// Expects every listed body's transform to show the body's simulated pose.
+void ExpectTransformsShowTheirBodies(const std::vector<Rigidbody*>& bodies, int step) {
+    for (Rigidbody* rb : bodies) {
+        const btTransform& pose = rb->nativeBody()->getWorldTransform();
+        const Vec3 p = rb->transform()->position();
+        const Quat q = rb->transform()->rotation();
+        const btQuaternion r = pose.getRotation();
+        const std::string where = rb->gameObject()->name() + " after step " + std::to_string(step);
+        EXPECT_NEAR(glm::distance(p, Vec3(pose.getOrigin().x(), pose.getOrigin().y(), pose.getOrigin().z())),
+                    0.0f, 1e-4f)
+            << where;
+        EXPECT_NEAR(std::fabs(glm::dot(q, Quat(r.w(), r.x(), r.y(), r.z()))), 1.0f, 1e-5f) << where;
+    }
+}
+
+TEST_F(RigidbodyTest, TransformsShowTheirBodiesUnderMovingParentsAndAfterRemovals) {
+    // Tumbling balls under a turned, scaled root; and a falling body with falling bodies under it,
+    // one of them registered before it (so written first) and one after.
+    GameObject* root = GameObject::Create("Root");
+    root->transform()->SetPosition(Vec3(1, 2, 3));
+    root->transform()->SetRotation(QuatFromEuler(Vec3(0, 90, 30)));
+    root->transform()->SetLocalScale(Vec3(2, 1, 0.5f));
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* ball = MakeBall("Ball" + std::to_string(i), Vec3(3.0f * i, 5, 0), root->transform());
+        bodies.push_back(ball->GetComponent<Rigidbody>());
+        bodies.back()->SetAngularVelocity(Vec3(1, 2, 3));
+    }
+    GameObject* carrier = MakeBall("Carrier", Vec3(20, 5, 0));
+    carrier->GetComponent<Rigidbody>()->SetEnabled(false);
+    GameObject* early = MakeBall("Early", Vec3(23, 5, 0), carrier->transform());
+    carrier->GetComponent<Rigidbody>()->SetEnabled(true);
+    GameObject* late = MakeBall("Late", Vec3(26, 5, 0), carrier->transform());
+    for (GameObject* g : {carrier, early, late}) bodies.push_back(g->GetComponent<Rigidbody>());
+    bodies.back()->SetAngularVelocity(Vec3(0, 4, 0));
+
+    for (int step = 1; step <= 30; ++step) {
+        engine.Step(1);
+        ExpectTransformsShowTheirBodies(bodies, step);
+    }
+
+    // A body leaving the simulation takes its place in the world's lists with it; the others keep
+    // writing to their own transforms.
+    Rigidbody* leaving = bodies[1];
+    const Vec3 left = leaving->transform()->position();
+    leaving->SetEnabled(false);
+    bodies.erase(bodies.begin() + 1);
+    for (int step = 31; step <= 40; ++step) {
+        engine.Step(1);
+        ExpectTransformsShowTheirBodies(bodies, step);
+    }
+    EXPECT_EQ(leaving->transform()->position(), left);
 }
 
 TEST_F(RigidbodyTest, BadSettingsLogAndFallBack) {
