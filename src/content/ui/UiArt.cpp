@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -21,7 +22,24 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
+// As UiTexture stores a channel: rounded to the nearest, halves up (std::lround, without its cost;
+// below 2^23 the fraction x - floor(x) is exact).
+std::uint8_t UiByte(float v) {
+    const float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    const int whole = static_cast<int>(x);
+    return static_cast<std::uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
+std::uint8_t RenderByte(float v) {  // as Texture2D stores a channel
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
 // An RGBA picture with rows from the top, painted with coverage-blended shapes.
+//
+// A shape is filled tile by tile: the distance at a tile's centre tells, for a whole tile, that
+// it lies outside the shape (no pixel covered) or deep inside (every pixel fully covered), so only
+// the tiles an edge crosses are measured pixel by pixel. That holds because the distances used
+// here change by at most about one pixel per pixel; `kReach` leaves a pixel of margin for the
+// ones that are not exact distances. The pixels come out as if every one had been measured.
 class Raster {
 public:
     Raster(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * h, Vec4(0, 0, 0, 0)) {}
@@ -29,22 +47,14 @@ public:
     int height() const { return h_; }
 
     // Fills where `sdf` (distance in pixels, negative inside) is below 0, with one pixel of smoothing.
-    void Fill(const std::function<float(Vec2)>& sdf, Vec4 color, float soft = 1.0f) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                const float d = sdf(Vec2(x + 0.5f, y + 0.5f));
-                const float cover = std::clamp(0.5f - d / soft, 0.0f, 1.0f);
-                if (cover > 0) Blend(x, y, color, cover);
-            }
+    template <class Sdf>
+    void Fill(const Sdf& sdf, Vec4 color, float soft = 1.0f) {
+        Cover(sdf, soft, [&](int x, int y, Vec2, float cover) { Blend(x, y, color, cover); });
     }
     // Same with a colour that depends on the point (gradients).
-    void FillShaded(const std::function<float(Vec2)>& sdf, const std::function<Vec4(Vec2)>& shade) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                const Vec2 p(x + 0.5f, y + 0.5f);
-                const float cover = std::clamp(0.5f - sdf(p), 0.0f, 1.0f);
-                if (cover > 0) Blend(x, y, shade(p), cover);
-            }
+    template <class Sdf, class ShadeFn>
+    void FillShaded(const Sdf& sdf, const ShadeFn& shade) {
+        Cover(sdf, 1.0f, [&](int x, int y, Vec2 p, float cover) { Blend(x, y, shade(p), cover); });
     }
     void Blend(int x, int y, Vec4 c, float cover) {
         Vec4& d = px_[static_cast<std::size_t>(y) * w_ + x];
@@ -56,20 +66,29 @@ public:
     }
     Vec4 At(int x, int y) const { return px_[static_cast<std::size_t>(y) * w_ + x]; }
 
+    // The pixels as a UiTexture holds them (rows from the top, RGBA bytes).
+    void WriteUi(std::uint8_t* out) const {
+        for (const Vec4& c : px_) {
+            for (int i = 0; i < 4; ++i) out[i] = UiByte(c[i]);
+            out += 4;
+        }
+    }
     std::shared_ptr<platform::UiTexture> ToUiTexture(const std::string& name) const {
         auto tex = std::make_shared<platform::UiTexture>(w_, h_, name);
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) tex->SetPixel(x, y, At(x, y));
+        WriteUi(tex->data());
         tex->Apply();
         return tex;
     }
     std::shared_ptr<platform::Texture2D> ToTexture2D(const std::string& name) const {
         auto tex = platform::Texture2D::Create(w_, h_);
-        for (int y = 0; y < h_; ++y)
+        std::uint8_t* out = tex->mutableData().data();
+        for (int y = 0; y < h_; ++y) {  // a render texture's rows go from the bottom up
+            std::uint8_t* row = out + static_cast<std::size_t>(h_ - 1 - y) * w_ * 4;
             for (int x = 0; x < w_; ++x) {
                 const Vec4 c = At(x, y);
-                tex->SetPixel(x, h_ - 1 - y, platform::Color(c.r, c.g, c.b, c.a));
+                for (int i = 0; i < 4; ++i) row[x * 4 + i] = RenderByte(c[i]);
             }
+        }
         tex->SetName(name);
         tex->Apply();
         return tex;
@@ -79,6 +98,27 @@ public:
     }
 
 private:
+    static constexpr int kTile = 8;
+    static constexpr float kReach = kTile * 0.7072f + 1.0f;  // half a tile's diagonal and a margin
+
+    // Calls `visit(x, y, centre, cover)` for every pixel the shape covers, row by row in each tile.
+    template <class Sdf, class Visit>
+    void Cover(const Sdf& sdf, float soft, const Visit& visit) {
+        for (int ty = 0; ty < h_; ty += kTile)
+            for (int tx = 0; tx < w_; tx += kTile) {
+                const int x1 = std::min(tx + kTile, w_), y1 = std::min(ty + kTile, h_);
+                const float d = sdf(Vec2((tx + x1) * 0.5f, (ty + y1) * 0.5f));
+                if (d - kReach >= 0.5f * soft) continue;
+                const bool inside = d + kReach <= -0.5f * soft;
+                for (int y = ty; y < y1; ++y)
+                    for (int x = tx; x < x1; ++x) {
+                        const Vec2 p(x + 0.5f, y + 0.5f);
+                        const float cover = inside ? 1.0f : std::clamp(0.5f - sdf(p) / soft, 0.0f, 1.0f);
+                        if (cover > 0) visit(x, y, p, cover);
+                    }
+            }
+    }
+
     int w_, h_;
     std::vector<Vec4> px_;
 };
@@ -722,24 +762,50 @@ void PaintText(Raster& r, const std::string& text, int pixelSize, float cx, floa
         if (g.face >= 0) placed.push_back({font->GetGlyphImage(g.face, ch, pixelSize), pen});
         pen += g.advance;
     }
-    auto stamp = [&](const Placed& p, Vec4 c, int dx, int dy) {
-        if (!p.img.texture) return;
-        const auto& t = *p.img.texture;
-        for (int y = 0; y < p.img.height; ++y)
-            for (int x = 0; x < p.img.width; ++x) {
-                const int tx = static_cast<int>(p.img.u0 * t.width()) + x;
-                const int ty = static_cast<int>(p.img.v0 * t.height()) + y;
-                const float a = t.GetPixel(tx, ty).a;
-                const int ox = static_cast<int>(p.x) + p.img.left + x + dx;
-                const int oy = static_cast<int>(baseline) - p.img.top + y + dy;
-                if (a > 0 && ox >= 0 && oy >= 0 && ox < r.width() && oy < r.height()) r.Blend(ox, oy, c, a);
-            }
+    // Each glyph's coverage, read once from the font's page.
+    struct Coverage {
+        std::vector<float> alpha;
+        int x = 0, y = 0, w = 0, h = 0;  // where it lands, before an offset
     };
-    for (const auto& p : placed)
+    std::vector<Coverage> covers;
+    for (const auto& p : placed) {
+        Coverage c;
+        if (p.img.texture) {
+            const auto& t = *p.img.texture;
+            const auto& px = t.pixels();
+            const int tx0 = static_cast<int>(p.img.u0 * t.width()),
+                      ty0 = static_cast<int>(p.img.v0 * t.height());
+            c.w = p.img.width;
+            c.h = p.img.height;
+            c.x = static_cast<int>(p.x) + p.img.left;
+            c.y = static_cast<int>(baseline) - p.img.top;
+            c.alpha.resize(static_cast<std::size_t>(c.w) * c.h);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const int tx = std::clamp(tx0 + x, 0, t.width() - 1),
+                              ty = std::clamp(ty0 + y, 0, t.height() - 1);
+                    c.alpha[static_cast<std::size_t>(y) * c.w + x] =
+                        px.empty() ? t.GetPixel(tx, ty).a
+                                   : px[(static_cast<std::size_t>(ty) * t.width() + tx) * 4 + 3] / 255.0f;
+                }
+        }
+        covers.push_back(std::move(c));
+    }
+    auto stamp = [&](const Coverage& g, Vec4 c, int dx, int dy) {
+        const int ox = g.x + dx, oy = g.y + dy;
+        const int x0 = std::max(0, -ox), x1 = std::min(g.w, r.width() - ox);
+        const int y0 = std::max(0, -oy), y1 = std::min(g.h, r.height() - oy);
+        for (int y = y0; y < y1; ++y) {
+            const float* row = &g.alpha[static_cast<std::size_t>(y) * g.w];
+            for (int x = x0; x < x1; ++x)
+                if (row[x] > 0) r.Blend(ox + x, oy + y, c, row[x]);
+        }
+    };
+    for (const auto& g : covers)
         for (int dy = -outlinePx; dy <= outlinePx; dy += std::max(1, outlinePx / 3))
             for (int dx = -outlinePx; dx <= outlinePx; dx += std::max(1, outlinePx / 3))
-                stamp(p, outline, dx, dy + 3);
-    for (const auto& p : placed) stamp(p, color, 0, 0);
+                stamp(g, outline, dx, dy + 3);
+    for (const auto& g : covers) stamp(g, color, 0, 0);
 }
 
 SpritePtr Logo(const std::string& line1, const std::string& line2, int size1) {
