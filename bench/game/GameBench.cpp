@@ -34,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Window.h"
+#include "ui/ShopController.h"
+#include "ui/UiManager.h"
 #include "world/MapSpawner.h"
 
 using namespace platform;
@@ -121,6 +124,74 @@ int FirstFrameChild(bool windowed, double since) {
     std::fflush(stdout);
     // The figure is out; the teardown is not part of it.
     std::_Exit(0);
+}
+
+// ---- the frames in which screens first open, in a child process with a window: prints the median
+// frame of steady play on the main menu, then the frame in which each screen opened (the first
+// time, so it is built and its pictures are painted and uploaded in that frame).
+constexpr const char* kScreens[] = {"shop", "fail", "success", "reward"};
+
+int ScreenOpenChild() {
+    Log::SetConsoleLevel(LogLevel::Error);
+    Game game(false);
+    BuildGameScene();
+    if (!game.engine.Service<Window>().Open(WindowOptions{})) return 3;
+    std::vector<double> steady;
+    for (int i = 0; i < 40; ++i) {
+        const double start = MonotonicSeconds();
+        game.engine.RunFrame();
+        if (i >= 20) steady.push_back((MonotonicSeconds() - start) * 1000.0);
+    }
+    std::printf("%.3f", Median(steady));
+    using Tarvel2::Ui::UiManager;
+    using Tarvel2::Ui::UiTag;
+    const UiTag tags[] = {UiTag::Shop, UiTag::Fail, UiTag::SuccessNormal, UiTag::SuccessReward};
+    for (UiTag tag : tags) {
+        const double start = MonotonicSeconds();
+        if (tag == UiTag::Shop)
+            ShopController::OpenUi([] {});
+        else
+            UiManager::Instance()->OpenUi(tag);
+        game.engine.RunFrame();
+        std::printf(" %.3f", (MonotonicSeconds() - start) * 1000.0);
+        for (int i = 0; i < 10; ++i) game.engine.RunFrame();
+        UiManager::Instance()->CloseUi(tag);
+        for (int i = 0; i < 10; ++i) game.engine.RunFrame();
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+void ScreenOpenFigures(const char* self) {
+    const std::string cache = FreshDataDir();
+    char command[2048];
+    std::snprintf(
+        command, sizeof command,
+        "MESA_SHADER_CACHE_DIR='%s' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '%s' --screen-open",
+        cache.c_str(), self);
+    constexpr int kCount = std::size(kScreens);
+    std::vector<double> frames[kCount + 1];
+    for (int run = 0; run < 4; ++run) {  // the first fills the shader cache and does not count
+        std::FILE* pipe = ::popen(command, "r");
+        if (!pipe) return;
+        double v[kCount + 1];
+        int read = 0;
+        while (read < kCount + 1 && std::fscanf(pipe, "%lf", &v[read]) == 1) ++read;
+        ::pclose(pipe);
+        if (read != kCount + 1) {
+            std::printf("screen-open: the child failed\n");
+            return;
+        }
+        if (run > 0)
+            for (int i = 0; i <= kCount; ++i) frames[i].push_back(v[i]);
+    }
+    std::error_code ec;
+    fs::remove_all(cache, ec);
+    std::printf("screen-open frames (shaders kept): steady %.1f ms", Median(frames[0]));
+    for (int i = 0; i < kCount; ++i) std::printf(", %s %.1f ms", kScreens[i], Median(frames[i + 1]));
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 // The phases of a start-up, in milliseconds from the parent's clock reading before it started the
@@ -310,6 +381,7 @@ Copy RestartCopy(int levels) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--screen-open") == 0) return ScreenOpenChild();
     if (argc == 4 && std::strcmp(argv[1], "--first-frame") == 0)
         return FirstFrameChild(std::strcmp(argv[2], "windowed") == 0, std::atof(argv[3]));
     int maps = 50, levels = 100;
@@ -327,6 +399,7 @@ int main(int argc, char** argv) {
     Log::SetConsoleLevel(LogLevel::Error);
     if (startupOnly) {
         StartupFigures(argv[0]);
+        ScreenOpenFigures(argv[0]);
         return 0;
     }
 
@@ -343,6 +416,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     StartupFigures(argv[0]);
+    ScreenOpenFigures(argv[0]);
 
     const Copy copy = RestartCopy(levels);
     std::printf("restart-copy heaviest-map: level %d, %zu objects, %.2f ms (ratio %.2f to a %.1f ms frame)\n",
