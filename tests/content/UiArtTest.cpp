@@ -103,6 +103,8 @@ TEST(UiArtTest, PicturesPaintedOnFirstUseMatchThemPaintedAtOnce) {
         EXPECT_EQ(Checksum(sprites[i]->texture->pixels()), cases[i].checksum);
         EXPECT_TRUE(sprites[i]->texture->painted());
     }
-    // The board pattern is a render texture, painted at once.
-    EXPECT_EQ(Checksum(UiArt::SkinTexture(1)->data()), 0x709770a200b00383ull);
+    // The board pattern is a render texture, painted on first use too.
+    const auto pattern = UiArt::SkinTexture(1);
+    EXPECT_FALSE(pattern->painted());
+    EXPECT_EQ(Checksum(pattern->data()), 0x709770a200b00383ull);
 }

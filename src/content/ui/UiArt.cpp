@@ -73,19 +73,15 @@ public:
             out += 4;
         }
     }
-    std::shared_ptr<platform::Texture2D> ToTexture2D(const std::string& name) const {
-        auto tex = platform::Texture2D::Create(w_, h_);
-        std::uint8_t* out = tex->mutableData().data();
-        for (int y = 0; y < h_; ++y) {  // a render texture's rows go from the bottom up
+    // The pixels as a Texture2D holds them (rows from the bottom, RGBA bytes).
+    void WriteRender(std::uint8_t* out) const {
+        for (int y = 0; y < h_; ++y) {
             std::uint8_t* row = out + static_cast<std::size_t>(h_ - 1 - y) * w_ * 4;
             for (int x = 0; x < w_; ++x) {
                 const Vec4 c = At(x, y);
                 for (int i = 0; i < 4; ++i) row[x * 4 + i] = RenderByte(c[i]);
             }
         }
-        tex->SetName(name);
-        tex->Apply();
-        return tex;
     }
 
 private:
@@ -806,10 +802,15 @@ std::shared_ptr<platform::Texture2D> SkinTexture(int id) {
     auto it = cache.find(id);
     if (it != cache.end()) return it->second;
     const SkinLook look = LookOf(id);
-    Raster r(256, 128);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 256; ++x) r.Blend(x, y, SkinColour(look, x / 256.0f, y / 128.0f), 1);
-    return cache[id] = r.ToTexture2D("skin" + std::to_string(id));
+    constexpr int kW = 256, kH = 128;
+    return cache[id] =
+               platform::Texture2D::Deferred(kW, kH, "skin" + std::to_string(id), [look](std::uint8_t* out) {
+                   Raster r(kW, kH);
+                   for (int y = 0; y < kH; ++y)
+                       for (int x = 0; x < kW; ++x)
+                           r.Blend(x, y, SkinColour(look, x / 256.0f, y / 128.0f), 1);
+                   r.WriteRender(out);
+               });
 }
 
 SpritePtr SkinPicture(int id, int size) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/render/Texture.h"
 #include "platform/ui/UiSprite.h"
 
 using platform::UiTexture;
@@ -62,5 +64,34 @@ TEST(UiTextureTest, AWriteBeforeTheFirstPaintingLandsOnThePaintedPicture) {
     texture->SetPixel(1, 1, Vec4(0, 0, 1, 1));
     EXPECT_EQ(texture->GetPixel(1, 1), Vec4(0, 0, 1, 1));
     EXPECT_EQ(texture->GetPixel(0, 1), Vec4(1, 0, 0, 1));
+    EXPECT_EQ(paints, 1);
+}
+
+TEST(UiTextureTest, ADeferredRenderTextureIsPaintedOnFirstUseAndCopiesPaintedPixels) {
+    using platform::Texture2D;
+    int paints = 0;
+    auto make = [&paints] {
+        return Texture2D::Deferred(2, 2, "green", [&paints](std::uint8_t* rgba) {
+            ++paints;
+            for (int i = 0; i < 4; ++i) {
+                rgba[i * 4 + 1] = 255;
+                rgba[i * 4 + 3] = 255;
+            }
+        });
+    };
+    auto texture = make();
+    EXPECT_EQ(texture->width(), 2);
+    EXPECT_EQ(texture->name(), "green");
+    EXPECT_FALSE(texture->painted());
+    const Texture2D copy(*texture);  // a copy takes the painted picture
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(copy.GetPixel(1, 1), platform::Color(0, 1, 0, 1));
+    EXPECT_EQ(texture->data(), copy.data());
+    EXPECT_EQ(paints, 1);
+    // Pixels given whole replace the painting, which then never runs.
+    auto given = make();
+    given->SetPixels32(std::vector<std::uint8_t>(2 * 2 * 4, 7));
+    EXPECT_TRUE(given->painted());
+    EXPECT_EQ(given->data()[0], 7);
     EXPECT_EQ(paints, 1);
 }
