@@ -59,6 +59,10 @@ public:
     void Blend(int x, int y, Vec4 c, float cover) {
         Vec4& d = px_[static_cast<std::size_t>(y) * w_ + x];
         const float a = c.a * cover;
+        if (a == 1.0f) {  // opaque: the blend below gives exactly the colour, whatever was there
+            d = Vec4(Vec3(c), 1.0f);
+            return;
+        }
         const float outA = a + d.a * (1 - a);
         if (outA <= 0) return;
         const Vec3 rgb = (Vec3(c) * a + Vec3(d) * d.a * (1 - a)) / outA;
