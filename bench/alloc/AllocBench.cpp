@@ -7,6 +7,9 @@
 //   allocations-per-frame windowed: N   the demo scene with a HUD of images and texts, offscreen
 //   allocations-per-frame play: N       the game scene headless, the bot steering the board through
 //                                       a segment (frames in play only, after the segment began)
+//   allocations-per-frame play windowed: N   the same drawn offscreen (renderer, HUD, world labels)
+// The bot plays in the player's place and is no part of the game: the play lines give its share
+// apart, and the game's is what the goal of 0 is about.
 // With --trace the play figure also names the places that allocate most (the first function of
 // each call chain outside the standard library and the allocator), for the ones who own them.
 #include <cxxabi.h>
@@ -178,17 +181,31 @@ std::string Culprit(void* const* chain) {
 
 // Allocations per frame of the game in play: the bot plays until a segment has run for a while,
 // then frames in play are counted. `bot` gets the bot's own share.
-double MeasurePlay(bool trace, double& bot) {
+double MeasurePlay(bool trace, bool windowed, double& bot) {
     std::string pattern = (std::filesystem::temp_directory_path() / "pushrun-alloc-XXXXXX").string();
     const std::string data = mkdtemp(pattern.data());
     double perFrame = -1;
     {
         EngineOptions options;
         options.dataDir = data;
+        options.headless = !windowed;
         Engine engine(options);
         Resources::SetRoot(PUSHRUN_SOURCE_DIR "/resources");
         Random::Seed(1);
         BuildGameScene();
+        if (windowed) {
+            Time::SetTargetFrameRate(-1);
+            WindowOptions wo;
+            wo.hidden = true;
+            wo.width = 360;  // the game's portrait shape; the size does not change what allocates
+            wo.height = 640;
+            if (!engine.Service<Window>().Open(wo)) {
+                std::printf("no GL context: the windowed play figure is not measured\n");
+                std::error_code ec;
+                std::filesystem::remove_all(data, ec);
+                return -1;
+            }
+        }
         Autoplay::Start(0).SetSkill(1.0f, 5);
         auto playing = [] {
             MainController* main = MainController::Instance();
@@ -199,6 +216,7 @@ double MeasurePlay(bool trace, double& bot) {
             engine.RunFrame();
             inPlay = playing() ? inPlay + 1 : 0;
         }
+        g_traceCount = 0;
         g_traces = static_cast<void**>(std::calloc(kMaxTraces * kDepth, sizeof(void*)));
         g_tracing = g_traces != nullptr;
         long long counted = 0;
@@ -212,16 +230,14 @@ double MeasurePlay(bool trace, double& bot) {
         }
         g_tracing = false;
         if (frames > 0) perFrame = static_cast<double>(counted) / frames;
-        std::printf("play: %d frames in play counted\n", frames);
+        std::printf("play%s: %d frames in play counted\n", windowed ? " windowed" : "", frames);
         if (frames > 0) {
             std::map<std::string, long> sites;
             long byBot = 0;
             for (std::size_t t = 0; t < g_traceCount; ++t) {
-                if (ByTheBot(g_traces + t * kDepth)) {
-                    ++byBot;
-                } else if (trace) {
-                    ++sites[Culprit(g_traces + t * kDepth)];
-                }
+                const bool byTheBot = ByTheBot(g_traces + t * kDepth);
+                byBot += byTheBot ? 1 : 0;
+                if (trace) ++sites[(byTheBot ? "(bot) " : "") + Culprit(g_traces + t * kDepth)];
             }
             bot = static_cast<double>(byBot) / frames;
             std::vector<std::pair<long, std::string>> top;
@@ -271,11 +287,16 @@ int main(int argc, char** argv) {
             std::printf("no GL context: the windowed figure is not measured\n");
         }
     }
-    double bot = 0;
-    const double play = MeasurePlay(trace, bot);
+    double bot = 0, windowedBot = 0;
+    const double play = MeasurePlay(trace, false, bot);
+    const double playWindowed = MeasurePlay(trace, true, windowedBot);
     std::printf("allocations-per-frame headless: %g\n", headless);
     std::printf("allocations-per-frame windowed: %g\n", windowed);
-    std::printf("allocations-per-frame play: %.1f (the bot's own %.1f, the game's %.1f)\n", play, bot,
-                play - bot);
+    // The game's share with two decimals: what is left of it is made by events (an item reaching
+    // the goal starts a tween and a score clock), not by every frame.
+    std::printf("allocations-per-frame play: %.1f (the bot's own %.1f, the game's %.2f)\n", play, bot,
+                std::max(0.0, play - bot));
+    std::printf("allocations-per-frame play windowed: %.1f (the bot's own %.1f, the game's %.2f)\n",
+                playWindowed, windowedBot, std::max(0.0, playWindowed - windowedBot));
     return 0;
 }

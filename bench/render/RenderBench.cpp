@@ -1,6 +1,8 @@
 // A frame with 100 and with 1000 lit spheres in 5 materials (plus ground, light with shadows and
 // sky), through SDL's offscreen driver. Prints the draw calls of the big scene and the ratios of
-// their 3D pass CPU times and frame times.
+// their 3D pass CPU times and frame times. The 3D pass time is the pass's wall time: with a software
+// GPU it also holds the pass's waits for the rasterizer's worker threads, which the rendering
+// thread's own CPU time (printed beside it) leaves out.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,8 +50,9 @@ void BuildScene(int count) {
 }
 
 struct BlockResult {
-    double frameMs = 0;  // wall time per frame, GPU work (llvmpipe) included
-    double cpuMs = 0;    // the 3D pass's CPU time per frame
+    double frameMs = 0;      // wall time per frame, GPU work (llvmpipe) included
+    double cpuMs = 0;        // the 3D pass's CPU time per frame
+    double threadCpuMs = 0;  // of that, the CPU time the rendering thread itself used
     int drawCalls = 0;
     long long triangles = 0;
 };
@@ -64,15 +67,17 @@ BlockResult Block(int count, int frames) {
     if (!engine.Service<Window>().Open(wo)) return out;
     BuildScene(count);
     engine.Step(5);  // uploads and warm-up
-    double cpu = 0;
+    double cpu = 0, threadCpu = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         engine.RunFrame();
         cpu += Graphics::Current()->stats().renderCpuMs;
+        threadCpu += Graphics::Current()->stats().renderThreadCpuMs;
     }
     out.frameMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
     out.cpuMs = cpu / frames;
+    out.threadCpuMs = threadCpu / frames;
     out.drawCalls = Graphics::Current()->stats().drawCalls;
     out.triangles = static_cast<long long>(Graphics::Current()->stats().triangles);
     return out;
@@ -100,6 +105,7 @@ int main() {
             } else {
                 it->second.frameMs = std::min(it->second.frameMs, r.frameMs);
                 it->second.cpuMs = std::min(it->second.cpuMs, r.cpuMs);
+                it->second.threadCpuMs = std::min(it->second.threadCpuMs, r.threadCpuMs);
                 it->second.drawCalls = r.drawCalls;
                 it->second.triangles = r.triangles;
             }
@@ -108,6 +114,9 @@ int main() {
     const BlockResult& a = best[100];
     const BlockResult& b = best[1000];
     std::printf("3D pass CPU per frame: N=100 %.3f ms, N=1000 %.3f ms\n", a.cpuMs, b.cpuMs);
+    if (a.threadCpuMs > 0)
+        std::printf("3D pass rendering-thread CPU per frame: N=100 %.3f ms, N=1000 %.3f ms (ratio %.2f)\n",
+                    a.threadCpuMs, b.threadCpuMs, b.threadCpuMs / a.threadCpuMs);
     std::printf("frame (with GPU work, llvmpipe): N=100 %.3f ms, N=1000 %.3f ms\n", a.frameMs, b.frameMs);
     std::printf("render-triangles N=100: %lld, N=1000: %lld\n", a.triangles, b.triangles);
     std::printf("render-draw-calls N=1000: %d\n", b.drawCalls);

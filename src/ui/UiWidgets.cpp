@@ -34,9 +34,10 @@ void WorldCanvasFit::LateUpdate() {
     platform::Camera* cam = platform::Camera::main();
     if (!cam) return;
     // Labels that stand at a place in the world stay there while the canvas moves.
-    std::vector<std::pair<platform::Transform*, Vec3>> anchored;
-    for (UiScore* label : gameObject()->GetComponentsInChildren<UiScore>())
-        anchored.emplace_back(label->transform(), label->transform()->position());
+    labels_.clear();
+    anchored_.clear();
+    gameObject()->CollectInChildren<UiScore>(labels_);
+    for (UiScore* label : labels_) anchored_.emplace_back(label->transform(), label->transform()->position());
 
     platform::Transform* camT = cam->transform();
     const float aspect = static_cast<float>(platform::Screen::width()) / platform::Screen::height();
@@ -50,7 +51,7 @@ void WorldCanvasFit::LateUpdate() {
         const Vec3 ps = transform()->parent()->lossyScale();
         transform()->SetLocalScale(Vec3(s / ps.x, s / ps.y, s / ps.z));
     }
-    for (auto& [t, at] : anchored) t->SetPosition(at);
+    for (auto& [t, at] : anchored_) t->SetPosition(at);
 }
 
 void WideScreenPlace::LateUpdate() {

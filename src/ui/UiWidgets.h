@@ -14,6 +14,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <utility>
+#include <vector>
+
+class UiScore;
+
 class TextShadow : public platform::ComponentT<TextShadow> {
 public:
     platform::Ref<platform::Text> source;
@@ -33,6 +38,11 @@ public:
     float distance = 3.0f;      // in front of the camera
     float unitsHigh = 1920.0f;  // canvas units across the view's height
     void LateUpdate() override;
+
+private:
+    // Kept from frame to frame for their storage only (filled and used within one LateUpdate).
+    std::vector<UiScore*> labels_;
+    std::vector<std::pair<platform::Transform*, platform::Vec3>> anchored_;
 };
 
 class WideScreenPlace : public platform::ComponentT<WideScreenPlace> {

@@ -679,11 +679,12 @@ private:
         const platform::Mat4 toGroup =
             glm::inverse(group->localToWorldMatrix()) * r->transform()->localToWorldMatrix();
         const Vec3 at = Vec3(toGroup[3]) + group->localPosition();
-        // Round shapes at a coarser level of detail: the coarsest for the small ones.
+        // Round shapes at a coarser level of detail: the second version for the small ones.
         std::shared_ptr<Mesh> mesh = r->mesh();
-        if (!mesh->lods().empty()) {
+        if (const auto& lods = mesh->lods(); !lods.empty()) {
             const Vec3 size = r->transform()->lossyScale();
-            mesh = std::max({size.x, size.y, size.z}) < 4.0f ? mesh->lods().back() : mesh->lods().front();
+            mesh = std::max({size.x, size.y, size.z}) < 4.0f ? lods[std::min<std::size_t>(1, lods.size() - 1)]
+                                                             : lods.front();
         }
         const bool ground = r->gameObject()->name() == "Ground";
         // An untextured material's colour goes into the vertices; textured ones stay as they are.

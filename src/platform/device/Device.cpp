@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <string_view>
 
-#include "platform/storage/JsonLines.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/storage/JsonLines.h"
 
 namespace platform {
 namespace {
@@ -16,7 +18,9 @@ namespace {
 class DeviceService final : public EngineService {
 public:
     explicit DeviceService(Engine& engine)
-        : headless_(engine.headless()), calls_(DataPath("device-calls.jsonl")) {}
+        : headless_(engine.headless()), calls_(DataPath("device-calls.jsonl")) {
+        vibrations_.reserve(1024);  // a map's pickups record without growing the list
+    }
 
     ~DeviceService() override {
         if (controller_) SDL_GameControllerClose(controller_);
@@ -34,10 +38,13 @@ public:
             r.rumbled = SDL_GameControllerRumble(pad, 0xFFFF, 0xFFFF, static_cast<Uint32>(milliseconds)) == 0;
         }
         vibrations_.push_back(r);
-        calls_.Append({{"call", "vibrate"},
-                       {"milliseconds", milliseconds},
-                       {"rumbled", r.rumbled},
-                       {"frame", r.frame}});
+        // Written from a fixed buffer: a pickup vibrates during play, and a frame of play must
+        // not allocate. Same keys and order as the other records (sorted).
+        char line[128];
+        const int n = std::snprintf(
+            line, sizeof line, "{\"call\":\"vibrate\",\"frame\":%lld,\"milliseconds\":%d,\"rumbled\":%s}",
+            r.frame, milliseconds, r.rumbled ? "true" : "false");
+        if (n > 0 && n < static_cast<int>(sizeof line)) calls_.AppendLine(std::string_view(line, n));
     }
 
     bool OpenURL(const std::string& url) {

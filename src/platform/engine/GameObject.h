@@ -80,6 +80,16 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // The same appended to `out`, which keeps its storage: code that looks every frame calls
+    // this with a member list so a steady frame allocates nothing.
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+        for (Transform* child : transform_->children())
+            child->gameObject()->CollectInChildren<T>(out, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (Transform* t = transform_; t; t = t->parent())
@@ -93,14 +103,6 @@ private:
     friend class Transform;
     friend class Component;
     GameObject() = default;
-
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
-        for (Transform* child : transform_->children())
-            child->gameObject()->CollectInChildren<T>(out, includeInactive);
-    }
 
     void Attach(std::shared_ptr<Component> c);
     void OnParentChanged();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -31,6 +32,16 @@ namespace {
 double NowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The CPU time this thread has used so far (0 where the platform cannot tell).
+double ThreadCpuMs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID) && !defined(__EMSCRIPTEN__)
+    timespec ts{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+#endif
+    return 0;
 }
 
 // Per-instance data, laid out as the vertex shader's instance attributes.
@@ -458,6 +469,7 @@ void Graphics::RenderFrame() {
 
 void Graphics::RenderCamera(Camera& cam) {
     const double start = NowMs();
+    const double startCpu = ThreadCpuMs();
     Impl& d = *impl_;
     if (!cam.targetTexture) d.presented = false;
     const int fullW = cam.targetTexture ? cam.targetTexture->width() : Screen::width();
@@ -553,25 +565,28 @@ void Graphics::RenderCamera(Camera& cam) {
             {glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])), glm::length(Vec3(it.model[2]))});
         const float radius = glm::length(b.extents) * scale;
         const bool transparent = it.material->shader()->transparent();
+        const float depth = glm::dot(centre - camPos, camFwd);
+        // Size on screen in pixels: small things get coarser meshes, and cast coarser shadows.
+        const float across = 2 * std::max({b.extents.x, b.extents.y, b.extents.z}) * scale;
+        const float pixels =
+            across * static_cast<float>(vh) / (2 * std::max(depth, cam.nearClipPlane) * tanHalfFov);
         const auto& lods = it.mesh->lods();
         if (!transparent && shadows &&
             glm::distance(centre, camPos) - radius < RenderSettings::shadowDistance * 1.5f &&
             castsVisibly(centre, radius)) {
             casters.push_back(it);
-            if (!lods.empty()) casters.back().mesh = lods.back();
+            const auto& shadowLods = it.mesh->shadowLods();
+            const int levels = static_cast<int>(shadowLods.size());
+            if (levels > 0)
+                casters.back().mesh =
+                    shadowLods[static_cast<std::size_t>(Mesh::ShadowLodLevel(pixels, levels))];
+            else if (!lods.empty())
+                casters.back().mesh = lods.back();
         }
         if (!SphereVisible(planes, centre, radius)) continue;
-        it.distance = glm::dot(centre - camPos, camFwd);
-        if (!lods.empty()) {
-            // Size on screen in pixels: small things get a coarser mesh.
-            const float across = 2 * std::max({b.extents.x, b.extents.y, b.extents.z}) * scale;
-            const float pixels =
-                across * static_cast<float>(vh) / (2 * std::max(it.distance, cam.nearClipPlane) * tanHalfFov);
-            if (pixels < Mesh::kLodPixels[1])
-                it.mesh = lods[std::min<std::size_t>(1, lods.size() - 1)];
-            else if (pixels < Mesh::kLodPixels[0])
-                it.mesh = lods[0];
-        }
+        it.distance = depth;
+        if (const int level = Mesh::LodLevel(pixels, static_cast<int>(lods.size())); level > 0)
+            it.mesh = lods[static_cast<std::size_t>(level - 1)];
         (transparent ? d.transparent : d.items).push_back(std::move(it));
     }
 
@@ -813,6 +828,7 @@ void Graphics::RenderCamera(Camera& cam) {
     if (fbo) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     current_.renderers += drawn;
     current_.renderCpuMs += NowMs() - start;
+    current_.renderThreadCpuMs += ThreadCpuMs() - startCpu;
 }
 
 bool Graphics::ReadPixels(const RenderTexture* source, RectInt rect, std::vector<std::uint8_t>& out) {

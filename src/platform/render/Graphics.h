@@ -26,7 +26,10 @@ struct RenderStats {
     long long triangles = 0;
     int renderers = 0;       // drawn after culling
     double frameTimeMs = 0;  // the whole frame, from one present to the next
-    double renderCpuMs = 0;  // time spent in the 3D pass (submission)
+    double renderCpuMs = 0;  // time spent in the 3D pass (submission), waits inside the driver included
+    // The CPU time the rendering thread itself used in the 3D pass (0 where the platform cannot
+    // tell): a software GPU's waits for its own worker threads are left out.
+    double renderThreadCpuMs = 0;
 };
 
 class Graphics : public EngineService {

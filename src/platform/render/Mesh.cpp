@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -193,14 +194,39 @@ const std::shared_ptr<Mesh>& Mesh::Builtin(PrimitiveType type) {
     auto& slot = cache[static_cast<std::size_t>(type)];
     if (!slot) {
         slot = CreatePrimitiveMesh(type);
-        if (type == PrimitiveType::Sphere)
-            slot->SetLods(
-                {MakeRound("Sphere LOD1", 0.5f, 0, 14, 10), MakeRound("Sphere LOD2", 0.5f, 0, 10, 6)});
-        if (type == PrimitiveType::Capsule)
-            slot->SetLods({MakeRound("Capsule LOD1", 0.5f, 0.5f, 14, 10),
-                           MakeRound("Capsule LOD2", 0.5f, 0.5f, 10, 6)});
+        // The versions' slices and stacks are chosen so that, drawn lit at the largest size on
+        // screen where each is used, fewer pixels differ from the full mesh than the shape's outline
+        // has (a few outline pixels move, the shading barely changes). A capsule needs an even number
+        // of stacks: its straight part sits at the equator.
+        if (type == PrimitiveType::Sphere) {
+            const auto medium = MakeRound("Sphere LOD2", 0.5f, 0, 10, 6);
+            const auto coarsest = MakeRound("Sphere LOD4", 0.5f, 0, 6, 4);
+            slot->SetLods({MakeRound("Sphere LOD1", 0.5f, 0, 14, 10), medium,
+                           MakeRound("Sphere LOD3", 0.5f, 0, 8, 5), coarsest});
+            slot->SetShadowLods({medium, MakeRound("Sphere Shadow1", 0.5f, 0, 8, 4), coarsest});
+        }
+        if (type == PrimitiveType::Capsule) {
+            const auto medium = MakeRound("Capsule LOD2", 0.5f, 0.5f, 10, 6);
+            const auto small = MakeRound("Capsule LOD3", 0.5f, 0.5f, 8, 4);
+            slot->SetLods({MakeRound("Capsule LOD1", 0.5f, 0.5f, 14, 10), medium, small});
+            slot->SetShadowLods({medium, small, MakeRound("Capsule Shadow2", 0.5f, 0.5f, 6, 4)});
+        }
     }
     return slot;
+}
+
+int Mesh::LodLevel(float pixels, int levels) {
+    int level = 0;
+    for (float limit : kLodPixels)
+        if (pixels < limit) ++level;
+    return std::clamp(level, 0, std::max(levels, 0));
+}
+
+int Mesh::ShadowLodLevel(float pixels, int levels) {
+    int level = 0;
+    for (float limit : kShadowLodPixels)
+        if (pixels < limit) ++level;
+    return std::clamp(level, 0, std::max(levels - 1, 0));
 }
 
 void Mesh::SetVertices(std::vector<Vec3> v) {

@@ -65,12 +65,27 @@ public:
     void RecalculateBounds();
     void Clear();
 
-    // Coarser versions of this mesh, finest first, drawn when it covers few pixels on screen (the
-    // first below kLodPixels[0] pixels across, the second below kLodPixels[1]); the coarsest also
-    // casts the shadows. The built-in round shapes have them. Copies do not keep them.
-    static constexpr float kLodPixels[2] = {96.0f, 32.0f};
+    // Coarser versions of this mesh, finest first, for draws that cover few pixels on screen: the
+    // first is drawn below kLodPixels[0] pixels across, the second below kLodPixels[1], and so on; a
+    // mesh with fewer versions draws its coarsest at the smaller sizes too. The built-in round
+    // shapes have them, tessellated so that each looks like the full mesh at the sizes it is used.
+    // Copies do not keep them.
+    static constexpr float kLodPixels[4] = {96.0f, 32.0f, 20.0f, 12.0f};
     const std::vector<std::shared_ptr<Mesh>>& lods() const { return lods_; }
     void SetLods(std::vector<std::shared_ptr<Mesh>> lods) { lods_ = std::move(lods); }
+    // The versions this mesh casts shadows with, finest first, by the caster's size on screen like
+    // lods(): the first at kShadowLodPixels[0] pixels and more, the second below that, and so on.
+    // The shadow's outline is softened by the shadow map's filter, so it takes coarser versions
+    // than the mesh's own drawing. Without any, shadows are cast with the coarsest of lods().
+    static constexpr float kShadowLodPixels[2] = {32.0f, 20.0f};
+    const std::vector<std::shared_ptr<Mesh>>& shadowLods() const { return shadowLods_; }
+    void SetShadowLods(std::vector<std::shared_ptr<Mesh>> lods) { shadowLods_ = std::move(lods); }
+
+    // The level a draw `pixels` across on screen uses, of a mesh with `levels` coarser versions:
+    // 0 for the mesh itself, i for lods()[i - 1].
+    static int LodLevel(float pixels, int levels);
+    // The index into shadowLods() (of `levels` entries) a caster `pixels` across on screen uses.
+    static int ShadowLodLevel(float pixels, int levels);
 
 private:
     void Touch() { ++version_; }
@@ -84,6 +99,7 @@ private:
     std::vector<std::uint32_t> triangles_;
     Bounds bounds_;
     std::vector<std::shared_ptr<Mesh>> lods_;
+    std::vector<std::shared_ptr<Mesh>> shadowLods_;
 };
 
 // A new mesh of the shape (not the shared built-in instance), for code that wants to edit it.

@@ -2,6 +2,7 @@
 
 #include "platform/storage/Files.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -10,19 +11,30 @@
 
 namespace platform {
 
+JsonLinesFile::~JsonLinesFile() {
+    if (file_) std::fclose(file_);
+}
+
 void JsonLinesFile::Append(const nlohmann::json& record) {
     // Invalid UTF-8 in a text must not stop the record: such bytes become U+FFFD.
-    const std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    AppendLine(record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void JsonLinesFile::AppendLine(std::string_view line) {
     std::lock_guard lock(mutex_);
-    const std::filesystem::path file(path_);
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << line << '\n';
-    out.flush();
-    if (!out) {
+    if (!file_) {
+        const std::filesystem::path file(path_);
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        file_ = std::fopen(path_.c_str(), "ab");
+    }
+    const bool written = file_ && std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                         std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
+    if (!written) {
         if (!failed_) Log::Error("cannot append to the call record {}", path_);
         failed_ = true;
+        if (file_) std::fclose(file_);
+        file_ = nullptr;  // the next append tries to open it again
         return;
     }
     failed_ = false;

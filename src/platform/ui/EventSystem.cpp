@@ -26,15 +26,17 @@ GameObject* FindHandler(GameObject* go) {
     return nullptr;
 }
 
-// Calls `fn` on every enabled component of `go` that listens with `Handler`.
+// Calls `fn` on every enabled component of `go` that listens with `Handler`. The components are
+// held in `held` while they are called (a listener may add or remove components).
 template <class Handler, class Fn>
-void Send(GameObject* go, Fn fn) {
+void Send(GameObject* go, std::vector<std::shared_ptr<Component>>& held, Fn fn) {
     if (!go) return;
-    const auto components = go->components();  // a listener may add or remove components
-    for (const auto& c : components) {
+    held.assign(go->components().begin(), go->components().end());
+    for (const auto& c : held) {
         if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
         if (auto* h = dynamic_cast<Handler*>(c.get())) fn(*h);
     }
+    held.clear();
 }
 
 }  // namespace
@@ -79,7 +81,8 @@ void EventSystem::Process() {
         press_ = pressObject;
         drag_ = FindHandler<IDragHandler, IBeginDragHandler, IEndDragHandler>(over);
         const PointerEventData e = MakeData();
-        Send<IPointerDownHandler>(press_.get(), [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+        Send<IPointerDownHandler>(press_.get(), sending_,
+                                  [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
     }
     if (!pressed_) return;
 
@@ -91,16 +94,16 @@ void EventSystem::Process() {
         data_.dragging = true;
         if (press_.get() != drag_.get()) {
             const PointerEventData e = MakeData();
-            Send<IPointerUpHandler>(press_.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+            Send<IPointerUpHandler>(press_.get(), sending_, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
             data_.eligibleForClick = false;
             press_ = nullptr;
         }
         const PointerEventData e = MakeData();
-        Send<IBeginDragHandler>(drag_.get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+        Send<IBeginDragHandler>(drag_.get(), sending_, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
     }
     if (data_.dragging && drag_ && data_.delta != Vec2(0, 0)) {
         const PointerEventData e = MakeData();
-        Send<IDragHandler>(drag_.get(), [&](IDragHandler& h) { h.OnDrag(e); });
+        Send<IDragHandler>(drag_.get(), sending_, [&](IDragHandler& h) { h.OnDrag(e); });
     }
 
     if (up) {
@@ -108,12 +111,13 @@ void EventSystem::Process() {
         GameObject* over = hit ? hit->gameObject() : nullptr;
         enter_ = over;
         const PointerEventData e = MakeData();
-        Send<IPointerUpHandler>(press_.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+        Send<IPointerUpHandler>(press_.get(), sending_, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
         GameObject* clickObject = FindHandler<IPointerClickHandler>(over);
         if (press_ && press_.get() == clickObject && data_.eligibleForClick)
-            Send<IPointerClickHandler>(clickObject, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+            Send<IPointerClickHandler>(clickObject, sending_,
+                                       [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
         if (data_.dragging && drag_)
-            Send<IEndDragHandler>(drag_.get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+            Send<IEndDragHandler>(drag_.get(), sending_, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
         Reset();
     } else if (!Input::GetMouseButton()) {
         Reset();  // the press ended without a release we saw (input reset)

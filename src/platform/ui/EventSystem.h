@@ -11,8 +11,12 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/PointerEventData.h"
 
+#include <memory>
+#include <vector>
+
 namespace platform {
 
+class Component;
 class GameObject;
 class UiSystem;
 
@@ -45,6 +49,9 @@ private:
     Ref<GameObject> enter_;
     Ref<GameObject> press_;
     Ref<GameObject> drag_;
+    // The listeners of one send, held while they are called (a listener may add or remove
+    // components); kept for its storage so a drag costs no allocation per frame.
+    std::vector<std::shared_ptr<Component>> sending_;
 };
 
 }  // namespace platform

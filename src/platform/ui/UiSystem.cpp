@@ -126,37 +126,40 @@ std::optional<Vec2> UiSystem::WorldToScreen(const Canvas* canvas, const Vec3& wo
     return Vec2((ndc.x * 0.5f + 0.5f) * Screen::width(), (ndc.y * 0.5f + 0.5f) * Screen::height());
 }
 
+bool UiSystem::Hits(const Canvas* canvas, const Graphic* g, Vec2 point) const {
+    const RectTransform* rt = g->rectTransform();
+    if (!g->raycastTarget || !rt) return false;
+    Vec3 corners[4];
+    rt->GetWorldCorners(corners);
+    Vec2 q[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto s = WorldToScreen(canvas, corners[i]);
+        if (!s) return false;
+        q[i] = *s;
+    }
+    return InsideQuad(q, point);
+}
+
 std::vector<Graphic*> UiSystem::RaycastAll(Vec2 point) {
     UpdateLayout();
     std::vector<Graphic*> hits;
-    const std::vector<Canvas*> canvases = Canvases();
-    for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
-        const std::vector<Graphic*> graphics = GraphicsOf(*ci);
-        for (auto gi = graphics.rbegin(); gi != graphics.rend(); ++gi) {
-            Graphic* g = *gi;
-            const RectTransform* rt = g->rectTransform();
-            if (!g->raycastTarget || !rt) continue;
-            Vec3 corners[4];
-            rt->GetWorldCorners(corners);
-            Vec2 q[4];
-            bool visible = true;
-            for (int i = 0; i < 4 && visible; ++i) {
-                const auto s = WorldToScreen(*ci, corners[i]);
-                if (s) {
-                    q[i] = *s;
-                } else {
-                    visible = false;
-                }
-            }
-            if (visible && InsideQuad(q, point)) hits.push_back(g);
-        }
+    for (auto ci = canvasScratch_.rbegin(); ci != canvasScratch_.rend(); ++ci) {
+        CollectGraphics(*ci, graphicScratch_, stackScratch_);
+        for (auto gi = graphicScratch_.rbegin(); gi != graphicScratch_.rend(); ++gi)
+            if (Hits(*ci, *gi, point)) hits.push_back(*gi);
     }
     return hits;
 }
 
+// The topmost hit only, through the kept scratch lists: a press allocates nothing.
 Graphic* UiSystem::Raycast(Vec2 point) {
-    const auto hits = RaycastAll(point);
-    return hits.empty() ? nullptr : hits.front();
+    UpdateLayout();
+    for (auto ci = canvasScratch_.rbegin(); ci != canvasScratch_.rend(); ++ci) {
+        CollectGraphics(*ci, graphicScratch_, stackScratch_);
+        for (auto gi = graphicScratch_.rbegin(); gi != graphicScratch_.rend(); ++gi)
+            if (Hits(*ci, *gi, point)) return *gi;
+    }
+    return nullptr;
 }
 
 std::vector<UiDrawList> UiSystem::BuildDrawLists() {

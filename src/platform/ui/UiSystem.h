@@ -64,6 +64,9 @@ public:
     EventSystem& eventSystem() { return events_; }
 
 private:
+    // Whether a raycast target of `canvas` covers the screen point.
+    bool Hits(const Canvas* canvas, const Graphic* g, Vec2 point) const;
+
     std::vector<Ref<Canvas>> canvases_;
     // Scratch lists kept with their storage from frame to frame.
     std::vector<Canvas*> canvasScratch_;

@@ -4,8 +4,10 @@
 //
 //   GameConfig c = ConfigManager<GameConfig>::Instance()->GetConfig();   // anywhere, any time
 //
-// GetConfig() is the loaded configuration, or, while none is loaded, a freshly made T with its
-// initial values (a new one on every call; nothing is stored).
+// GetConfig() is the loaded configuration, or, while none is loaded, a T with its initial values
+// (one made once and never changed). It is returned by reference, not copied: the game reads a
+// field of it every frame, and a copy of the whole configuration (its ad list, its label) would
+// allocate each time. Copy it (as above) to keep a value across a load.
 //
 // Loading (started by Init on a host component, runs across frames on the host's lifetime):
 //   waiting  - each attempt GETs the URL pattern filled with {0} the version and {1} the time in
@@ -81,7 +83,10 @@ public:
         routine_ = host->StartRoutine(LoadingRoutine());
     }
 
-    T GetConfig() const { return config ? *config : T{}; }
+    const T& GetConfig() const {
+        static const T initial{};
+        return config ? *config : initial;
+    }
 
     ConfigState state() const {
         if (config) return ConfigState::Loaded;

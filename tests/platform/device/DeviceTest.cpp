@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/storage/JsonLines.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/JsonLines.h"
 
 using namespace platform;
 
@@ -47,7 +47,10 @@ TEST(Device, VibrationIsRecordedInMemoryAndAsJsonLines) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["call"], "vibrate");
     EXPECT_EQ(lines[0]["milliseconds"], 40);
+    EXPECT_EQ(lines[0]["frame"], 2);
+    EXPECT_EQ(lines[0]["rumbled"], false);
     EXPECT_EQ(lines[1]["milliseconds"], 15);
+    EXPECT_EQ(lines[1]["frame"], 3);
 }
 
 TEST(Device, WindowedVibrationWithoutControllerIsStillRecorded) {
@@ -114,4 +117,24 @@ TEST(JsonLines, UnreadableLinesAreSkippedWithAWarning) {
     EXPECT_EQ(lines[1]["text"], "bad \xEF\xBF\xBD byte");
     EXPECT_EQ(lines[2]["a"], 2);
     EXPECT_EQ(log.Count(LogLevel::Warning, "not a JSON object"), 2);
+}
+
+TEST(JsonLines, AFileThatCannotBeWrittenIsReportedOnceAndTriedAgainLater) {
+    const std::string dir = FreshDataDir();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/blocked") << "a file where the folder should be";
+    JsonLinesFile file(dir + "/blocked/calls.jsonl");
+    LogCapture log;
+    file.Append({{"a", 1}});
+    file.AppendLine(R"({"a":2})");
+    EXPECT_EQ(log.Count(LogLevel::Error, "cannot append to the call record"), 1);
+
+    std::filesystem::remove(dir + "/blocked");
+    file.AppendLine(R"({"a":3})");
+    file.Append({{"a", 4}});
+    const auto lines = JsonLinesFile::Read(file.path());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["a"], 3);
+    EXPECT_EQ(lines[1]["a"], 4);
+    EXPECT_EQ(log.Count(LogLevel::Error, "cannot append to the call record"), 1);
 }

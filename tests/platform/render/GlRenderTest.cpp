@@ -138,26 +138,27 @@ TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
     EXPECT_EQ(graphics->stats().drawCalls, 5);
     EXPECT_EQ(graphics->stats().renderers, 1000);
     // Spheres a few pixels across are drawn with the coarsest version of the mesh.
-    const auto& lods = Mesh::Builtin(PrimitiveType::Sphere)->lods();
-    ASSERT_EQ(lods.size(), 2u);
-    EXPECT_LT(lods[1]->triangleCount(), lods[0]->triangleCount());
-    EXPECT_LT(lods[0]->triangleCount(), Mesh::Builtin(PrimitiveType::Sphere)->triangleCount());
-    EXPECT_EQ(graphics->stats().triangles, 1000LL * lods[1]->triangleCount());
+    const auto& sphere = Mesh::Builtin(PrimitiveType::Sphere);
+    const long long coarsest = sphere->lods().back()->triangleCount();
+    EXPECT_EQ(graphics->stats().triangles, 1000 * coarsest);
     // A sphere that fills much of the view gets the full mesh (in a sixth batch).
     GameObject* big = Shape(PrimitiveType::Sphere, {0, 0, 0}, mats[0]);
     big->transform()->SetLocalScale(Vec3(10));
     engine.Step(1);
-    EXPECT_EQ(graphics->stats().triangles,
-              1000LL * lods[1]->triangleCount() + Mesh::Builtin(PrimitiveType::Sphere)->triangleCount());
+    EXPECT_EQ(graphics->stats().triangles, 1000 * coarsest + sphere->triangleCount());
     EXPECT_EQ(graphics->stats().drawCalls, 6);
     DestroyImmediate(big);
 
-    // With a shadow-casting light the depth pass adds one draw for the one mesh.
+    // With a shadow-casting light the depth pass adds one draw for the one mesh: the coarsest
+    // shadow version, no finer than the drawn one.
     GameObject* sun = GameObject::Create("Sun");
     sun->AddComponent<Light>();
     sun->transform()->SetEulerAngles({50, 0, 0});
     engine.Step(1);
     EXPECT_EQ(graphics->stats().drawCalls, 6);
+    const long long shadow = sphere->shadowLods().back()->triangleCount();
+    EXPECT_LE(shadow, coarsest);
+    EXPECT_EQ(graphics->stats().triangles, 1000 * (coarsest + shadow));
     // Things outside the view are not drawn.
     camera->transform()->SetEulerAngles({0, 180, 0});
     engine.Step(1);

@@ -1,6 +1,8 @@
 // Headless: built-in meshes, meshes made in code, textures and PNG, camera projection.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -26,23 +28,73 @@ TEST(MeshTest, BuiltinShapesHaveTheirSizeAndOutwardTriangles) {
         {PrimitiveType::Plane, {10, 0, 10}, {0, -1, 0}}, {PrimitiveType::Quad, {1, 1, 0}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
-        const auto& m = Mesh::Builtin(c.type);
-        SCOPED_TRACE(m->name());
-        EXPECT_EQ(m, Mesh::Builtin(c.type));
-        EXPECT_EQ(m->uv().size(), m->vertices().size());
-        EXPECT_EQ(m->normals().size(), m->vertices().size());
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(m->bounds().size()[i], c.size[i], 1e-4);
-        EXPECT_NEAR(glm::length(m->bounds().center), 0, 1e-4);
-        int inward = 0;
-        const auto& v = m->vertices();
-        const auto& t = m->triangles();
-        for (std::size_t i = 0; i < t.size(); i += 3) {
-            const Vec3 n = glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
-            const Vec3 centre = (v[t[i]] + v[t[i + 1]] + v[t[i + 2]]) / 3.0f;
-            if (glm::dot(n, centre - c.inside) <= 0) ++inward;
+        // The shape itself and every coarser version it is drawn or casts shadows with.
+        std::vector<std::shared_ptr<Mesh>> levels{Mesh::Builtin(c.type)};
+        EXPECT_EQ(levels[0], Mesh::Builtin(c.type));
+        for (const auto* list : {&levels[0]->lods(), &levels[0]->shadowLods()})
+            levels.insert(levels.end(), list->begin(), list->end());
+        for (const auto& m : levels) {
+            SCOPED_TRACE(m->name());
+            EXPECT_EQ(m->uv().size(), m->vertices().size());
+            EXPECT_EQ(m->normals().size(), m->vertices().size());
+            // Coarser versions fall inside the round shape by up to a seventh where their facets cut it.
+            const float tolerance = m == levels[0] ? 1e-4f : 0.15f;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(m->bounds().size()[i], c.size[i], c.size[i] * tolerance + 1e-4f);
+            EXPECT_NEAR(glm::length(m->bounds().center), 0, 1e-4);
+            int inward = 0;
+            const auto& v = m->vertices();
+            const auto& t = m->triangles();
+            for (std::size_t i = 0; i < t.size(); i += 3) {
+                const Vec3 n = glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+                const Vec3 centre = (v[t[i]] + v[t[i + 1]] + v[t[i + 2]]) / 3.0f;
+                if (glm::dot(n, centre - c.inside) <= 0) ++inward;
+            }
+            EXPECT_EQ(inward, 0);
+            EXPECT_GT(m->triangleCount(), 0);
         }
-        EXPECT_EQ(inward, 0);
-        EXPECT_GT(m->triangleCount(), 0);
+    }
+}
+
+TEST(MeshTest, LevelOfDetailFollowsTheSizeOnScreenAndShadowsTakeCoarserOnes) {
+    // Pixels across on screen -> level drawn (of four coarser versions, and of one) and shadow
+    // version (of three, and of one).
+    const struct {
+        float pixels;
+        int level, levelOfOne, shadow, shadowOfOne;
+    } cases[] = {
+        {400, 0, 0, 0, 0}, {96, 0, 0, 0, 0}, {95, 1, 1, 0, 0}, {32, 1, 1, 0, 0}, {31, 2, 1, 1, 0},
+        {20, 2, 1, 1, 0},  {19, 3, 1, 2, 0}, {12, 3, 1, 2, 0}, {11, 4, 1, 2, 0}, {0.5f, 4, 1, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        EXPECT_EQ(Mesh::LodLevel(c.pixels, 4), c.level);
+        EXPECT_EQ(Mesh::LodLevel(c.pixels, 1), c.levelOfOne);
+        EXPECT_EQ(Mesh::LodLevel(c.pixels, 0), 0);
+        EXPECT_EQ(Mesh::ShadowLodLevel(c.pixels, 3), c.shadow);
+        EXPECT_EQ(Mesh::ShadowLodLevel(c.pixels, 1), c.shadowOfOne);
+    }
+
+    // The built-in round shapes: each version coarser than the one before, and at every size the
+    // shadow costs no more triangles than the drawing.
+    for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Capsule}) {
+        const auto& full = Mesh::Builtin(type);
+        SCOPED_TRACE(full->name());
+        const auto& lods = full->lods();
+        const auto& shadows = full->shadowLods();
+        ASSERT_FALSE(lods.empty());
+        ASSERT_FALSE(shadows.empty());
+        for (std::size_t i = 0; i < lods.size(); ++i)
+            EXPECT_LT(lods[i]->triangleCount(), (i ? lods[i - 1] : full)->triangleCount());
+        for (std::size_t i = 1; i < shadows.size(); ++i)
+            EXPECT_LT(shadows[i]->triangleCount(), shadows[i - 1]->triangleCount());
+        for (float pixels = 1; pixels < 300; pixels *= 1.1f) {
+            const int level = Mesh::LodLevel(pixels, static_cast<int>(lods.size()));
+            const auto& drawn = level ? lods[static_cast<std::size_t>(level - 1)] : full;
+            const auto& shadow = shadows[static_cast<std::size_t>(
+                Mesh::ShadowLodLevel(pixels, static_cast<int>(shadows.size())))];
+            EXPECT_LE(shadow->triangleCount(), drawn->triangleCount()) << pixels << " pixels";
+        }
     }
 }
 
