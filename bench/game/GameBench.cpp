@@ -3,10 +3,16 @@
 //   headless-map-speed: R           simulated seconds per wall second while the bot plays headless
 //                                   until it completes one whole normal map (goal >= 50); median
 //                                   of 5 runs
-//   startup-first-frame headless: T ms, windowed: T ms (goal <= 300 windowed)
+//   startup-first-frame headless: T ms, windowed: T ms (goal <= 300 windowed), windowed with no
+//   compiled shaders kept: T ms
 //                                   from the start of a fresh process (this program again) to the
 //                                   end of its first frame, as the game's main starts: engine, game
-//                                   scene, window (SDL's offscreen driver), one frame; median of 5
+//                                   scene, window (SDL's offscreen driver), one frame; median of 5.
+//                                   The GL driver keeps the shaders it compiled on disk: "windowed"
+//                                   is a start with them kept by an earlier start (every start but
+//                                   the first), the last figure one with an empty shader store for
+//                                   each run (the first start after installing). A line per case
+//                                   splits the time into its phases.
 //   peak-memory 50-maps/1-map: R    the process's peak resident memory once the bot has played 50
 //                                   maps against once it has played one (goal <= 1.1)
 //   restart-copy heaviest-map: T ms (ratio R to a 16.7 ms frame)
@@ -17,7 +23,7 @@
 //
 // Headless runs use a virtual clock and no GPU; everything runs on the calling thread, so the
 // speed is that of one core. Options: --maps N changes the 50; --quick runs 10 maps and fewer
-// levels (for a first look).
+// levels (for a first look); --startup prints only the start-up figures.
 #include <time.h>
 #include <unistd.h>
 
@@ -28,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +50,8 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Window.h"
+#include "ui/ShopController.h"
+#include "ui/UiManager.h"
 #include "world/MapSpawner.h"
 
 using namespace platform;
@@ -97,35 +106,162 @@ struct Game {
     }
 };
 
-// ---- start-up, in a child process: prints the seconds from `since` to the end of the first frame.
+// ---- start-up, in a child process: prints the seconds from `since` to the start of main, to the
+// engine made, to the game scene built, to the window open and to the end of the first frame.
 int FirstFrameChild(bool windowed, double since) {
+    const double entered = MonotonicSeconds();
     Log::SetConsoleLevel(LogLevel::Error);
     Game game(!windowed);
+    const double engine = MonotonicSeconds();
     BuildGameScene();
+    const double scene = MonotonicSeconds();
     if (windowed && !game.engine.Service<Window>().Open(WindowOptions{})) return 3;
+    const double window = MonotonicSeconds();
     game.engine.RunFrame();
-    std::printf("%.6f\n", MonotonicSeconds() - since);
+    const double frame = MonotonicSeconds();
+    std::printf("%.6f %.6f %.6f %.6f %.6f\n", entered - since, engine - since, scene - since, window - since,
+                frame - since);
     std::fflush(stdout);
     // The figure is out; the teardown is not part of it.
     std::_Exit(0);
 }
 
-double FirstFrameMs(const char* self, bool windowed) {
-    std::vector<double> runs;
-    for (int i = 0; i < 5; ++i) {
-        char command[1024];
-        std::snprintf(command, sizeof command,
-                      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '%s' --first-frame %s %.6f", self,
-                      windowed ? "windowed" : "headless", MonotonicSeconds());
-        std::FILE* pipe = ::popen(command, "r");
-        if (!pipe) return -1;
-        double seconds = -1;
-        if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
-        ::pclose(pipe);
-        if (seconds < 0) return -1;
-        runs.push_back(seconds * 1000.0);
+// ---- the frames in which screens first open, in a child process with a window: prints the median
+// frame of steady play on the main menu, then the frame in which each screen opened (the first
+// time, so it is built and its pictures are painted and uploaded in that frame).
+constexpr const char* kScreens[] = {"shop", "fail", "success", "reward"};
+
+int ScreenOpenChild() {
+    Log::SetConsoleLevel(LogLevel::Error);
+    Game game(false);
+    BuildGameScene();
+    if (!game.engine.Service<Window>().Open(WindowOptions{})) return 3;
+    std::vector<double> steady;
+    for (int i = 0; i < 40; ++i) {
+        const double start = MonotonicSeconds();
+        game.engine.RunFrame();
+        if (i >= 20) steady.push_back((MonotonicSeconds() - start) * 1000.0);
     }
-    return Median(runs);
+    std::printf("%.3f", Median(steady));
+    using Tarvel2::Ui::UiManager;
+    using Tarvel2::Ui::UiTag;
+    const UiTag tags[] = {UiTag::Shop, UiTag::Fail, UiTag::SuccessNormal, UiTag::SuccessReward};
+    for (UiTag tag : tags) {
+        const double start = MonotonicSeconds();
+        if (tag == UiTag::Shop)
+            ShopController::OpenUi([] {});
+        else
+            UiManager::Instance()->OpenUi(tag);
+        game.engine.RunFrame();
+        std::printf(" %.3f", (MonotonicSeconds() - start) * 1000.0);
+        for (int i = 0; i < 10; ++i) game.engine.RunFrame();
+        UiManager::Instance()->CloseUi(tag);
+        for (int i = 0; i < 10; ++i) game.engine.RunFrame();
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+void ScreenOpenFigures(const char* self) {
+    const std::string cache = FreshDataDir();
+    char command[2048];
+    std::snprintf(
+        command, sizeof command,
+        "MESA_SHADER_CACHE_DIR='%s' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '%s' --screen-open",
+        cache.c_str(), self);
+    constexpr int kCount = std::size(kScreens);
+    std::vector<double> frames[kCount + 1];
+    for (int run = 0; run < 4; ++run) {  // the first fills the shader cache and does not count
+        std::FILE* pipe = ::popen(command, "r");
+        if (!pipe) return;
+        double v[kCount + 1];
+        int read = 0;
+        while (read < kCount + 1 && std::fscanf(pipe, "%lf", &v[read]) == 1) ++read;
+        ::pclose(pipe);
+        if (read != kCount + 1) {
+            std::printf("screen-open: the child failed\n");
+            return;
+        }
+        if (run > 0)
+            for (int i = 0; i <= kCount; ++i) frames[i].push_back(v[i]);
+    }
+    std::error_code ec;
+    fs::remove_all(cache, ec);
+    std::printf("screen-open frames (shaders kept): steady %.1f ms", Median(frames[0]));
+    for (int i = 0; i < kCount; ++i) std::printf(", %s %.1f ms", kScreens[i], Median(frames[i + 1]));
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// The phases of a start-up, in milliseconds from the parent's clock reading before it started the
+// child: to main, engine, scene, window, first frame (the last is the figure).
+struct Startup {
+    double phase[5] = {-1, -1, -1, -1, -1};
+    double total() const { return phase[4]; }
+};
+
+// Where the GL driver keeps the shaders it compiled: "cold" a fresh empty folder for every run (the
+// first start after installing), "warm" one folder filled by a run before the measured ones (every
+// later start), "none" the driver's own setting (the user's cache, warm or not). Headless runs
+// compile no shaders.
+enum class ShaderCache { None, Cold, Warm };
+
+Startup StartOnce(const char* self, bool windowed, const std::string& cacheDir) {
+    char command[2048];
+    const std::string cache = cacheDir.empty() ? "" : "MESA_SHADER_CACHE_DIR='" + cacheDir + "' ";
+    std::snprintf(command, sizeof command,
+                  "%sSDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '%s' --first-frame %s %.6f",
+                  cache.c_str(), self, windowed ? "windowed" : "headless", MonotonicSeconds());
+    Startup s;
+    std::FILE* pipe = ::popen(command, "r");
+    if (!pipe) return s;
+    double v[5];
+    if (std::fscanf(pipe, "%lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4]) == 5)
+        for (int i = 0; i < 5; ++i) s.phase[i] = v[i] * 1000.0;
+    ::pclose(pipe);
+    return s;
+}
+
+// The median of 5 start-ups, phase by phase; a failed run makes the whole figure -1.
+Startup FirstFrame(const char* self, bool windowed, ShaderCache mode) {
+    const std::string root = mode == ShaderCache::None ? "" : FreshDataDir();
+    if (mode == ShaderCache::Warm) StartOnce(self, windowed, root);  // fills the cache
+    std::vector<double> phases[5];
+    for (int i = 0; i < 5; ++i) {
+        const std::string cache =
+            mode == ShaderCache::Cold ? root + "/run" + std::to_string(i) : root;  // a fresh folder each run
+        const Startup s = StartOnce(self, windowed, cache);
+        if (s.total() < 0) return {};
+        for (int p = 0; p < 5; ++p) phases[p].push_back(s.phase[p]);
+    }
+    if (!root.empty()) {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    Startup median;
+    for (int p = 0; p < 5; ++p) median.phase[p] = Median(phases[p]);
+    return median;
+}
+
+void PrintPhases(const char* what, const Startup& s) {
+    std::printf("  %-30s to main %.0f, engine +%.0f, scene +%.0f, window +%.0f, first frame +%.0f ms\n", what,
+                s.phase[0], s.phase[1] - s.phase[0], s.phase[2] - s.phase[1], s.phase[3] - s.phase[2],
+                s.phase[4] - s.phase[3]);
+}
+
+void StartupFigures(const char* self) {
+    const Startup headless = FirstFrame(self, false, ShaderCache::None);
+    const Startup warm = FirstFrame(self, true, ShaderCache::Warm);
+    const Startup cold = FirstFrame(self, true, ShaderCache::Cold);
+    std::printf(
+        "startup-first-frame headless: %.0f ms, windowed: %.0f ms (ratio %.2f to 300 ms), windowed with "
+        "no compiled shaders kept: %.0f ms (ratio %.2f)\n",
+        headless.total(), warm.total(), warm.total() / 300.0, cold.total(), cold.total() / 300.0);
+    PrintPhases("headless:", headless);
+    PrintPhases("windowed, shaders kept:", warm);
+    PrintPhases("windowed, shaders compiled:", cold);
+    std::fflush(stdout);
 }
 
 // ---- the bot playing
@@ -245,10 +381,13 @@ Copy RestartCopy(int levels) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--screen-open") == 0) return ScreenOpenChild();
     if (argc == 4 && std::strcmp(argv[1], "--first-frame") == 0)
         return FirstFrameChild(std::strcmp(argv[2], "windowed") == 0, std::atof(argv[3]));
     int maps = 50, levels = 100;
+    bool startupOnly = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--startup") == 0) startupOnly = true;
         if (std::strcmp(argv[i], "--maps") == 0 && i + 1 < argc) maps = std::max(2, std::atoi(argv[++i]));
         if (std::strcmp(argv[i], "--quick") == 0) {
             maps = 10;
@@ -258,6 +397,11 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Log::SetConsoleLevel(LogLevel::Error);
+    if (startupOnly) {
+        StartupFigures(argv[0]);
+        ScreenOpenFigures(argv[0]);
+        return 0;
+    }
 
     // The same map five times over (same seeds): the median run counts.
     std::vector<double> speeds;
@@ -271,11 +415,8 @@ int main(int argc, char** argv) {
     std::printf("headless-map-speed: %.1f\n", Median(speeds));
     std::fflush(stdout);
 
-    const double headless = FirstFrameMs(argv[0], false);
-    const double windowed = FirstFrameMs(argv[0], true);
-    std::printf("startup-first-frame headless: %.0f ms, windowed: %.0f ms (ratio %.2f to 300 ms)\n", headless,
-                windowed, windowed / 300.0);
-    std::fflush(stdout);
+    StartupFigures(argv[0]);
+    ScreenOpenFigures(argv[0]);
 
     const Copy copy = RestartCopy(levels);
     std::printf("restart-copy heaviest-map: level %d, %zu objects, %.2f ms (ratio %.2f to a %.1f ms frame)\n",

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -109,7 +111,9 @@ Color Mix(Color a, Color b, float t) {
 
 }  // namespace
 
-std::shared_ptr<platform::Texture2D> Badge(AdditionType type, int size) {
+namespace {
+
+std::shared_ptr<platform::Texture2D> PaintBadge(AdditionType type, int size) {
     auto texture = platform::Texture2D::Create(size, size, platform::Colors::clear);
     const Color fill = BadgeColour(type);
     const Color rim = Mix(fill, platform::Colors::white, 0.55f);
@@ -143,6 +147,16 @@ std::shared_ptr<platform::Texture2D> Badge(AdditionType type, int size) {
     }
     texture->Apply();
     return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::Texture2D> Badge(AdditionType type, int size) {
+    // Painted the first time it is drawn or read: most badges wait for their power-up to show.
+    return platform::Texture2D::Deferred(size, size, {}, [type, size](std::uint8_t* rgba) {
+        const auto painted = PaintBadge(type, size);
+        std::memcpy(rgba, painted->data().data(), painted->data().size());
+    });
 }
 
 std::shared_ptr<platform::Sprite> WorldSprite(const std::string& name) {

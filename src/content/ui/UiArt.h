@@ -3,7 +3,9 @@
 // shadow and a darker bottom edge), icons (coin, stars, lock, play, speaker, vibration, bag, gift,
 // video, retry, close, hand), the board skins' patterns and their shop and reward pictures, and
 // the two title logos. Shapes are filled by signed distance with one pixel of smoothing, so edges
-// are clean at any size. Pictures are made once and kept by their parameters.
+// are clean at any size. Pictures are kept by their parameters, so the same request gets the same
+// sprite and texture; a picture's pixels are painted the first time it is drawn or read, so those
+// of screens that have not opened yet cost nothing.
 #include <memory>
 #include <string>
 

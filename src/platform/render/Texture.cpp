@@ -60,10 +60,28 @@ Texture2D::Texture2D(const Texture2D& other)
       id_(g_nextTextureId++),
       width_(other.width_),
       height_(other.height_),
-      pixels_(other.pixels_) {}
+      pixels_(other.data()) {}
 
 std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, Color fill) {
     return std::make_shared<Texture2D>(width, height, fill);
+}
+
+std::shared_ptr<Texture2D> Texture2D::Deferred(int width, int height, std::string name, Painter paint) {
+    auto tex = Create(1, 1, Colors::clear);
+    tex->width_ = std::max(width, 1);
+    tex->height_ = std::max(height, 1);
+    tex->pixels_.clear();  // made with the painting, so a picture never painted holds no memory
+    tex->painter_ = std::move(paint);
+    tex->SetName(std::move(name));
+    return tex;
+}
+
+void Texture2D::PaintNow() const {
+    // The painter goes first: whatever it reads of this texture is then its own fresh pixels.
+    Painter paint = std::move(painter_);
+    painter_ = nullptr;
+    pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    if (paint) paint(pixels_.data());
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes,
@@ -105,6 +123,7 @@ const std::shared_ptr<Texture2D>& Texture2D::White() {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
+    Paint();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -113,6 +132,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 
 void Texture2D::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Paint();
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
@@ -121,16 +141,19 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 }
 
 void Texture2D::SetPixels32(std::vector<std::uint8_t> rgba) {
-    if (rgba.size() != pixels_.size()) {
+    const std::size_t size = static_cast<std::size_t>(width_) * height_ * 4;
+    if (rgba.size() != size) {
         Log::Error("texture '{}': {} bytes given for {}x{} pixels; left unchanged", name_, rgba.size(),
                    width_, height_);
         return;
     }
+    painter_ = nullptr;  // every pixel is given
     pixels_ = std::move(rgba);
 }
 
 void Texture2D::Resize(int width, int height, Color fill) {
     Texture2D fresh(width, height, fill);
+    painter_ = nullptr;
     width_ = fresh.width_;
     height_ = fresh.height_;
     pixels_ = std::move(fresh.pixels_);
@@ -150,6 +173,7 @@ void Texture2D::ReadPixels(RectInt source, int destX, int destY) {
     if (w <= 0 || h <= 0 || destX < 0 || destY < 0) return;
     std::vector<std::uint8_t> buf;
     if (!g->ReadPixels(RenderTexture::active().get(), {source.x, source.y, w, h}, buf)) return;
+    Paint();  // the pixels outside the copied rectangle stay as painted
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
         std::memcpy(&pixels_[(static_cast<std::size_t>(destY + y) * width_ + destX) * 4], &buf[y * row], row);

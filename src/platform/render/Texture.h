@@ -3,10 +3,15 @@
 // bottom-left corner, as texture coordinates and screen read-back count). The renderer uploads a
 // texture when it is first drawn and again after Apply().
 //
+// A texture can be painted on demand (Texture2D::Deferred): its size is known at once, its pixels
+// are painted the first time anything reads or writes them, so pictures kept for later (a board
+// pattern not chosen yet) cost nothing until then.
+//
 // RenderTexture is an off-screen image a camera renders into (colour plus a 16-, 24- or 32-bit
 // depth buffer). While one is active (RenderTexture::SetActive), Texture2D::ReadPixels reads from
 // it; otherwise from the screen.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +35,10 @@ public:
     Texture2D& operator=(const Texture2D&) = delete;
 
     static std::shared_ptr<Texture2D> Create(int width, int height, Color fill = Colors::white);
+    // A texture whose pixels `paint` fills (RGBA8, rows bottom-up, all zero before) the first time
+    // they are read or written.
+    using Painter = std::function<void(std::uint8_t* rgbaBottomUp)>;
+    static std::shared_ptr<Texture2D> Deferred(int width, int height, std::string name, Painter paint);
     // Decodes a PNG (or any format stb_image reads); empty with a log line on failure.
     static std::shared_ptr<Texture2D> LoadImage(const std::vector<std::uint8_t>& bytes,
                                                 const std::string& what = "image");
@@ -47,8 +56,16 @@ public:
     Color GetPixel(int x, int y) const;    // clamped to the edge
     void SetPixel(int x, int y, Color c);  // outside the texture: ignored
     // Raw RGBA8 data, rows bottom-up, width*height*4 bytes.
-    const std::vector<std::uint8_t>& data() const { return pixels_; }
-    std::vector<std::uint8_t>& mutableData() { return pixels_; }
+    const std::vector<std::uint8_t>& data() const {
+        Paint();
+        return pixels_;
+    }
+    std::vector<std::uint8_t>& mutableData() {
+        Paint();
+        return pixels_;
+    }
+    // False while a deferred texture waits to be painted.
+    bool painted() const { return !painter_; }
     void SetPixels32(std::vector<std::uint8_t> rgba);  // size must match; otherwise logged and ignored
     void Resize(int width, int height, Color fill = Colors::clear);
     // Marks the pixels changed, so the next draw uploads them.
@@ -62,11 +79,17 @@ public:
     WrapMode wrapMode = WrapMode::Repeat;
 
 private:
+    void Paint() const {
+        if (painter_) PaintNow();
+    }
+    void PaintNow() const;
+
     std::string name_;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
     int width_, height_;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable Painter painter_;
 };
 
 class RenderTexture {

@@ -32,6 +32,23 @@ std::shared_ptr<UiTexture> UiTexture::Solid(int width, int height, Vec4 color, s
     return t;
 }
 
+std::shared_ptr<UiTexture> UiTexture::Deferred(int width, int height, std::string name, Painter paint) {
+    auto t = std::make_shared<UiTexture>(1, 1, std::move(name));
+    t->width_ = std::max(1, width);
+    t->height_ = std::max(1, height);
+    t->pixels_.clear();  // made with the painting, so a picture never painted holds no memory
+    t->painter_ = std::move(paint);
+    return t;
+}
+
+void UiTexture::PaintNow() const {
+    // The painter goes first: whatever it reads of this texture is then its own fresh pixels.
+    Painter paint = std::move(painter_);
+    painter_ = nullptr;
+    pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    if (paint) paint(pixels_.data());
+}
+
 std::shared_ptr<UiTexture> UiTexture::Share(const std::shared_ptr<Texture2D>& texture) {
     if (!texture) return nullptr;
     // Render texture id -> its view; views go when the last image lets go of them.
@@ -67,6 +84,7 @@ std::uint64_t UiTexture::version() const {
 
 Vec4 UiTexture::GetPixel(int x, int y) const {
     if (shared_) return shared_->GetPixel(x, shared_->height() - 1 - std::clamp(y, 0, shared_->height() - 1));
+    Paint();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -79,6 +97,7 @@ void UiTexture::SetPixel(int x, int y, Vec4 color) {
         return;
     }
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Paint();
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     for (int i = 0; i < 4; ++i) p[i] = ToByte(color[i]);
 }

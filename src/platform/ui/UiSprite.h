@@ -5,10 +5,15 @@
 // A texture owned by another layer can stand behind a UiTexture: give its GL texture name with
 // SetExternalHandle and the renderer draws with it instead of uploading the pixels.
 //
+// A texture can also be painted on demand (UiTexture::Deferred): its size is known at once, its
+// pixels are painted the first time anything reads or writes them (in a window, when the first
+// image using it is drawn), so pictures of screens that never open cost nothing.
+//
 // A render-layer texture or sprite shows in the UI through UiTexture::Share / UiSprite::FromSprite:
 // the UI reads and draws the same pixels (in a window, the same GL texture), so a picture made
 // once serves both the 3D world and the screens.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +31,10 @@ public:
     UiTexture(int width, int height, std::string name = {});
     // A texture of one colour.
     static std::shared_ptr<UiTexture> Solid(int width, int height, Vec4 color, std::string name = {});
+    // A texture whose pixels `paint` fills (rows from the top, RGBA bytes, all zero before) the first
+    // time they are read or written.
+    using Painter = std::function<void(std::uint8_t* rgba)>;
+    static std::shared_ptr<UiTexture> Deferred(int width, int height, std::string name, Painter paint);
     // The UI's view of a render-layer texture: no pixels of its own, size, pixels and version are
     // the render texture's. There is one view per render texture while it is in use, so images of
     // the same picture batch together. Null for a null texture.
@@ -37,8 +46,16 @@ public:
     // The render texture behind a shared view (its rows are stored bottom-up), else null.
     const std::shared_ptr<Texture2D>& shared() const { return shared_; }
     // Rows from the top, four bytes (r, g, b, a) per pixel; empty for a shared view.
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-    std::uint8_t* data() { return pixels_.data(); }
+    const std::vector<std::uint8_t>& pixels() const {
+        Paint();
+        return pixels_;
+    }
+    std::uint8_t* data() {
+        Paint();
+        return pixels_.data();
+    }
+    // False while a deferred texture waits to be painted.
+    bool painted() const { return !painter_; }
     // (0, 0) is the top-left pixel, for shared views too.
     Vec4 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Vec4 color);
@@ -51,9 +68,15 @@ public:
     void SetExternalHandle(unsigned glTexture) { externalHandle_ = glTexture; }
 
 private:
+    void Paint() const {
+        if (painter_) PaintNow();
+    }
+    void PaintNow() const;
+
     int width_, height_;
     std::string name_;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable Painter painter_;
     std::uint64_t version_ = 1;
     std::uint64_t id_;
     unsigned externalHandle_ = 0;
