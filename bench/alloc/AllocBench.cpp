@@ -181,7 +181,7 @@ std::string Culprit(void* const* chain) {
 
 // Allocations per frame of the game in play: the bot plays until a segment has run for a while,
 // then frames in play are counted. `bot` gets the bot's own share.
-double MeasurePlay(bool trace, bool windowed, double& bot) {
+double MeasurePlay(bool trace, bool windowed, double& bot, double& game) {
     std::string pattern = (std::filesystem::temp_directory_path() / "pushrun-alloc-XXXXXX").string();
     const std::string data = mkdtemp(pattern.data());
     double perFrame = -1;
@@ -223,8 +223,12 @@ double MeasurePlay(bool trace, bool windowed, double& bot) {
         int frames = 0;
         for (int i = 0; i < 600 && playing(); ++i) {
             const long long before = g_allocations;
+            const std::size_t tracesBefore = g_traceCount;
             engine.RunFrame();
-            if (!playing()) break;
+            if (!playing()) {
+                g_traceCount = tracesBefore;  // the frame that left play is not counted
+                break;
+            }
             counted += g_allocations - before;
             ++frames;
         }
@@ -240,6 +244,7 @@ double MeasurePlay(bool trace, bool windowed, double& bot) {
                 if (trace) ++sites[(byTheBot ? "(bot) " : "") + Culprit(g_traces + t * kDepth)];
             }
             bot = static_cast<double>(byBot) / frames;
+            game = static_cast<double>(static_cast<long>(g_traceCount) - byBot) / frames;
             std::vector<std::pair<long, std::string>> top;
             for (const auto& [name, n] : sites) top.push_back({n, name});
             std::sort(top.rbegin(), top.rend());
@@ -287,16 +292,15 @@ int main(int argc, char** argv) {
             std::printf("no GL context: the windowed figure is not measured\n");
         }
     }
-    double bot = 0, windowedBot = 0;
-    const double play = MeasurePlay(trace, false, bot);
-    const double playWindowed = MeasurePlay(trace, true, windowedBot);
+    double bot = 0, game = 0, windowedBot = 0, windowedGame = 0;
+    const double play = MeasurePlay(trace, false, bot, game);
+    const double playWindowed = MeasurePlay(trace, true, windowedBot, windowedGame);
     std::printf("allocations-per-frame headless: %g\n", headless);
     std::printf("allocations-per-frame windowed: %g\n", windowed);
-    // The game's share with two decimals: what is left of it is made by events (an item reaching
-    // the goal starts a tween and a score clock), not by every frame.
-    std::printf("allocations-per-frame play: %.1f (the bot's own %.1f, the game's %.2f)\n", play, bot,
-                std::max(0.0, play - bot));
+    // The game's share with two decimals: what is left of it is made by events (a segment's end
+    // starts the push stroke's tween and the judging clock), not by every frame.
+    std::printf("allocations-per-frame play: %.1f (the bot's own %.1f, the game's %.2f)\n", play, bot, game);
     std::printf("allocations-per-frame play windowed: %.1f (the bot's own %.1f, the game's %.2f)\n",
-                playWindowed, windowedBot, std::max(0.0, playWindowed - windowedBot));
+                playWindowed, windowedBot, windowedGame);
     return 0;
 }

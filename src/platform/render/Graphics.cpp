@@ -188,11 +188,13 @@ struct Graphics::Impl {
     std::vector<Batch> shadowBatches;
     std::vector<std::vector<Instance>> spareInstances;
     std::vector<Camera*> cams;
-    // Empties a list of batches, keeping their instance storage for the next ones.
+    // Empties a list of batches, keeping their instance storage for the next ones. The storage is
+    // handed out again in the same order (the spares are taken from the back), so a batch that
+    // comes again in the next frame gets the storage it grew last time and does not grow it anew.
     void Recycle(std::vector<Batch>& list) {
-        for (Batch& b : list) {
-            b.instances.clear();
-            spareInstances.push_back(std::move(b.instances));
+        for (auto b = list.rbegin(); b != list.rend(); ++b) {
+            b->instances.clear();
+            spareInstances.push_back(std::move(b->instances));
         }
         list.clear();
     }
