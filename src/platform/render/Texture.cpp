@@ -48,9 +48,10 @@ std::shared_ptr<RenderTexture>& ActiveTarget() {
 Texture2D::Texture2D(int width, int height, Color fill)
     : id_(g_nextTextureId++), width_(std::max(width, 1)), height_(std::max(height, 1)) {
     if (width <= 0 || height <= 0) Log::Warning("texture of size {}x{} made 1x1 at least", width, height);
-    pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width_) * height_ * 4);
     const std::uint8_t c[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], c, 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 4) std::memcpy(&bytes[i], c, 4);
+    pixels_.Replace(std::move(bytes));
 }
 
 Texture2D::Texture2D(const Texture2D& other)
@@ -70,18 +71,9 @@ std::shared_ptr<Texture2D> Texture2D::Deferred(int width, int height, std::strin
     auto tex = Create(1, 1, Colors::clear);
     tex->width_ = std::max(width, 1);
     tex->height_ = std::max(height, 1);
-    tex->pixels_.clear();  // made with the painting, so a picture never painted holds no memory
-    tex->painter_ = std::move(paint);
+    tex->pixels_.Defer(static_cast<std::size_t>(tex->width_) * tex->height_ * 4, std::move(paint));
     tex->SetName(std::move(name));
     return tex;
-}
-
-void Texture2D::PaintNow() const {
-    // The painter goes first: whatever it reads of this texture is then its own fresh pixels.
-    Painter paint = std::move(painter_);
-    painter_ = nullptr;
-    pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
-    if (paint) paint(pixels_.data());
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes,
@@ -97,7 +89,7 @@ std::shared_ptr<Texture2D> Texture2D::LoadImage(const std::vector<std::uint8_t>&
     tex->SetName(what);
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     for (int y = 0; y < h; ++y)  // image files store the top row first
-        std::memcpy(&tex->pixels_[static_cast<std::size_t>(h - 1 - y) * row],
+        std::memcpy(&tex->pixels_.get()[static_cast<std::size_t>(h - 1 - y) * row],
                     img + static_cast<std::size_t>(y) * row, row);
     stbi_image_free(img);
     return tex;
@@ -123,17 +115,15 @@ const std::shared_ptr<Texture2D>& Texture2D::White() {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
-    Paint();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    const std::uint8_t* p = &pixels_.get()[(static_cast<std::size_t>(y) * width_ + x) * 4];
     return Color32(p[0], p[1], p[2], p[3]);
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    Paint();
-    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    std::uint8_t* p = &pixels_.get()[(static_cast<std::size_t>(y) * width_ + x) * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
     p[2] = ToByte(c.b);
@@ -147,16 +137,14 @@ void Texture2D::SetPixels32(std::vector<std::uint8_t> rgba) {
                    width_, height_);
         return;
     }
-    painter_ = nullptr;  // every pixel is given
-    pixels_ = std::move(rgba);
+    pixels_.Replace(std::move(rgba));  // every pixel is given
 }
 
 void Texture2D::Resize(int width, int height, Color fill) {
     Texture2D fresh(width, height, fill);
-    painter_ = nullptr;
     width_ = fresh.width_;
     height_ = fresh.height_;
-    pixels_ = std::move(fresh.pixels_);
+    pixels_.Replace(std::move(fresh.pixels_.get()));
     ++version_;
 }
 
@@ -173,10 +161,10 @@ void Texture2D::ReadPixels(RectInt source, int destX, int destY) {
     if (w <= 0 || h <= 0 || destX < 0 || destY < 0) return;
     std::vector<std::uint8_t> buf;
     if (!g->ReadPixels(RenderTexture::active().get(), {source.x, source.y, w, h}, buf)) return;
-    Paint();  // the pixels outside the copied rectangle stay as painted
+    std::vector<std::uint8_t>& pixels = pixels_.get();  // outside the copied rectangle: as painted
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(&pixels_[(static_cast<std::size_t>(destY + y) * width_ + destX) * 4], &buf[y * row], row);
+        std::memcpy(&pixels[(static_cast<std::size_t>(destY + y) * width_ + destX) * 4], &buf[y * row], row);
 }
 
 // ---- RenderTexture ---------------------------------------------------------------------------

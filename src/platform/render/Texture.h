@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/render/Color.h"
+#include "platform/render/LazyPixels.h"
 
 namespace platform {
 
@@ -37,7 +38,7 @@ public:
     static std::shared_ptr<Texture2D> Create(int width, int height, Color fill = Colors::white);
     // A texture whose pixels `paint` fills (RGBA8, rows bottom-up, all zero before) the first time
     // they are read or written.
-    using Painter = std::function<void(std::uint8_t* rgbaBottomUp)>;
+    using Painter = LazyPixels::Painter;  // gets the RGBA8 bytes, rows bottom-up
     static std::shared_ptr<Texture2D> Deferred(int width, int height, std::string name, Painter paint);
     // Decodes a PNG (or any format stb_image reads); empty with a log line on failure.
     static std::shared_ptr<Texture2D> LoadImage(const std::vector<std::uint8_t>& bytes,
@@ -56,16 +57,10 @@ public:
     Color GetPixel(int x, int y) const;    // clamped to the edge
     void SetPixel(int x, int y, Color c);  // outside the texture: ignored
     // Raw RGBA8 data, rows bottom-up, width*height*4 bytes.
-    const std::vector<std::uint8_t>& data() const {
-        Paint();
-        return pixels_;
-    }
-    std::vector<std::uint8_t>& mutableData() {
-        Paint();
-        return pixels_;
-    }
+    const std::vector<std::uint8_t>& data() const { return pixels_.get(); }
+    std::vector<std::uint8_t>& mutableData() { return pixels_.get(); }
     // False while a deferred texture waits to be painted.
-    bool painted() const { return !painter_; }
+    bool painted() const { return pixels_.painted(); }
     void SetPixels32(std::vector<std::uint8_t> rgba);  // size must match; otherwise logged and ignored
     void Resize(int width, int height, Color fill = Colors::clear);
     // Marks the pixels changed, so the next draw uploads them.
@@ -79,17 +74,11 @@ public:
     WrapMode wrapMode = WrapMode::Repeat;
 
 private:
-    void Paint() const {
-        if (painter_) PaintNow();
-    }
-    void PaintNow() const;
-
     std::string name_;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
     int width_, height_;
-    mutable std::vector<std::uint8_t> pixels_;
-    mutable Painter painter_;
+    LazyPixels pixels_;
 };
 
 class RenderTexture {

@@ -22,7 +22,7 @@ UiTexture::UiTexture(int width, int height, std::string name)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       name_(std::move(name)),
-      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0),
+      pixels_(std::vector<std::uint8_t>(static_cast<std::size_t>(width_) * height_ * 4, 0)),
       id_(g_nextTextureId++) {}
 
 std::shared_ptr<UiTexture> UiTexture::Solid(int width, int height, Vec4 color, std::string name) {
@@ -36,17 +36,8 @@ std::shared_ptr<UiTexture> UiTexture::Deferred(int width, int height, std::strin
     auto t = std::make_shared<UiTexture>(1, 1, std::move(name));
     t->width_ = std::max(1, width);
     t->height_ = std::max(1, height);
-    t->pixels_.clear();  // made with the painting, so a picture never painted holds no memory
-    t->painter_ = std::move(paint);
+    t->pixels_.Defer(static_cast<std::size_t>(t->width_) * t->height_ * 4, std::move(paint));
     return t;
-}
-
-void UiTexture::PaintNow() const {
-    // The painter goes first: whatever it reads of this texture is then its own fresh pixels.
-    Painter paint = std::move(painter_);
-    painter_ = nullptr;
-    pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
-    if (paint) paint(pixels_.data());
 }
 
 std::shared_ptr<UiTexture> UiTexture::Share(const std::shared_ptr<Texture2D>& texture) {
@@ -57,7 +48,7 @@ std::shared_ptr<UiTexture> UiTexture::Share(const std::shared_ptr<Texture2D>& te
         if (auto view = found->second.lock()) return view;
     std::erase_if(views, [](const auto& entry) { return entry.second.expired(); });
     auto view = std::make_shared<UiTexture>(1, 1, texture->name());
-    view->pixels_.clear();
+    view->pixels_.Replace({});
     view->shared_ = texture;
     views[texture->id()] = view;
     return view;
@@ -84,10 +75,9 @@ std::uint64_t UiTexture::version() const {
 
 Vec4 UiTexture::GetPixel(int x, int y) const {
     if (shared_) return shared_->GetPixel(x, shared_->height() - 1 - std::clamp(y, 0, shared_->height() - 1));
-    Paint();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    const std::uint8_t* p = &pixels_.get()[(static_cast<std::size_t>(y) * width_ + x) * 4];
     return Vec4(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
@@ -97,8 +87,7 @@ void UiTexture::SetPixel(int x, int y, Vec4 color) {
         return;
     }
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    Paint();
-    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    std::uint8_t* p = &pixels_.get()[(static_cast<std::size_t>(y) * width_ + x) * 4];
     for (int i = 0; i < 4; ++i) p[i] = ToByte(color[i]);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/render/LazyPixels.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
@@ -33,7 +34,7 @@ public:
     static std::shared_ptr<UiTexture> Solid(int width, int height, Vec4 color, std::string name = {});
     // A texture whose pixels `paint` fills (rows from the top, RGBA bytes, all zero before) the first
     // time they are read or written.
-    using Painter = std::function<void(std::uint8_t* rgba)>;
+    using Painter = LazyPixels::Painter;  // gets the RGBA bytes, rows from the top
     static std::shared_ptr<UiTexture> Deferred(int width, int height, std::string name, Painter paint);
     // The UI's view of a render-layer texture: no pixels of its own, size, pixels and version are
     // the render texture's. There is one view per render texture while it is in use, so images of
@@ -46,16 +47,10 @@ public:
     // The render texture behind a shared view (its rows are stored bottom-up), else null.
     const std::shared_ptr<Texture2D>& shared() const { return shared_; }
     // Rows from the top, four bytes (r, g, b, a) per pixel; empty for a shared view.
-    const std::vector<std::uint8_t>& pixels() const {
-        Paint();
-        return pixels_;
-    }
-    std::uint8_t* data() {
-        Paint();
-        return pixels_.data();
-    }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_.get(); }
+    std::uint8_t* data() { return pixels_.get().data(); }
     // False while a deferred texture waits to be painted.
-    bool painted() const { return !painter_; }
+    bool painted() const { return pixels_.painted(); }
     // (0, 0) is the top-left pixel, for shared views too.
     Vec4 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Vec4 color);
@@ -68,15 +63,9 @@ public:
     void SetExternalHandle(unsigned glTexture) { externalHandle_ = glTexture; }
 
 private:
-    void Paint() const {
-        if (painter_) PaintNow();
-    }
-    void PaintNow() const;
-
     int width_, height_;
     std::string name_;
-    mutable std::vector<std::uint8_t> pixels_;
-    mutable Painter painter_;
+    LazyPixels pixels_;
     std::uint64_t version_ = 1;
     std::uint64_t id_;
     unsigned externalHandle_ = 0;
