@@ -25,6 +25,9 @@ fail() {
 # shipped variant that turns the game centre on, its API on the server's own port.
 mkdir -p "$work/res/Remote" "$work/data"
 ln -s "$resources/Configs" "$work/res/Configs"
+# The output file exists before the server starts: the background job opens it only when it runs,
+# and reading a missing file would end this script (set -e) before the server has said its port.
+: >"$work/server.out"
 "$devserver" --port 0 --resources "$work/res" --log "$work/server.log" >"$work/server.out" 2>&1 &
 server_pid=$!
 port=
