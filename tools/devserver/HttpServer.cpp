@@ -231,9 +231,9 @@ void HttpServer::Run() {
             if (static_cast<int>(open_.size()) >= limits_.maxConnections) {
                 HttpResponse busy;
                 Refusal(busy, 503, "too many connections; try again");
+                if (logger_) logger_(HttpRequest{}, busy);
                 SendResponse(fd, busy);
                 ::close(fd);
-                if (logger_) logger_(HttpRequest{}, busy);
                 continue;
             }
             open_.insert(fd);
@@ -278,9 +278,11 @@ void HttpServer::Serve(int fd, std::uint64_t id) {
             Refusal(res, 500, "the server failed on this request");
         }
     }
+    // The answer is logged before it is sent: whoever has read it can then find its line (a test
+    // counting the server's lines after its request finished, a script reading the log).
     if (res.status != 0) {
-        SendResponse(fd, res);
         if (logger_) logger_(req, res);
+        SendResponse(fd, res);
     }
     // Read what the client still sends (a refused body) before closing: closing with unread bytes
     // resets the connection, and the client could lose the answer.
