@@ -189,8 +189,13 @@ int HttpServer::Bind(int port, std::string* error, const std::string& address) {
     };
     if (port < 0 || port > 65535) return fail("the port must be from 1 to 65535 (0: a free one)");
     in_addr host{};
-    if (::inet_pton(AF_INET, address.c_str(), &host) != 1)
-        return fail("'" + EscapeForLog(address) + "' is not an IPv4 address (such as 127.0.0.1 or 0.0.0.0)");
+    if (::inet_pton(AF_INET, address.c_str(), &host) != 1) {
+        // Appended piece by piece: GCC 12 warns (falsely, -Wrestrict) about "literal" + string&&.
+        std::string why = "'";
+        why += EscapeForLog(address);
+        why += "' is not an IPv4 address (such as 127.0.0.1 or 0.0.0.0)";
+        return fail(why);
+    }
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) return fail(std::strerror(errno));
     // SO_REUSEADDR only lets a restarted server take a port still in TIME_WAIT; unlike SO_REUSEPORT
