@@ -243,12 +243,12 @@ TEST(SoundManagerWindowedTest, NormalTunePlaysThroughTheMixerAtStart) {
     SoundManager* sm = CreateSoundManager();
     EXPECT_EQ(platform::AudioSystem::Get().backend().name(), "SDL_mixer");
     AudioSource* music = sm->musicChannel();
-    ASSERT_TRUE(music->isPlaying());
-    EXPECT_TRUE(sm->BGMNormal->isLoaded());  // made for the device on its first play
+    ASSERT_TRUE(music->isPlaying());  // at once, while the tune is made aside for the device
     for (int i = 0; i < 1000 && music->time() < 0.1; ++i) {
         engine.RunFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    EXPECT_TRUE(sm->BGMNormal->isLoaded());
     EXPECT_GE(music->time(), 0.1);
     sm->PlayerClip(sm->birdClip);
     EXPECT_EQ(sm->effectsChannel()->oneShotCount(), 1);

@@ -189,8 +189,13 @@ int HttpServer::Bind(int port, std::string* error, const std::string& address) {
     };
     if (port < 0 || port > 65535) return fail("the port must be from 1 to 65535 (0: a free one)");
     in_addr host{};
-    if (::inet_pton(AF_INET, address.c_str(), &host) != 1)
-        return fail("'" + EscapeForLog(address) + "' is not an IPv4 address (such as 127.0.0.1 or 0.0.0.0)");
+    if (::inet_pton(AF_INET, address.c_str(), &host) != 1) {
+        // Appended piece by piece: GCC 12 warns (falsely, -Wrestrict) about "literal" + string&&.
+        std::string why = "'";
+        why += EscapeForLog(address);
+        why += "' is not an IPv4 address (such as 127.0.0.1 or 0.0.0.0)";
+        return fail(why);
+    }
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) return fail(std::strerror(errno));
     // SO_REUSEADDR only lets a restarted server take a port still in TIME_WAIT; unlike SO_REUSEPORT
@@ -231,9 +236,9 @@ void HttpServer::Run() {
             if (static_cast<int>(open_.size()) >= limits_.maxConnections) {
                 HttpResponse busy;
                 Refusal(busy, 503, "too many connections; try again");
+                if (logger_) logger_(HttpRequest{}, busy);
                 SendResponse(fd, busy);
                 ::close(fd);
-                if (logger_) logger_(HttpRequest{}, busy);
                 continue;
             }
             open_.insert(fd);
@@ -278,9 +283,11 @@ void HttpServer::Serve(int fd, std::uint64_t id) {
             Refusal(res, 500, "the server failed on this request");
         }
     }
+    // The answer is logged before it is sent: whoever has read it can then find its line (a test
+    // counting the server's lines after its request finished, a script reading the log).
     if (res.status != 0) {
-        SendResponse(fd, res);
         if (logger_) logger_(req, res);
+        SendResponse(fd, res);
     }
     // Read what the client still sends (a refused body) before closing: closing with unread bytes
     // resets the connection, and the client could lose the answer.

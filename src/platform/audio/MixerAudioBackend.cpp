@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "platform/engine/Log.h"
 
@@ -87,6 +88,9 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(const char* driver, s
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    for (auto& m : making_)
+        if (m->worker.joinable()) m->worker.join();
+    making_.clear();
     Mix_HaltChannel(-1);
     for (int i = 0; i < kMaxVoices; ++i) Release(i);
     Mix_CloseAudio();
@@ -94,6 +98,46 @@ MixerAudioBackend::~MixerAudioBackend() {
         if (c.chunk) Mix_FreeChunk(c.chunk);
     converted_.clear();
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerAudioBackend::Convert(const AudioClip& clip, std::vector<std::uint8_t>& bytes) const {
+    SDL_AudioCVT cvt;
+    const int need =
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels()), clip.frequency(), format_,
+                          static_cast<Uint8>(outChannels_), frequency_);
+    if (need < 0) {
+        Log::Error("audio: clip '{}' cannot be converted for the device: {}", clip.name(), SDL_GetError());
+        return false;
+    }
+    const std::vector<std::int16_t>& samples = clip.data();
+    const std::size_t srcBytes = samples.size() * sizeof(std::int16_t);
+    bytes.resize(srcBytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(bytes.data(), samples.data(), srcBytes);
+    std::size_t length = srcBytes;
+    if (need > 0) {
+        cvt.buf = bytes.data();
+        cvt.len = static_cast<int>(srcBytes);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            Log::Error("audio: converting clip '{}' failed: {}", clip.name(), SDL_GetError());
+            return false;
+        }
+        length = static_cast<std::size_t>(cvt.len_cvt);
+    }
+    length -= length % static_cast<std::size_t>(bytesPerFrame_);
+    bytes.resize(length);
+    return true;
+}
+
+Mix_Chunk* MixerAudioBackend::Adopt(const AudioClipPtr& clip, Converted c) {
+    c.clip = clip;
+    c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
+    if (!c.chunk) {
+        Log::Error("audio: the mixer refused clip '{}': {}", clip->name(), Mix_GetError());
+        return nullptr;
+    }
+    Mix_Chunk* chunk = c.chunk;
+    converted_.insert_or_assign(clip.get(), std::move(c));
+    return chunk;
 }
 
 Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClipPtr& clip) {
@@ -104,39 +148,36 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClipPtr& clip) {
         if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
         converted_.erase(it);
     }
-    SDL_AudioCVT cvt;
-    const int need =
-        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->frequency(),
-                          format_, static_cast<Uint8>(outChannels_), frequency_);
-    if (need < 0) {
-        Log::Error("audio: clip '{}' cannot be converted for the device: {}", clip->name(), SDL_GetError());
-        return nullptr;
-    }
     Converted c;
-    c.clip = clip;
-    const std::size_t srcBytes = clip->data().size() * sizeof(std::int16_t);
-    c.bytes.resize(srcBytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
-    std::memcpy(c.bytes.data(), clip->data().data(), srcBytes);
-    std::size_t length = srcBytes;
-    if (need > 0) {
-        cvt.buf = c.bytes.data();
-        cvt.len = static_cast<int>(srcBytes);
-        if (SDL_ConvertAudio(&cvt) != 0) {
-            Log::Error("audio: converting clip '{}' failed: {}", clip->name(), SDL_GetError());
-            return nullptr;
-        }
-        length = static_cast<std::size_t>(cvt.len_cvt);
+    if (!Convert(*clip, c.bytes)) return nullptr;
+    return Adopt(clip, std::move(c));
+}
+
+bool MixerAudioBackend::BeingMade(const AudioClip* clip) const {
+    return std::any_of(making_.begin(), making_.end(), [clip](const auto& m) { return m->clip.get() == clip; });
+}
+
+bool MixerAudioBackend::MakeAhead(const AudioClipPtr& clip) {
+#ifdef __EMSCRIPTEN__
+    (void)clip;
+    return false;
+#else
+    if (BeingMade(clip.get())) return true;
+    auto m = std::make_unique<Making>();
+    m->clip = clip;
+    Making* job = m.get();
+    try {
+        m->worker = std::thread([this, job] {
+            job->ok = Convert(*job->clip, job->converted.bytes);
+            job->done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error& e) {
+        Log::Warning("audio: no worker to make clip '{}' ({}); it is made now", clip->name(), e.what());
+        return false;
     }
-    length -= length % static_cast<std::size_t>(bytesPerFrame_);
-    c.bytes.resize(length);
-    c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(length));
-    if (!c.chunk) {
-        Log::Error("audio: the mixer refused clip '{}': {}", clip->name(), Mix_GetError());
-        return nullptr;
-    }
-    Mix_Chunk* chunk = c.chunk;
-    converted_.emplace(clip.get(), std::move(c));
-    return chunk;
+    making_.push_back(std::move(m));
+    return true;
+#endif
 }
 
 int MixerAudioBackend::ChannelOf(VoiceId voice) const {
@@ -146,28 +187,46 @@ int MixerAudioBackend::ChannelOf(VoiceId voice) const {
     return -1;
 }
 
+bool MixerAudioBackend::Busy(int channel) const {
+    const Channel& c = channels_[channel];
+    return c.voice != 0 && (c.pending || Mix_Playing(channel));
+}
+
+int MixerAudioBackend::FreeChannel() const {
+    for (int i = 0; i < kMaxVoices; ++i)
+        if (!Busy(i)) return i;
+    return -1;
+}
+
 void MixerAudioBackend::Release(int channel) {
     Channel& c = channels_[channel];
     c.voice = 0;
     c.clip.reset();
     c.loop = false;
+    c.pending = false;
+    c.paused = false;
+    c.volume = 1;
 }
 
 VoiceId MixerAudioBackend::Start(const AudioClipPtr& clip, bool loop, float volume) {
     if (!clip || clip->samples() == 0) return 0;
-    int free = -1;
-    for (int i = 0; i < kMaxVoices && free < 0; ++i) {
-        if (channels_[i].voice != 0 && Mix_Playing(i)) continue;
-        Release(i);
-        free = i;
-    }
+    const int free = FreeChannel();
     if (free < 0) {
         Log::Warning("audio: all {} voices are busy; '{}' is not played", kMaxVoices, clip->name());
         return 0;
     }
+    Release(free);
+    Channel& c = channels_[free];
+    if (!clip->isLoaded() && clip->length() >= kMakeAheadSeconds && MakeAhead(clip)) {
+        c.voice = next_++;
+        c.clip = clip;
+        c.loop = loop;
+        c.pending = true;
+        c.volume = volume;
+        return c.voice;
+    }
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return 0;
-    Channel& c = channels_[free];
     Mix_UnregisterAllEffects(free);
     c.mixedBytes.store(0, std::memory_order_relaxed);
     Mix_RegisterEffect(free, CountMixedBytes, nullptr, &c.mixedBytes);
@@ -183,17 +242,40 @@ VoiceId MixerAudioBackend::Start(const AudioClipPtr& clip, bool loop, float volu
     return c.voice;
 }
 
+void MixerAudioBackend::Begin(int channel) {
+    Channel& c = channels_[channel];
+    Mix_Chunk* chunk = ChunkFor(c.clip);
+    if (!chunk) {
+        Release(channel);
+        return;
+    }
+    Mix_UnregisterAllEffects(channel);
+    c.mixedBytes.store(0, std::memory_order_relaxed);
+    Mix_RegisterEffect(channel, CountMixedBytes, nullptr, &c.mixedBytes);
+    Mix_Volume(channel, ToMixVolume(c.volume));
+    if (Mix_PlayChannel(channel, chunk, c.loop ? -1 : 0) < 0) {
+        Log::Warning("audio: the mixer could not play '{}': {}", c.clip->name(), Mix_GetError());
+        Mix_UnregisterAllEffects(channel);
+        Release(channel);
+        return;
+    }
+    if (c.paused) Mix_Pause(channel);
+    c.pending = false;
+}
+
 void MixerAudioBackend::Stop(VoiceId voice) {
     const int ch = ChannelOf(voice);
     if (ch < 0) return;
-    Mix_HaltChannel(ch);
+    if (!channels_[ch].pending) Mix_HaltChannel(ch);
     Release(ch);
 }
 
 void MixerAudioBackend::SetPaused(VoiceId voice, bool paused) {
     const int ch = ChannelOf(voice);
     if (ch < 0) return;
-    if (paused) {
+    if (channels_[ch].pending) {
+        channels_[ch].paused = paused;
+    } else if (paused) {
         Mix_Pause(ch);
     } else {
         Mix_Resume(ch);
@@ -202,17 +284,22 @@ void MixerAudioBackend::SetPaused(VoiceId voice, bool paused) {
 
 void MixerAudioBackend::SetVolume(VoiceId voice, float volume) {
     const int ch = ChannelOf(voice);
-    if (ch >= 0) Mix_Volume(ch, ToMixVolume(volume));
+    if (ch < 0) return;
+    if (channels_[ch].pending) {
+        channels_[ch].volume = volume;
+    } else {
+        Mix_Volume(ch, ToMixVolume(volume));
+    }
 }
 
 bool MixerAudioBackend::IsActive(VoiceId voice) const {
     const int ch = ChannelOf(voice);
-    return ch >= 0 && Mix_Playing(ch) != 0;
+    return ch >= 0 && Busy(ch);
 }
 
 double MixerAudioBackend::Position(VoiceId voice) const {
     const int ch = ChannelOf(voice);
-    if (ch < 0 || !Mix_Playing(ch)) return 0.0;
+    if (ch < 0 || channels_[ch].pending || !Mix_Playing(ch)) return 0.0;
     const Channel& c = channels_[ch];
     const double seconds = static_cast<double>(c.mixedBytes.load(std::memory_order_relaxed) /
                                                static_cast<std::uint64_t>(bytesPerFrame_)) /
@@ -225,7 +312,7 @@ double MixerAudioBackend::Position(VoiceId voice) const {
 int MixerAudioBackend::activeVoiceCount() const {
     int n = 0;
     for (int i = 0; i < kMaxVoices; ++i)
-        if (channels_[i].voice != 0 && Mix_Playing(i)) ++n;
+        if (Busy(i)) ++n;
     return n;
 }
 
@@ -235,8 +322,21 @@ void MixerAudioBackend::SetMasterVolume(float volume) {
 }
 
 void MixerAudioBackend::Update(double /*deltaSeconds*/) {
+    // Clips the workers have made join the converted ones; the voices waiting for them start.
+    for (auto it = making_.begin(); it != making_.end();) {
+        Making& m = **it;
+        if (!m.done.load(std::memory_order_acquire)) {
+            ++it;
+            continue;
+        }
+        m.worker.join();
+        if (m.ok) Adopt(m.clip, std::move(m.converted));
+        it = making_.erase(it);
+    }
     for (int i = 0; i < kMaxVoices; ++i)
-        if (channels_[i].voice != 0 && !Mix_Playing(i)) Release(i);
+        if (channels_[i].pending && !BeingMade(channels_[i].clip.get())) Begin(i);
+    for (int i = 0; i < kMaxVoices; ++i)
+        if (channels_[i].voice != 0 && !Busy(i)) Release(i);
     // Converted copies of clips that no longer exist are dropped (no channel plays them: a
     // playing channel holds its clip).
     for (auto it = converted_.begin(); it != converted_.end();) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -93,6 +94,62 @@ TEST_F(MixerBackendTest, WindowedEngineOpensTheMixerAndPlaybackAdvances) {
     source->Stop();
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(mixer->activeVoiceCount(), 0);
+}
+
+// A song made on first play is made aside: the frame that plays it does not wait, its voice counts
+// as playing at once, and what was asked while it was made (a pause, a stop) holds when it is ready.
+TEST_F(MixerBackendTest, ALongClipIsMadeAsideAndStartsAsLastAskedWhenReady) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine engine{EngineOptions{false, 1.0 / 60, "."}};
+    AudioSystem& audio = AudioSystem::Get();
+    auto* mixer = dynamic_cast<MixerAudioBackend*>(&audio.backend());
+    ASSERT_NE(mixer, nullptr);
+
+    std::promise<void> open;
+    const std::shared_future<void> gate = open.get_future().share();
+    std::atomic<int> made{0};
+    auto gated = [&](const char* name, double seconds) {
+        const auto frames = static_cast<std::size_t>(seconds * 44100);
+        return AudioClip::Deferred(name, frames, 1, 44100, [gate, frames, &made] {
+            gate.wait();
+            ++made;
+            return std::vector<std::int16_t>(frames, 3000);
+        });
+    };
+    auto song = gated("song", 2.0);
+    auto dropped = gated("dropped", 2.0);
+    auto* source = GameObject::Create("music")->AddComponent<AudioSource>();
+    auto* other = GameObject::Create("other")->AddComponent<AudioSource>();
+    source->SetClip(song);
+    source->SetLoop(true);
+    source->Play();  // returns although the song cannot be made yet
+    other->SetClip(dropped);
+    other->Play();
+    EXPECT_FALSE(song->isLoaded());
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(mixer->activeVoiceCount(), 2);
+    source->Pause();
+    other->Stop();
+    engine.RunFrame();
+    EXPECT_DOUBLE_EQ(source->time(), 0.0);
+    EXPECT_TRUE(source->isPaused());
+
+    open.set_value();
+    EXPECT_TRUE(RunUntil(engine, [&] { return song->isLoaded() && dropped->isLoaded(); }));
+    for (int i = 0; i < 5; ++i) engine.RunFrame();
+    EXPECT_EQ(made.load(), 2);
+    EXPECT_EQ(mixer->activeVoiceCount(), 1);  // the stopped one never started
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    engine.RunFrame();
+    EXPECT_DOUBLE_EQ(source->time(), 0.0);  // started paused
+    source->UnPause();
+    EXPECT_TRUE(RunUntil(engine, [&] { return source->time() > 0.05; }));
+
+    // A short clip is made where it is played: an effect sounds in its own frame.
+    auto blip = AudioClip::Deferred("blip", 2205, 1, 44100, [] { return std::vector<std::int16_t>(2205, 3000); });
+    source->PlayOneShot(blip);
+    EXPECT_TRUE(blip->isLoaded());
+    EXPECT_EQ(source->oneShotCount(), 1);
 }
 
 TEST_F(MixerBackendTest, UnknownDriverFallsBackToTheDummyDriver) {
