@@ -88,11 +88,12 @@ float Autoplay::ChooseTarget(float boardX, float wide, float minX, float maxX,
     return best;
 }
 
-LevelController* Autoplay::CurrentSegment(const Picker& picker) const {
+LevelController* Autoplay::CurrentSegment(const Picker& picker) {
     const float z = picker.transform()->position().z;
     LevelController* nearest = nullptr;
     float nearestDistance = 1e30f;
-    for (LevelController* segment : platform::FindObjectsOfType<LevelController>()) {
+    platform::FindObjectsOfType(segmentsFound_);
+    for (LevelController* segment : segmentsFound_) {
         const float centre = segment->transform()->position().z;
         const float half = segment->Length() * 0.5f;
         if (z >= centre - half && z < centre + half) return segment;
@@ -119,7 +120,7 @@ void Autoplay::Frame() {
     }
     if (quitting_) return;
 
-    const bool notice = !platform::FindObjectsOfType<NoAdNotice>().empty();
+    const bool notice = platform::FindObjectOfType<NoAdNotice>() != nullptr;
     if (notice && !noticeShowing_) {
         ++noAdNotices;
         platform::Log::Info("autoplay: no ad to show");
@@ -259,7 +260,8 @@ LevelController* Autoplay::Observe(Picker& picker) {
         seen_.clear();
         seenLayout_ = segment->levelwho;
     }
-    for (Item* item : platform::FindObjectsOfType<Item>())
+    platform::FindObjectsOfType(itemsFound_);
+    for (Item* item : itemsFound_)
         if (item->gameObject()->GetComponentInParent<LevelController>() == segment)
             seen_.insert(item->instanceId());
     return segment;
@@ -290,26 +292,32 @@ void Autoplay::Steer(Picker& picker) {
     const float minX = segment->leftBar->transform()->position().x + Picker::LIMIT_RANGE + wide * 0.5f;
     const float maxX = segment->rightBar->transform()->position().x - Picker::LIMIT_RANGE - wide * 0.5f;
 
-    std::vector<platform::Vec2> ahead;
-    for (Item* item : platform::FindObjectsOfType<Item>()) {
+    BotSteering::View& view = view_;
+    view.boardX = x;
+    view.wide = wide;
+    view.minX = minX;
+    view.maxX = maxX;
+    view.items.clear();
+    view.blocks.clear();
+    platform::FindObjectsOfType(itemsFound_);
+    for (Item* item : itemsFound_) {
         if (item->scored() || item->gameObject()->GetComponentInParent<LevelController>() != segment)
             continue;
         const platform::Vec3 p = item->transform()->position();
         if (p.z < z - 0.2f) continue;                   // behind the board's front: out of reach
         if (p.z - z > steering_.LookAhead()) continue;  // not yet in view
-        ahead.emplace_back(p.x, p.z - z);
+        view.items.emplace_back(p.x, p.z - z);
     }
     // A floating block in view is worth the items it bursts into: the board drives under it to
     // drop it.
-    std::vector<platform::Vec3> blocks;
-    for (BreakSpawnCell* block : platform::FindObjectsOfType<BreakSpawnCell>()) {
+    platform::FindObjectsOfType(blocksFound_);
+    for (BreakSpawnCell* block : blocksFound_) {
         if (block->burst() || block->gameObject()->GetComponentInParent<LevelController>() != segment)
             continue;
         const platform::Vec3 p = block->transform()->position();
         if (p.z - z < 1.5f || p.z - z > steering_.LookAhead()) continue;
-        blocks.emplace_back(p.x, p.z - z, static_cast<float>(std::max(1, block->breakCount)));
+        view.blocks.emplace_back(p.x, p.z - z, static_cast<float>(std::max(1, block->breakCount)));
     }
-    BotSteering::View view{x, wide, minX, maxX, std::move(ahead), std::move(blocks)};
     target_ = steering_.Decide(platform::Time::time(), view);
     if (ThrowingThisMap()) {
         // Heads for the side bar with fewer items near it, so that the segment misses its target.

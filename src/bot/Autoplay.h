@@ -31,6 +31,8 @@
 namespace platform {
 class ScriptedInput;
 }
+class BreakSpawnCell;
+class Item;
 class LevelController;
 class Picker;
 
@@ -103,7 +105,7 @@ private:
     bool ThrowingThisMap() const;
     bool TapButton(const std::vector<std::string>& preferred);
     void Tap(platform::Vec2 at);
-    LevelController* CurrentSegment(const Picker& picker) const;
+    LevelController* CurrentSegment(const Picker& picker);
 
     platform::Engine* engine_;
     platform::ScriptedInput* input_ = nullptr;
@@ -125,6 +127,12 @@ private:
     // The items seen in the current segment.
     const LevelController* seenSegment_ = nullptr;
     std::set<std::uint64_t> seen_;  // instance ids
+    // What the bot looks at each frame, kept for their storage only: it allocates nothing in a
+    // frame of steady play.
+    std::vector<LevelController*> segmentsFound_;
+    std::vector<Item*> itemsFound_;
+    std::vector<BreakSpawnCell*> blocksFound_;
+    BotSteering::View view_;
     int seenLayout_ = -1;
     bool quitting_ = false;
     // Ads and offers.

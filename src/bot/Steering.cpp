@@ -63,23 +63,11 @@ float BotSteering::BestCentre(const View& v, float lookAhead) {
         if (carryLo > carryHi) carryLo = carryHi = std::clamp(v.boardX, lo, hi);
     }
 
-    // Candidate centres: where a window edge or its middle meets an item, and staying put.
-    std::vector<float> candidates{v.boardX};
-    for (const platform::Vec2& item : v.items) {
-        if (item.y > lookAhead) continue;
-        candidates.push_back(item.x);
-        candidates.push_back(item.x - reach);
-        candidates.push_back(item.x + reach);
-    }
-    for (const platform::Vec3& block : v.blocks) {
-        if (block.y > lookAhead) continue;
-        candidates.push_back(block.x);
-        candidates.push_back(block.x - (half + kBlockHalf) + 0.2f);
-        candidates.push_back(block.x + (half + kBlockHalf) - 0.2f);
-    }
+    // Candidate centres: staying put, and where a window edge or its middle meets an item or a
+    // block. Each is scored as it comes (in that order; the first of equal scores wins).
     float best = std::clamp(v.boardX, carryLo, carryHi);
     float bestScore = -1e9f;
-    for (float c : candidates) {
+    auto consider = [&](float c) {
         c = std::clamp(c, carryLo, carryHi);
         float score = 0;
         for (const platform::Vec2& item : v.items) {
@@ -98,6 +86,19 @@ float BotSteering::BestCentre(const View& v, float lookAhead) {
             bestScore = score;
             best = c;
         }
+    };
+    consider(v.boardX);
+    for (const platform::Vec2& item : v.items) {
+        if (item.y > lookAhead) continue;
+        consider(item.x);
+        consider(item.x - reach);
+        consider(item.x + reach);
+    }
+    for (const platform::Vec3& block : v.blocks) {
+        if (block.y > lookAhead) continue;
+        consider(block.x);
+        consider(block.x - (half + kBlockHalf) + 0.2f);
+        consider(block.x + (half + kBlockHalf) - 0.2f);
     }
     return best;
 }

@@ -98,6 +98,8 @@ public:
     void ClearScene();
     std::vector<GameObject*> RootObjects() const;
     const std::vector<std::shared_ptr<Component>>& SceneComponents() const { return components_; }
+    // Scene objects in creation order, destroyed ones (until the end of their frame) included.
+    const std::vector<std::shared_ptr<GameObject>>& SceneObjects() const { return objects_; }
     std::size_t ObjectCount() const { return objects_.size(); }
     // Components waiting for their Start (only active, enabled ones wait).
     std::size_t PendingStartCount() const { return pendingStart_.size(); }
@@ -226,13 +228,19 @@ T* FindObjectOfType() {
     }
     return nullptr;
 }
+// The same into `out` (emptied first), whose storage is kept: for code that looks every frame.
 template <class T>
-std::vector<T*> FindObjectsOfType() {
-    std::vector<T*> out;
+void FindObjectsOfType(std::vector<T*>& out) {
+    out.clear();
     for (const auto& c : Engine::Current().SceneComponents()) {
         if (c->IsDestroyed() || !c->gameObject()->activeInHierarchy()) continue;
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    FindObjectsOfType(out);
     return out;
 }
 

@@ -18,7 +18,11 @@ GameObject* GameObject::Find(std::string_view path) {
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     const auto slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    for (GameObject* root : Engine::Current().RootObjects()) {
+    // The scene's objects are walked in place (no list of the roots is made: Find runs every frame
+    // in places); nothing here creates or destroys one.
+    for (const auto& object : Engine::Current().SceneObjects()) {
+        GameObject* root = object.get();
+        if (root->IsDestroyed() || root->transform()->parent()) continue;
         if (root->name() != rootName || !root->activeInHierarchy()) continue;
         if (slash == std::string_view::npos) return root;
         Transform* t = root->transform()->Find(path.substr(slash + 1));

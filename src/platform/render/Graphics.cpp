@@ -120,7 +120,7 @@ struct Batch {
     std::shared_ptr<Material> material;
     std::shared_ptr<Texture2D> texture;
     bool mirrored = false;
-    std::vector<Instance> instances;
+    std::size_t count = 0;  // instances
     std::size_t first = 0;  // offset in the frame's instance buffer
 };
 
@@ -186,27 +186,23 @@ struct Graphics::Impl {
     // Kept from frame to frame with their storage, so that a steady frame allocates nothing.
     std::vector<Item> casters;
     std::vector<Batch> shadowBatches;
-    std::vector<std::vector<Instance>> spareInstances;
     std::vector<Camera*> cams;
-    // Empties a list of batches, keeping their instance storage for the next ones. The storage is
-    // handed out again in the same order (the spares are taken from the back), so a batch that
-    // comes again in the next frame gets the storage it grew last time and does not grow it anew.
-    void Recycle(std::vector<Batch>& list) {
-        for (auto b = list.rbegin(); b != list.rend(); ++b) {
-            b->instances.clear();
-            spareInstances.push_back(std::move(b->instances));
-        }
-        list.clear();
+    // The camera's instances in the order they were batched, each with its batch (the scene's
+    // batches first, then the shadow batches), and then grouped by batch for the one upload. Three
+    // flat lists whose storage stays: however the batches change from frame to frame (levels of
+    // detail switching as things come nearer), a frame allocates only when it has more instances
+    // than any before.
+    std::vector<Instance> staged;
+    std::vector<std::uint32_t> stagedBatch;
+    std::vector<std::size_t> fill;
+    void Stage(std::vector<Batch>& list, std::size_t index, std::size_t listOffset, const Instance& inst) {
+        staged.push_back(inst);
+        stagedBatch.push_back(static_cast<std::uint32_t>(listOffset + index));
+        ++list[index].count;
     }
     void AddBatch(std::vector<Batch>& list, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
                   std::shared_ptr<Texture2D> texture, bool mirrored) {
-        std::vector<Instance> storage;
-        if (!spareInstances.empty()) {
-            storage = std::move(spareInstances.back());
-            spareInstances.pop_back();
-        }
-        list.push_back(
-            {std::move(mesh), std::move(material), std::move(texture), mirrored, std::move(storage), 0});
+        list.push_back({std::move(mesh), std::move(material), std::move(texture), mirrored, 0, 0});
     }
     std::vector<Instance> upload;
     long long framesSinceSweep = 0;
@@ -593,7 +589,9 @@ void Graphics::RenderCamera(Camera& cam) {
     }
 
     // Batches: opaque by (mesh, material, texture, mirrored); transparent in runs, far to near.
-    d.Recycle(d.batches);
+    d.batches.clear();
+    d.staged.clear();
+    d.stagedBatch.clear();
     auto mirrored = [](const Mat4& m) { return glm::determinant(glm::mat3(m)) < 0; };
     auto add = [&d](const Item& it, bool mirror, bool merge) {
         const BatchKey key{it.mesh.get(), it.material.get(), it.texture.get(), mirror};
@@ -618,7 +616,7 @@ void Graphics::RenderCamera(Camera& cam) {
         }
         Instance inst;
         FillInstance(inst, it.model, it.color, it.uvRect);
-        d.batches[index].instances.push_back(inst);
+        d.Stage(d.batches, index, 0, inst);
     };
     // std::sort with the gathering order as the last key: the order of a stable sort, without the
     // scratch buffer a stable sort allocates.
@@ -641,7 +639,8 @@ void Graphics::RenderCamera(Camera& cam) {
 
     // Shadow casters batch by mesh alone.
     std::vector<Batch>& shadowBatches = d.shadowBatches;
-    d.Recycle(shadowBatches);
+    shadowBatches.clear();
+    const std::size_t shadowOffset = d.batches.size();
     for (const Item& it : casters) {
         std::size_t index = shadowBatches.size();
         for (std::size_t i = 0; i < shadowBatches.size(); ++i)
@@ -652,16 +651,21 @@ void Graphics::RenderCamera(Camera& cam) {
         if (index == shadowBatches.size()) d.AddBatch(shadowBatches, it.mesh, nullptr, nullptr, false);
         Instance inst;
         FillInstance(inst, it.model, it.color, it.uvRect);
-        shadowBatches[index].instances.push_back(inst);
+        d.Stage(shadowBatches, index, shadowOffset, inst);
     }
 
     // One upload of every instance of this camera.
-    d.upload.clear();
+    // Each batch's instances together, in the order they came (a counting sort by batch).
+    d.fill.clear();
+    std::size_t total = 0;
     for (auto* list : {&d.batches, &shadowBatches})
         for (Batch& b : *list) {
-            b.first = d.upload.size();
-            d.upload.insert(d.upload.end(), b.instances.begin(), b.instances.end());
+            b.first = total;
+            d.fill.push_back(total);
+            total += b.count;
         }
+    d.upload.resize(total);
+    for (std::size_t i = 0; i < d.staged.size(); ++i) d.upload[d.fill[d.stagedBatch[i]]++] = d.staged[i];
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
     const std::size_t bytes = std::max<std::size_t>(d.upload.size(), 1) * sizeof(Instance);
     if (bytes > d.instanceCapacity) {
@@ -700,8 +704,8 @@ void Graphics::RenderCamera(Camera& cam) {
             glBindVertexArray(gm.vao);
             d.BindInstances(b.first);
             glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(b.instances.size()));
-            CountDraw(static_cast<long long>(gm.indexCount / 3) * static_cast<long long>(b.instances.size()));
+                                    static_cast<GLsizei>(b.count));
+            CountDraw(static_cast<long long>(gm.indexCount / 3) * static_cast<long long>(b.count));
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -817,9 +821,9 @@ void Graphics::RenderCamera(Camera& cam) {
         glBindVertexArray(gm.vao);
         d.BindInstances(b.first);
         glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
-        CountDraw(static_cast<long long>(gm.indexCount / 3) * static_cast<long long>(b.instances.size()));
-        drawn += static_cast<int>(b.instances.size());
+                                static_cast<GLsizei>(b.count));
+        CountDraw(static_cast<long long>(gm.indexCount / 3) * static_cast<long long>(b.count));
+        drawn += static_cast<int>(b.count);
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
