@@ -133,6 +133,10 @@ float RoundBox(Vec2 p, Vec2 centre, Vec2 half, float r) {
     const Vec2 q = glm::abs(p - centre) - half + Vec2(r);
     return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r;
 }
+// The shape the pictures fill most: a rounded box (centre, half size, corner radius).
+void FillRoundBox(Raster& r, Vec2 centre, Vec2 half, float radius, Vec4 color, float soft = 1.0f) {
+    r.Fill([=](Vec2 p) { return RoundBox(p, centre, half, radius); }, color, soft);
+}
 float CircleD(Vec2 p, Vec2 c, float r) {
     return glm::length(p - c) - r;
 }
@@ -233,16 +237,10 @@ SpritePtr RoundedBox(int w, int h, int radius, Vec4 color, int bottomEdge, bool 
                 const Vec2 centre(pw / 2.0f, pad + half.y);
                 if (shadow) {
                     for (int i = 0; i < 6; ++i)
-                        r.Fill(
-                            [&](Vec2 p) {
-                                return RoundBox(p, centre + Vec2(0, 4), half + Vec2(2.0f * i),
-                                                rad + 2.0f * i);
-                            },
-                            Vec4(0.1f, 0.1f, 0.25f, 0.05f));
+                        FillRoundBox(r, centre + Vec2(0, 4), half + Vec2(2.0f * i), rad + 2.0f * i,
+                                     Vec4(0.1f, 0.1f, 0.25f, 0.05f));
                 }
-                if (edge > 0)
-                    r.Fill([&](Vec2 p) { return RoundBox(p, centre + Vec2(0, edge), half, rad); },
-                           Shade(color, 0.72f));
+                if (edge > 0) FillRoundBox(r, centre + Vec2(0, edge), half, rad, Shade(color, 0.72f));
                 // A gentle top-to-bottom light on the face.
                 const float top = centre.y - half.y, bottom = centre.y + half.y;
                 r.FillShaded([&](Vec2 p) { return RoundBox(p, centre, half, rad); },
@@ -252,12 +250,9 @@ SpritePtr RoundedBox(int w, int h, int radius, Vec4 color, int bottomEdge, bool 
                                  return edge > 0 ? Mix(Shade(color, 1.08f), color, t) : color;
                              });
                 if (edge > 0)  // a soft highlight along the top of a button
-                    r.Fill(
-                        [&](Vec2 p) {
-                            return RoundBox(p, centre - Vec2(0, half.y * 0.55f),
-                                            Vec2(half.x - rad * 0.6f, half.y * 0.2f), half.y * 0.2f);
-                        },
-                        Vec4(1, 1, 1, 0.18f));
+                    FillRoundBox(r, centre - Vec2(0, half.y * 0.55f),
+                                 Vec2(half.x - rad * 0.6f, half.y * 0.2f), half.y * 0.2f,
+                                 Vec4(1, 1, 1, 0.18f));
             },
             "box", 100 * s);
     });
@@ -321,12 +316,8 @@ SpritePtr DragTrack(int w, int h) {
                 const float cy = sh / 2;
                 const float head = sh * 0.45f;
                 // A soft bar with an arrow head at each end: the way the finger goes.
-                r.Fill(
-                    [&](Vec2 p) {
-                        return RoundBox(p, Vec2(sw / 2, cy), Vec2(sw / 2 - head * 1.2f, sh * 0.14f),
-                                        sh * 0.14f);
-                    },
-                    Vec4(0.1f, 0.12f, 0.3f, 0.35f));
+                FillRoundBox(r, Vec2(sw / 2, cy), Vec2(sw / 2 - head * 1.2f, sh * 0.14f), sh * 0.14f,
+                             Vec4(0.1f, 0.12f, 0.3f, 0.35f));
                 for (float side : {-1.0f, 1.0f}) {
                     const float tip = sw / 2 + side * (sw / 2 - 2);
                     const float back = tip - side * head * 1.6f;
@@ -401,11 +392,8 @@ SpritePtr Lock(int size) {
                         return Segment(p, Vec2(s * 0.7f, s * 0.42f), Vec2(s * 0.7f, s * 0.55f), s * 0.045f);
                     },
                     Vec4(0.5f, 0.55f, 0.66f, 1));
-                r.Fill(
-                    [&](Vec2 p) {
-                        return RoundBox(p, c + Vec2(0, s * 0.03f), Vec2(s * 0.32f, s * 0.24f), s * 0.08f);
-                    },
-                    Vec4(0.72f, 0.5f, 0.05f, 1));
+                FillRoundBox(r, c + Vec2(0, s * 0.03f), Vec2(s * 0.32f, s * 0.24f), s * 0.08f,
+                             Vec4(0.72f, 0.5f, 0.05f, 1));
                 r.FillShaded([&](Vec2 p) { return RoundBox(p, c, Vec2(s * 0.32f, s * 0.24f), s * 0.08f); },
                              [&](Vec2 p) {
                                  return Mix(Vec4(1, 0.88f, 0.4f, 1), Vec4(1, 0.7f, 0.15f, 1),
@@ -443,11 +431,7 @@ SpritePtr Speaker(int size, bool on) {
             [=](Raster& r) {
                 const float s = static_cast<float>(size);
                 const Vec4 ink = Palette::kWhite;
-                r.Fill(
-                    [&](Vec2 p) {
-                        return RoundBox(p, Vec2(s * 0.24f, s * 0.5f), Vec2(s * 0.1f, s * 0.12f), s * 0.03f);
-                    },
-                    ink);
+                FillRoundBox(r, Vec2(s * 0.24f, s * 0.5f), Vec2(s * 0.1f, s * 0.12f), s * 0.03f, ink);
                 std::vector<Vec2> cone{{s * 0.26f, s * 0.38f},
                                        {s * 0.5f, s * 0.18f},
                                        {s * 0.5f, s * 0.82f},
@@ -562,19 +546,11 @@ SpritePtr Gift(int size) {
             size, size,
             [=](Raster& r) {
                 const float s = static_cast<float>(size);
-                r.Fill(
-                    [&](Vec2 p) {
-                        return RoundBox(p, Vec2(s / 2, s * 0.66f), Vec2(s * 0.32f, s * 0.22f), s * 0.04f);
-                    },
-                    Palette::kPink);
-                r.Fill(
-                    [&](Vec2 p) {
-                        return RoundBox(p, Vec2(s / 2, s * 0.4f), Vec2(s * 0.38f, s * 0.08f), s * 0.03f);
-                    },
-                    Shade(Palette::kPink, 1.1f));
-                r.Fill(
-                    [&](Vec2 p) { return RoundBox(p, Vec2(s / 2, s * 0.6f), Vec2(s * 0.06f, s * 0.28f), 0); },
-                    Palette::kGold);
+                FillRoundBox(r, Vec2(s / 2, s * 0.66f), Vec2(s * 0.32f, s * 0.22f), s * 0.04f,
+                             Palette::kPink);
+                FillRoundBox(r, Vec2(s / 2, s * 0.4f), Vec2(s * 0.38f, s * 0.08f), s * 0.03f,
+                             Shade(Palette::kPink, 1.1f));
+                FillRoundBox(r, Vec2(s / 2, s * 0.6f), Vec2(s * 0.06f, s * 0.28f), 0, Palette::kGold);
                 r.Fill(
                     [&](Vec2 p) {
                         return std::fabs(CircleD(p, Vec2(s * 0.4f, s * 0.24f), s * 0.09f)) - s * 0.035f;
@@ -596,11 +572,8 @@ SpritePtr Video(int size) {
             size, size,
             [=](Raster& r) {
                 const float s = static_cast<float>(size);
-                r.Fill(
-                    [&](Vec2 p) {
-                        return RoundBox(p, Vec2(s * 0.42f, s / 2), Vec2(s * 0.3f, s * 0.22f), s * 0.07f);
-                    },
-                    Palette::kWhite);
+                FillRoundBox(r, Vec2(s * 0.42f, s / 2), Vec2(s * 0.3f, s * 0.22f), s * 0.07f,
+                             Palette::kWhite);
                 std::vector<Vec2> lens{{s * 0.7f, s * 0.5f}, {s * 0.92f, s * 0.32f}, {s * 0.92f, s * 0.68f}};
                 r.Fill([&](Vec2 p) { return Polygon(p, lens) - s * 0.02f; }, Palette::kWhite);
                 std::vector<Vec2> tri{{s * 0.34f, s * 0.38f}, {s * 0.34f, s * 0.62f}, {s * 0.52f, s * 0.5f}};
@@ -686,16 +659,10 @@ SpritePtr Home(int size) {
                 const float s = static_cast<float>(size);
                 std::vector<Vec2> roof{{s * 0.5f, s * 0.16f}, {s * 0.88f, s * 0.5f}, {s * 0.12f, s * 0.5f}};
                 r.Fill([&](Vec2 p) { return Polygon(p, roof) - s * 0.02f; }, Palette::kWhite);
-                r.Fill(
-                    [&](Vec2 p) {
-                        return RoundBox(p, Vec2(s / 2, s * 0.65f), Vec2(s * 0.25f, s * 0.2f), s * 0.03f);
-                    },
-                    Palette::kWhite);
-                r.Fill(
-                    [&](Vec2 p) {
-                        return RoundBox(p, Vec2(s / 2, s * 0.72f), Vec2(s * 0.07f, s * 0.13f), s * 0.02f);
-                    },
-                    Palette::kBlue);
+                FillRoundBox(r, Vec2(s / 2, s * 0.65f), Vec2(s * 0.25f, s * 0.2f), s * 0.03f,
+                             Palette::kWhite);
+                FillRoundBox(r, Vec2(s / 2, s * 0.72f), Vec2(s * 0.07f, s * 0.13f), s * 0.02f,
+                             Palette::kBlue);
             },
             "home");
     });
@@ -827,21 +794,15 @@ SpritePtr SkinPicture(int id, int size) {
                 // The board from above and a little in front: a wide rounded slab with a lighter top edge.
                 const Vec2 c(s / 2, s * 0.52f);
                 const Vec2 half(s * 0.42f, s * 0.2f);
-                r.Fill([&](Vec2 p) { return RoundBox(p, c + Vec2(0, s * 0.08f), half, s * 0.07f); },
-                       Vec4(0.1f, 0.1f, 0.2f, 0.18f), 6);
-                r.Fill([&](Vec2 p) { return RoundBox(p, c + Vec2(0, s * 0.05f), half, s * 0.07f); },
-                       Shade(look.a, 0.65f));
+                FillRoundBox(r, c + Vec2(0, s * 0.08f), half, s * 0.07f, Vec4(0.1f, 0.1f, 0.2f, 0.18f), 6);
+                FillRoundBox(r, c + Vec2(0, s * 0.05f), half, s * 0.07f, Shade(look.a, 0.65f));
                 r.FillShaded([&](Vec2 p) { return RoundBox(p, c, half, s * 0.07f); },
                              [&](Vec2 p) {
                                  return SkinColour(look, (p.x - (c.x - half.x)) / (2 * half.x),
                                                    (p.y - (c.y - half.y)) / (2 * half.y));
                              });
-                r.Fill(
-                    [&](Vec2 p) {
-                        return RoundBox(p, c - Vec2(0, half.y - s * 0.025f),
-                                        Vec2(half.x - s * 0.06f, s * 0.015f), s * 0.015f);
-                    },
-                    Vec4(1, 1, 1, 0.45f));
+                FillRoundBox(r, c - Vec2(0, half.y - s * 0.025f), Vec2(half.x - s * 0.06f, s * 0.015f),
+                             s * 0.015f, Vec4(1, 1, 1, 0.45f));
             },
             "skin" + std::to_string(id));
     });
@@ -922,11 +883,8 @@ SpritePtr Logo(const std::string& line1, const std::string& line2, int size1) {
         w, h,
         [=](Raster& r) {
             // A sunny badge behind the name, with a ball and a board.
-            r.Fill(
-                [&](Vec2 p) {
-                    return RoundBox(p, Vec2(w / 2.0f, h / 2.0f + 10), Vec2(w / 2.0f - 30, h / 2.0f - 40), 80);
-                },
-                Vec4(0.1f, 0.2f, 0.45f, 0.25f));
+            FillRoundBox(r, Vec2(w / 2.0f, h / 2.0f + 10), Vec2(w / 2.0f - 30, h / 2.0f - 40), 80,
+                         Vec4(0.1f, 0.2f, 0.45f, 0.25f));
             r.FillShaded(
                 [&](Vec2 p) {
                     return RoundBox(p, Vec2(w / 2.0f, h / 2.0f), Vec2(w / 2.0f - 30, h / 2.0f - 40), 80);
