@@ -128,7 +128,20 @@ bool MixerAudioBackend::Convert(const AudioClip& clip, std::vector<std::uint8_t>
     return true;
 }
 
+Mix_Chunk* MixerAudioBackend::Known(const AudioClipPtr& clip) {
+    auto it = converted_.find(clip.get());
+    if (it == converted_.end()) return nullptr;
+    if (it->second.clip.lock() == clip) return it->second.chunk;
+    // A clip that died left its entry (no channel plays it: a playing channel holds its clip); a
+    // new clip now lives at the same address.
+    if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+    converted_.erase(it);
+    return nullptr;
+}
+
 Mix_Chunk* MixerAudioBackend::Adopt(const AudioClipPtr& clip, Converted c) {
+    // A chunk the clip already has stays: it may be playing, and its bytes must live as long.
+    if (Mix_Chunk* known = Known(clip)) return known;
     c.clip = clip;
     c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(c.bytes.size()));
     if (!c.chunk) {
@@ -136,25 +149,20 @@ Mix_Chunk* MixerAudioBackend::Adopt(const AudioClipPtr& clip, Converted c) {
         return nullptr;
     }
     Mix_Chunk* chunk = c.chunk;
-    converted_.insert_or_assign(clip.get(), std::move(c));
+    converted_.emplace(clip.get(), std::move(c));
     return chunk;
 }
 
 Mix_Chunk* MixerAudioBackend::ChunkFor(const AudioClipPtr& clip) {
-    auto it = converted_.find(clip.get());
-    if (it != converted_.end()) {
-        if (it->second.clip.lock() == clip) return it->second.chunk;
-        // A clip that died left its entry; a new clip now lives at the same address.
-        if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
-        converted_.erase(it);
-    }
+    if (Mix_Chunk* known = Known(clip)) return known;
     Converted c;
     if (!Convert(*clip, c.bytes)) return nullptr;
     return Adopt(clip, std::move(c));
 }
 
 bool MixerAudioBackend::BeingMade(const AudioClip* clip) const {
-    return std::any_of(making_.begin(), making_.end(), [clip](const auto& m) { return m->clip.get() == clip; });
+    return std::any_of(making_.begin(), making_.end(),
+                       [clip](const auto& m) { return m->clip.get() == clip; });
 }
 
 bool MixerAudioBackend::MakeAhead(const AudioClipPtr& clip) {
@@ -162,7 +170,6 @@ bool MixerAudioBackend::MakeAhead(const AudioClipPtr& clip) {
     (void)clip;
     return false;
 #else
-    if (BeingMade(clip.get())) return true;
     auto m = std::make_unique<Making>();
     m->clip = clip;
     Making* job = m.get();
@@ -217,7 +224,10 @@ VoiceId MixerAudioBackend::Start(const AudioClipPtr& clip, bool loop, float volu
     }
     Release(free);
     Channel& c = channels_[free];
-    if (!clip->isLoaded() && clip->length() >= kMakeAheadSeconds && MakeAhead(clip)) {
+    // A clip a worker is at waits for it, even when its samples are made already: its conversion
+    // is not, and the worker's result is what it will play.
+    if (BeingMade(clip.get()) ||
+        (!clip->isLoaded() && clip->length() >= kMakeAheadSeconds && MakeAhead(clip))) {
         c.voice = next_++;
         c.clip = clip;
         c.loop = loop;

@@ -86,6 +86,9 @@ private:
     // The clip's samples in the device's format (its samples are made here if they were not);
     // false, logged, when they cannot be converted. Touches no mixer state: a worker may run it.
     bool Convert(const AudioClip& clip, std::vector<std::uint8_t>& bytes) const;
+    // The clip's converted chunk when it has one (a dead clip's entry at its address is dropped).
+    Mix_Chunk* Known(const AudioClipPtr& clip);
+    // Makes `converted` the clip's chunk, unless it has one already.
     Mix_Chunk* Adopt(const AudioClipPtr& clip, Converted converted);
     // Starts making `clip` on a worker unless one is at it; false when no worker can be started.
     bool MakeAhead(const AudioClipPtr& clip);

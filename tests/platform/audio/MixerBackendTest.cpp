@@ -135,10 +135,19 @@ TEST_F(MixerBackendTest, ALongClipIsMadeAsideAndStartsAsLastAskedWhenReady) {
     EXPECT_TRUE(source->isPaused());
 
     open.set_value();
+    // Played again once its samples are made, before its voice began: it waits for the same worker
+    // (whose conversion may still run), and both voices play the one chunk the worker made.
+    for (int i = 0; i < 2000 && !song->isLoaded(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto* again = GameObject::Create("again")->AddComponent<AudioSource>();
+    again->SetClip(song);
+    again->SetLoop(true);
+    again->Play();
     EXPECT_TRUE(RunUntil(engine, [&] { return song->isLoaded() && dropped->isLoaded(); }));
     for (int i = 0; i < 5; ++i) engine.RunFrame();
     EXPECT_EQ(made.load(), 2);
-    EXPECT_EQ(mixer->activeVoiceCount(), 1);  // the stopped one never started
+    EXPECT_EQ(mixer->activeVoiceCount(), 2);  // the stopped one never started
+    EXPECT_TRUE(RunUntil(engine, [&] { return again->time() > 0.05; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     engine.RunFrame();
     EXPECT_DOUBLE_EQ(source->time(), 0.0);  // started paused
@@ -146,7 +155,8 @@ TEST_F(MixerBackendTest, ALongClipIsMadeAsideAndStartsAsLastAskedWhenReady) {
     EXPECT_TRUE(RunUntil(engine, [&] { return source->time() > 0.05; }));
 
     // A short clip is made where it is played: an effect sounds in its own frame.
-    auto blip = AudioClip::Deferred("blip", 2205, 1, 44100, [] { return std::vector<std::int16_t>(2205, 3000); });
+    auto blip =
+        AudioClip::Deferred("blip", 2205, 1, 44100, [] { return std::vector<std::int16_t>(2205, 3000); });
     source->PlayOneShot(blip);
     EXPECT_TRUE(blip->isLoaded());
     EXPECT_EQ(source->oneShotCount(), 1);
