@@ -33,7 +33,10 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
     cli.add_flag("--mute", o.mute, "Start with all sound silenced (master volume 0)");
     cli.add_option("--config-url", o.configUrl,
                    "Fetch the remote configuration from this address pattern ({0} version, {1} time in ms)");
-    cli.add_option("--shots", o.shots, "Write a screenshot to DIR each time a screen opens (needs a window)");
+    cli.add_option("--shots", o.shots, "Write a screenshot to DIR each time a screen opens (needs a window)")
+        ->type_name("DIR");
+    cli.add_flag("--draw-shots-only", o.drawShotsOnly,
+                 "With --shots and --virtual-clock: draw only the frames that are taken (quick shot runs)");
     cli.add_option("--status-file", o.statusFile, "Write the run's state as JSON to FILE when it ends");
     cli.add_option("--status-every", o.statusEvery,
                    "With --status-file: also write it every N frames while running (a watchdog's view)")
@@ -182,6 +185,10 @@ Validation ValidateOptions(AppOptions& o) {
         if (!o.autoplay)
             v.warnings.push_back("--autoplay-fail steers the autoplay bot; ignored without --autoplay");
     }
+    if (o.drawShotsOnly && (o.shots.empty() || !o.virtualClock || o.headless))
+        v.errors.push_back(
+            "--draw-shots-only: give it with --shots DIR and --virtual-clock in a window (its undrawn "
+            "frames must still be whole frames)");
     if (o.headless && !o.screenshot.empty())
         v.errors.push_back(
             "--screenshot needs a window; run without --headless (SDL_VIDEODRIVER=offscreen needs no "

@@ -32,6 +32,7 @@ struct AppOptions {
     std::string statusFile;  // the run's state as JSON, written when the run ends
     int statusEvery = 0;     // with a status file: also written every N frames while running (0: never)
     std::string shots;       // a folder for a screenshot of every screen as it opens
+    bool drawShotsOnly = false;  // with shots: draw only the frames that are taken
     int trackPreview = 0;    // a window showing the map of this level instead of the demo scenery
     // The autoplay bot plays the run; with maps > 0 the run ends after that many maps.
     bool autoplay = false;

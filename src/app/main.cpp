@@ -116,6 +116,7 @@ int Play(const app::AppOptions& opt, long long& ran) {
     if (!opt.shots.empty()) {
         if (window) {
             StartScreenShots(opt.shots);
+            if (opt.drawShotsOnly) engine.SetDrawOnRequest(true);
         } else {
             Log::Error("--shots needs a window; run without --headless");
         }

@@ -92,7 +92,7 @@ struct AdRunTest : ::testing::Test {
 
 TEST_F(AdRunTest, InAWindowTheRewardedReviveShowsTheOverlayWaitsOutItsCountdownAndPlayGoesOnWithTheGold) {
     const fs::path shots = tmp.path / "shots";
-    const std::string out = Play({"--virtual-clock", "--frames", "1000", "--shots", shots.string()},
+    const std::string out = Play({"--virtual-clock", "--frames", "1000", "--shots", shots.string(), "--draw-shots-only"},
                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"PUSHRUN_AD_REWARDED_SECONDS", "3"}});
     EXPECT_EQ(Count(out, "autoplay: level 2 failed on purpose"), 1) << out;
     EXPECT_EQ(Count(out, "autoplay: ad offer taken (Revive)"), 1) << out;

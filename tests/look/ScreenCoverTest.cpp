@@ -10,6 +10,7 @@ namespace {
 
 struct Layout {
     int width, height;
+    friend void PrintTo(const Layout& l, std::ostream* os) { *os << l.width << 'x' << l.height; }
 };
 
 class ScreenCoverTest : public ScreenFixture, public ::testing::WithParamInterface<Layout> {

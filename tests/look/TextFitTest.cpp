@@ -20,6 +20,9 @@ struct Case {
     const char* culture;
     const char* file;  // the language file's code
     int width, height;
+    friend void PrintTo(const Case& c, std::ostream* os) {
+        *os << c.culture << ' ' << c.width << 'x' << c.height;
+    }
 };
 
 // Texts the code puts into a label after it was made: the key and the label's place (screen, then

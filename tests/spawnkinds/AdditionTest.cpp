@@ -29,6 +29,11 @@ struct AdditionTest : KindsWorld {
 struct KindCase {
     AdditionType type;
     const char* part;  // the part's name on each edge, or nullptr
+    const char* Name() const {
+        static constexpr const char* kNames[] = {"DoubleBoard", "SingleBoard", "SizeUp", "WideAngle", "Magnetism"};
+        return kNames[static_cast<int>(type)];
+    }
+    friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.Name(); }
 };
 
 class EachKind : public AdditionTest, public ::testing::WithParamInterface<KindCase> {};
@@ -103,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EachKind,
                                            KindCase{AdditionType::SizeUp, nullptr},
                                            KindCase{AdditionType::WideAngle, "WideAngle"},
                                            KindCase{AdditionType::Magnetism, "Magnetism"}),
-                         [](const auto& info) { return std::to_string(static_cast<int>(info.param.type)); });
+                         [](const auto& info) { return std::string(info.param.Name()); });
 
 TEST_F(AdditionTest, APowerUpStillActiveWhenTheGameEndsIsFreed) {
     Board();

@@ -29,6 +29,7 @@ struct SpawnKindsTest : KindsWorld {
 struct FlightCase {
     const char* name;
     int kind;  // 0 single on SinPath, 1 single on DixPath, 2 double
+    friend void PrintTo(const FlightCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FlightTest : public SpawnKindsTest, public ::testing::WithParamInterface<FlightCase> {};

@@ -28,6 +28,9 @@ namespace {
 struct Case {
     const char* culture;
     int width, height;
+    friend void PrintTo(const Case& c, std::ostream* os) {
+        *os << c.culture << ' ' << c.width << 'x' << c.height;
+    }
 };
 
 class ScreenGalleryTest : public ScreenFixture, public ::testing::WithParamInterface<Case> {
@@ -41,6 +44,8 @@ protected:
         wo.height = GetParam().height;
         wo.hidden = true;
         ASSERT_TRUE(engine_->Service<platform::Window>().Open(wo));
+        // Only the frames that are looked at are drawn: the screens settle in undrawn frames.
+        engine_->SetDrawOnRequest(true);
         platform::GameObject* cam = platform::GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<platform::Camera>();
@@ -57,7 +62,9 @@ protected:
     }
 
     void Shot(const std::string& name, int settle = 40) {
-        Frames(settle);
+        Frames(settle - 1);
+        engine_->RequestDraw();
+        Frames(1);
         auto shot = platform::Graphics::Current()->CaptureScreen();
         ASSERT_NE(shot, nullptr);
         const Case c = GetParam();

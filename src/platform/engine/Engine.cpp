@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/engine/Log.h"
 
@@ -129,7 +130,7 @@ void Engine::RunFrame() {
     RunHooks(Phase::Tweens);
     RunComponentHook<&Component::LateUpdate>(lateUpdaters_);
     RunHooks(Phase::LateUpdate);
-    RunHooks(Phase::Render);
+    if (!drawOnRequest_ || std::exchange(drawRequested_, false)) RunHooks(Phase::Render);
 
     TickRoutines(true);
     RunHooks(Phase::EndOfFrame);

@@ -68,6 +68,11 @@ public:
         for (int i = 0; i < frames; ++i) RunFrame();
     }
     void RequestQuit() { quit_ = true; }
+    // Drawing on request: the frame's render phase runs only in frames after RequestDraw (a
+    // screenshot asked for), the others play exactly as drawn ones do. Makes screenshot runs of
+    // long play cheap; a window shown to a person never uses it.
+    void SetDrawOnRequest(bool on) { drawOnRequest_ = on; }
+    void RequestDraw() { drawRequested_ = true; }
     bool quitRequested() const { return quit_; }
     // Only for real-time runs: a clock that returns seconds since some start.
     void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
@@ -169,6 +174,8 @@ private:
     EngineOptions options_;
     Engine* previous_ = nullptr;
     bool quit_ = false;
+    bool drawOnRequest_ = false;
+    bool drawRequested_ = false;
     bool applicationPaused_ = false;
     std::function<double()> clock_;
     double lastClock_ = -1;

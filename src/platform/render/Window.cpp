@@ -167,6 +167,7 @@ void Window::PollEvents() {
 
 void Window::CaptureScreenshot(std::string path) {
     captures_.push_back(std::move(path));
+    engine_->RequestDraw();
 }
 
 void Window::Present() {

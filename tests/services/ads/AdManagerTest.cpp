@@ -67,6 +67,7 @@ struct SwitchCase {
     bool beforeCheck, beforeShow, afterClose;
     bool interstitial;
     std::vector<std::string> expected;  // calls after the start-up preloads, the caller's part as "caller"
+    friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.rule; }
 };
 
 class PreloadSwitches : public AdManagerTest, public ::testing::WithParamInterface<SwitchCase> {};

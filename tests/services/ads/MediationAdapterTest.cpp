@@ -161,6 +161,7 @@ struct ExtraCase {
     const char* size;
     int width, height, position;
     int errors;
+    friend void PrintTo(const ExtraCase& c, std::ostream* os) { *os << c.rule; }
 };
 
 class BannerSettings : public MediationAdapterTest, public ::testing::WithParamInterface<ExtraCase> {};
