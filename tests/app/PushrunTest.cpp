@@ -38,6 +38,7 @@ TEST(PushrunTest, ValuesThatCannotWorkStopTheRunWithACleanErrorAndExitCode2) {
         {{"--resources", (tmp.path / "missing").string()}, "does not exist"},
         {{"--resources", ""}, "--resources is empty"},
         {{"--screenshot", (tmp.path / "s.png").string()}, "--screenshot needs a window"},
+        {{"--draw-shots-only"}, "--draw-shots-only: give it with --shots DIR and --virtual-clock"},
         {{"--no-such-option"}, "no-such-option"},
     };
     for (const Case& c : cases) {
