@@ -60,14 +60,15 @@ protected:
         const fs::path shipped = fs::path(PUSHRUN_SOURCE_DIR) / "resources";
         const fs::path root = resources.path();
         for (const auto& entry : fs::directory_iterator(shipped))
-            if (entry.path().filename() != "Ui") fs::create_symlink(entry.path(), root / entry.path().filename());
+            if (entry.path().filename() != "Ui")
+                fs::create_symlink(entry.path(), root / entry.path().filename());
         fs::create_directories(root / "Ui");
         for (const auto& entry : fs::directory_iterator(shipped / "Ui"))
             if (entry.path().filename() != "Settings.json")
                 fs::create_symlink(entry.path(), root / "Ui" / entry.path().filename());
         std::ofstream(root / "Ui" / "Settings.json")
-            << R"({"storePageUrl": "https://example.invalid/app", "developerAids": )" << (aids ? "true" : "false")
-            << "}";
+            << R"({"storePageUrl": "https://example.invalid/app", "developerAids": )"
+            << (aids ? "true" : "false") << "}";
         Resources::SetRoot(root);
     }
 
@@ -94,7 +95,9 @@ protected:
         engine->Step(30);
     }
 
-    std::string Shot(int n) const { return data / ("ScreenShot_ReadPixelsWithCamera" + std::to_string(n) + ".png"); }
+    std::string Shot(int n) const {
+        return data / ("ScreenShot_ReadPixelsWithCamera" + std::to_string(n) + ".png");
+    }
 };
 
 // The share of pixels that are the board's own red (its colour without a skin), and of dark ones.
@@ -123,7 +126,8 @@ TEST_F(DeveloperAidsTest, WithTheAidsOnATapWritesThePictureOfTheViewAndDStepsThe
     for (const auto& c : engine->SceneComponents())
         if (auto* t = dynamic_cast<shootCamera*>(c.get())) tool = t;
     ASSERT_TRUE(tool->targetCamera);
-    EXPECT_FALSE(tool->targetCamera->gameObject()->activeInHierarchy()) << "kept off the screen between shots";
+    EXPECT_FALSE(tool->targetCamera->gameObject()->activeInHierarchy())
+        << "kept off the screen between shots";
     Picker* board = GameObject::Find("Player")->GetComponent<Picker>();
     ASSERT_EQ(tool->cPreFabs.get(), board->mesh.get());
     ASSERT_EQ(tool->CarPreFabs.size(), GlobalParams::instance()->skinParams.size());

@@ -86,7 +86,8 @@ struct FlowWiringTest : ::testing::Test {
         ASSERT_TRUE(Json::ReadInto(text.str(), group, "sample remote document"));
         ASSERT_FALSE(group.configs.empty());
         const GameConfig config = group.configs[0];
-        VantoGames::ad::AdManager::Instance()->InitAd(config.adConfigs, std::make_shared<const GameConfig>(config));
+        VantoGames::ad::AdManager::Instance()->InitAd(config.adConfigs,
+                                                      std::make_shared<const GameConfig>(config));
         Seconds(1.5f);
     }
     static sdk::MediationAgent& Agent() { return sdk::MediationAgent::Instance(); }
