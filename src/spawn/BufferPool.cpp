@@ -1,37 +1,19 @@
 #include "spawn/BufferPool.h"
 
 #include "clock/ClockTrigger.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
-namespace {
-
-void Park(platform::GameObject* instance, const std::string& key) {
-    instance->SetActive(false);
-    BufferPool::pools()[key].emplace_back(instance);
-}
-
-}  // namespace
-
-std::unordered_map<std::string, std::vector<platform::Ref<platform::GameObject>>>& BufferPool::pools() {
-    static std::unordered_map<std::string, std::vector<platform::Ref<platform::GameObject>>> stacks;
+std::unordered_map<std::string, IdleObjects::Line>& BufferPool::pools() {
+    static std::unordered_map<std::string, IdleObjects::Line> stacks;
     return stacks;
 }
 
 platform::GameObject* BufferPool::Instantiate(const platform::GameObject* prefab) {
     if (!prefab) return nullptr;
-    auto& stack = pools()[prefab->name()];
-    while (!stack.empty()) {
-        platform::Ref<platform::GameObject> top = stack.back();
-        stack.pop_back();
-        if (platform::GameObject* go = top.get()) {
-            go->SetActive(true);
-            return go;
-        }
-    }
-    platform::GameObject* clone = platform::Instantiate(prefab, nullptr);
-    if (clone) clone->SetName(prefab->name());
-    return clone;
+    if (platform::GameObject* parked =
+            IdleObjects::Take(pools()[prefab->name()], IdleObjects::Order::LastParkedFirst))
+        return parked;
+    return IdleObjects::CloneNamed(prefab, prefab->name());
 }
 
 void BufferPool::Destroy(platform::GameObject* instance, float time) {
@@ -39,12 +21,12 @@ void BufferPool::Destroy(platform::GameObject* instance, float time) {
     const std::string key = instance->name();
     pools().try_emplace(key);
     if (time <= 0) {
-        Park(instance, key);
+        IdleObjects::Park(pools()[key], instance);
         return;
     }
     platform::Ref<platform::GameObject> ref(instance);
     Tarvel2::Clock::ClockTrigger::Create(time, [ref, key] {
         // An instance destroyed in the meantime (for instance with the scene) is not parked.
-        if (platform::GameObject* go = ref.get()) Park(go, key);
+        if (platform::GameObject* go = ref.get()) IdleObjects::Park(pools()[key], go);
     });
 }

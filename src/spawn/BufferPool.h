@@ -7,13 +7,8 @@
 // the delay. Pooled objects are never destroyed by the pool, keep no parent and outlive maps.
 #include <string>
 #include <unordered_map>
-#include <vector>
 
-#include "platform/engine/Object.h"
-
-namespace platform {
-class GameObject;
-}
+#include "spawn/IdleObjects.h"
 
 class BufferPool {
 public:
@@ -23,5 +18,5 @@ public:
     static void Destroy(platform::GameObject* instance, float time);
 
     // Parked instances by template name (the top of a stack is its back).
-    static std::unordered_map<std::string, std::vector<platform::Ref<platform::GameObject>>>& pools();
+    static std::unordered_map<std::string, IdleObjects::Line>& pools();
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ui/DeveloperAids.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiBuild.h"
 #include "platform/engine/Engine.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/RectTransform.h"
 #include "ui/BtnController.h"
 #include "ui/FailMenu.h"
-#include "ui/FpsDisplay.h"
 #include "ui/Lang.h"
 #include "ui/LangText.h"
 #include "ui/LoadingController.h"
@@ -531,14 +531,7 @@ void BuildOverlay(const UiSettings& settings) {
     AddImage(fillGo, UiArt::RoundedBox(720, 60, 30, P::kGold));
     loading->loadingBarRect = RectTransform::Of(fillGo);
 
-    if (settings.developerAids) {
-        GameObject* fps = Node(root, "Fps", kBottomLeft, {20, 250}, {300, 60});
-        auto* t = fps->AddComponent<platform::Text>("FPS");
-        t->fontSize = 40;
-        t->SetColor({1, 1, 1, 0.9f});
-        t->raycastTarget = false;
-        fps->AddComponent<FpsDisplay>();
-    }
+    if (settings.developerAids) PlaceDeveloperAids(root);
 }
 
 }  // namespace
