@@ -141,6 +141,20 @@ std::string GameUtils::MaskSecrets(std::string_view text) {
             i = end + 1;
             continue;
         }
+        if (maskNext && !std::isspace(static_cast<unsigned char>(c)) && c != '{' && c != '[') {
+            // A number or a literal as the secret's value ("appKey": 123456789012).
+            std::size_t end = i;
+            while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) &&
+                   text[end] != ',' && text[end] != '}' && text[end] != ']' && text[end] != '"')
+                ++end;
+            if (end > i) {
+                out += "\"***\"";
+                i = end;
+                maskNext = false;
+                lastWasString = false;
+                continue;
+            }
+        }
         out += c;
         ++i;
         if (std::isspace(static_cast<unsigned char>(c))) continue;
