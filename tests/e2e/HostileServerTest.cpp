@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
              "refused: the request carries credentials for http://127.0.0.1:"},
         Case{"a 50 MB answer", Fault::Huge, 0, Fault::None, "response larger than 32768 bytes"},
         Case{"an answer with a forged line", Fault::Forged, 0, Fault::None, "written by the server"},
-        Case{"a 50 MB document", Fault::None, 0, Fault::Huge, "response larger than 131072 bytes"},
+        Case{"a 50 MB document", Fault::None, 0, Fault::Huge, "response larger than 65536 bytes"},
         Case{"a document with a forged line", Fault::None, 0, Fault::Forged, "not a configuration document"}),
     CaseName<Case>);
 

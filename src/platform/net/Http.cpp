@@ -122,7 +122,8 @@ struct Http::Impl {
         std::string_view line(data, n);
         if (line.starts_with("HTTP/")) {
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-            t->statusLine = line;  // the last one wins (redirects, "100 Continue")
+            // The last one wins ("100 Continue"); a status line is short, a longer one is cut.
+            t->statusLine = Log::Excerpt(line, 200);
         }
         return n;
     }

@@ -64,7 +64,7 @@ public:
     static constexpr float kRetrySeconds = 5.0f;
     // Largest remote document accepted. The shipped one is about 3 KB; the limit keeps a hostile
     // or broken server from making the game read (and parse, on the frame) megabytes.
-    static constexpr long long kMaxDocumentBytes = 128 * 1024;
+    static constexpr long long kMaxDocumentBytes = 64 * 1024;
 
     static ConfigManager* Instance() {
         if (platform::Engine::Exists()) return &platform::Engine::Current().Service<Holder>().manager;

@@ -164,7 +164,8 @@ void VESKPlugin::setVESKParams(const std::string& param) {
                 if (used != text.size()) throw std::invalid_argument("trailing text");
                 uid = value;
             } catch (const std::exception&) {
-                Log::Error("setVESKParams: uid \"{}\" is not a decimal number; kept {}", text, uid);
+                Log::Error("setVESKParams: uid \"{}\" is not a decimal number; kept {}",
+                           platform::Log::Excerpt(text, 64), uid);
             }
         } else {
             Log::Error("setVESKParams: uid of kind {} is not a number; kept {}", it->type_name(), uid);

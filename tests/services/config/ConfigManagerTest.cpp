@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A working document padded past the limit: refused before it is read whole.
                       BodyCase{"a body over the limit", R"({"configs": [{"userLabel": "A", "labelRatio": 100}], "pad": ")" +
                                    std::string(200 * 1024, 'x') + R"("})",
-                               "the answer is refused: response larger than 131072 bytes"}),
+                               "the answer is refused: response larger than 65536 bytes"}),
     CaseName<BodyCase>);
 
 TEST_F(ConfigManagerTest, TheBodyIsLoggedWithItsSecretsMasked) {

@@ -56,6 +56,8 @@ TEST(GameUtils, MaskSecretsHidesSecretValuesInAnyText) {
          R"({"appKey": "***", "veskKey":"***","n": 7})"},
         {R"([{"appKey":-1.5e3}, {"secret": true}, {"apiKey": null}])",
          R"([{"appKey":"***"}, {"secret": "***"}, {"apiKey": "***"}])"},
+        // A name written with escapes is judged as it reads.
+        {R"({"app\u004bey": 5, "veskK\u0065y": "s"})", R"({"app\u004bey": "***", "veskK\u0065y": "***"})"},
         // An object or array as the value: its own members are judged by their names.
         {R"({"appKey": {"id": 1, "veskKey": 2}})", R"({"appKey": {"id": 1, "veskKey": "***"}})"},
         // A key that is only a value is not a member name.
