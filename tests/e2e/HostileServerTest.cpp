@@ -312,6 +312,10 @@ TEST_P(HostileServerRun, EndsKeepsTheTokenAndKeepsTheLogSmall) {
     EXPECT_EQ(log.find(kToken), std::string::npos);
     EXPECT_EQ(console.find(kToken), std::string::npos);
 
+    // Under the sanitizers (the asan tree) a fault on the way shows in the console.
+    EXPECT_EQ(console.find("runtime error"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Sanitizer"), std::string::npos) << console;
+
     // Small, and every line is the game's own.
     EXPECT_LT(fs::file_size(dir_ / "game.log"), kMaxLogBytes);
     EXPECT_LT(fs::file_size(dir_ / "run.log"), kMaxLogBytes);
