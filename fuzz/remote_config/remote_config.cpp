@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 namespace {
-// Every string member named like a secret, at any depth, reads "***". Walked with a list, not by
+// Every member named like a secret whose value is a text, a number or a literal, at any depth,
+// reads "***". Walked with a list, not by
 // recursion: documents may nest deeper than the stack.
 bool SecretsHidden(const platform::JsonValue& root) {
     std::vector<const platform::JsonValue*> open{&root};
@@ -29,7 +30,7 @@ bool SecretsHidden(const platform::JsonValue& root) {
         open.pop_back();
         if (v.is_object()) {
             for (auto it = v.begin(); it != v.end(); ++it) {
-                if (it.value().is_string() && GameUtils::IsSecretName(it.key()) && it.value() != "***")
+                if (!it.value().is_structured() && GameUtils::IsSecretName(it.key()) && it.value() != "***")
                     return false;
                 open.push_back(&it.value());
             }

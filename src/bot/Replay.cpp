@@ -1,6 +1,8 @@
 #include "bot/Replay.h"
 
 #include <fstream>
+#include <stdexcept>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
@@ -22,26 +24,48 @@ std::string RecordedRun::ToJson() const {
     return j.dump();
 }
 
+namespace {
+
+// A number of the recording within [lo, hi]; throws (as a bad frame) otherwise. Converting a value
+// out of the target's range would be undefined, so it is checked before.
+double Number(const nlohmann::json& v, double lo, double hi, const char* what) {
+    if (!v.is_number()) throw std::runtime_error(std::string(what) + " is not a number");
+    const double d = v.get<double>();
+    if (!(d >= lo && d <= hi)) throw std::runtime_error(std::string(what) + " is out of range");
+    return d;
+}
+
+// Pointer positions are screen pixels; far beyond any screen is no recording.
+constexpr double kMaxPixels = 1e7;
+
+}  // namespace
+
 bool RecordedRun::FromJson(const std::string& text, RecordedRun& out, std::string& error) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object() || j.value("version", 0) != 1 || !j.contains("frames") || !j["frames"].is_array()) {
+    const bool versionOne = j.is_object() && j.contains("version") && j["version"].is_number_integer() &&
+                            j["version"].get<std::int64_t>() == 1;
+    if (!versionOne || !j.contains("frames") || !j["frames"].is_array()) {
         error = "not an input recording (version 1 with frames)";
         return false;
     }
     try {
+        if (j.contains("seed") && !j["seed"].is_number_unsigned() &&
+            !(j["seed"].is_number_integer() && j["seed"].get<std::int64_t>() >= 0))
+            throw std::runtime_error("seed is not a whole number of 0 or more");
         out.seed = j.value("seed", std::uint64_t{1});
         const nlohmann::json& o = j.value("options", nlohmann::json::object());
-        out.maps = o.value("maps", 0);
-        out.botSkill = o.value("botSkill", 0.5f);
+        out.maps = o.contains("maps") ? static_cast<int>(Number(o["maps"], 0, 1e6, "maps")) : 0;
+        out.botSkill = o.contains("botSkill") ? static_cast<float>(Number(o["botSkill"], 0, 1, "botSkill")) : 0.5f;
         if (o.contains("screen") && o["screen"].is_array() && o["screen"].size() == 2) {
-            out.screenWidth = o["screen"][0];
-            out.screenHeight = o["screen"][1];
+            out.screenWidth = static_cast<int>(Number(o["screen"][0], 0, 65535, "screen width"));
+            out.screenHeight = static_cast<int>(Number(o["screen"][1], 0, 65535, "screen height"));
         }
         out.frames.clear();
         for (const nlohmann::json& row : j["frames"]) {
             platform::ScriptedInput::Frame f;
-            f.held = row.at(0).get<int>() != 0;
-            f.position = {row.at(1).get<float>(), row.at(2).get<float>()};
+            f.held = Number(row.at(0), -kMaxPixels, kMaxPixels, "held") != 0;
+            f.position = {static_cast<float>(Number(row.at(1), -kMaxPixels, kMaxPixels, "x")),
+                          static_cast<float>(Number(row.at(2), -kMaxPixels, kMaxPixels, "y"))};
             if (row.size() > 3) f.keys = row.at(3).get<std::set<std::string>>();
             out.frames.push_back(std::move(f));
         }

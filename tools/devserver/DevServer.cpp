@@ -90,14 +90,15 @@ void Refuse(HttpResponse& res, int status, const std::string& message) {
 }
 
 // The form fields of a request in a log-safe form: values cut short, and fields that may carry a
-// key or token (the game-centre page address carries the channel key) blanked out.
+// key or token (the game-centre page address carries the channel key) or the event signature
+// ("hash", which with its inputs beside it would let a reader try keys) blanked out.
 std::string DescribeFields(const HttpRequest& req) {
     std::string out;
     for (const auto& [name, value] : req.params) {
         if (!out.empty()) out += ' ';
         std::string lower = name;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool secret = lower.find("key") != std::string::npos ||
+        const bool secret = lower == "hash" || lower.find("key") != std::string::npos ||
                             lower.find("token") != std::string::npos ||
                             lower.find("secret") != std::string::npos;
         out += EscapeForLog(name) + "=" +
@@ -222,7 +223,10 @@ struct DevServer::Impl {
             file = it->get<std::string>();
         if (file.find("..") != std::string::npos || file.find('/') != std::string::npos)
             return Refuse(res, 404, "no such document");
-        const auto text = ReadFile(RemoteDir() / file);
+        // As for the web folder: no hidden names, and no link that leads out of the folder.
+        const auto path = StaticFile(RemoteDir(), "/" + file);
+        if (!path) return Refuse(res, 404, "no document " + file);
+        const auto text = ReadFile(*path);
         if (!text) return Refuse(res, 404, "no document " + file);
         res.status = 200;
         res.body = *text;

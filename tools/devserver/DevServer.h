@@ -5,13 +5,15 @@
 // Routes (one request per connection; see HttpServer.h for what is refused before routing)
 //   GET  <path of each configURL pattern of resources/Configs/AppConfig>   the remote document
 //   GET  /Remote/<file>                                                     any file of resources/Remote
+//                                          (no hidden name, no link leading out of the folder)
 //   GET  /gamecenter/index.html            a small page saying it is the local stand-in
 //   POST /api/v1/gamecenter/sys_config     position configuration for "pos"
 //   POST /api/v1/gamecenter/event          ad event; its "hash" must be the MD5 signature
 //   POST /api/v1/king/rest/game_report2    level report
 //   GET  /<file>                           with a web folder (--web DIR): its files, "/" being
 //                                          pushrun.html (the browser build on the same origin)
-// The game-centre routes need non-empty "A-Token-Header" (its value is never logged) and "channel"
+// The game-centre routes need non-empty "A-Token-Header" (its value is never logged, nor is the
+// event signature "hash") and "channel"
 // headers, and every field of their request, form-encoded (application/x-www-form-urlencoded) in
 // the body or the query (a missing one answers 400, another kind of body 415). Signing
 // keys per channel come from the "veskConfig" entries of the documents in resources/Remote and

@@ -41,9 +41,70 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
     return spdlog::level::info;
 }
 
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7f;
+}
+
+// Bytes [0, n) of `text`, moved back so a UTF-8 sequence is not split.
+std::size_t CharBoundary(std::string_view text, std::size_t n) {
+    if (n >= text.size()) return text.size();
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view text) {
+std::string Log::Sanitize(std::string_view text) {
+    std::string cutNote;
+    if (text.size() > kMaxLineBytes) {
+        const std::size_t keep = CharBoundary(text, kMaxLineBytes);
+        cutNote = "... (" + std::to_string(text.size() - keep) + " more bytes)";
+        text = text.substr(0, keep);
+    }
+    std::string out;
+    out.reserve(text.size() + cutNote.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (!IsControl(c)) {
+            out += ch;
+            continue;
+        }
+        switch (c) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default: {
+                static constexpr char kHex[] = "0123456789abcdef";
+                out += "\\x";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            }
+        }
+    }
+    out += cutNote;
+    return out;
+}
+
+std::string Log::Excerpt(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    const std::size_t keep = CharBoundary(text, maxBytes);
+    return std::string(text.substr(0, keep)) + "... (" + std::to_string(text.size() - keep) + " more bytes)";
+}
+
+void Log::Write(LogLevel level, std::string_view raw) {
+    // Most lines need no change; only those with a control character or over the limit are copied.
+    const bool clean = raw.size() <= kMaxLineBytes &&
+                       std::none_of(raw.begin(), raw.end(),
+                                    [](char ch) { return IsControl(static_cast<unsigned char>(ch)); });
+    std::string sanitized;
+    if (!clean) sanitized = Sanitize(raw);
+    const std::string_view text = clean ? raw : std::string_view(sanitized);
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.console->log(ToSpd(level), "{}", text);

@@ -1,6 +1,12 @@
 #pragma once
 // The debug log: info, warning and error lines to the console and, when set, to a file.
 // Tests capture lines with LogCapture.
+//
+// Every line is written as one line whatever its text holds: control characters (newline,
+// carriage return, escape, ...) are written as escapes ("\n", "\x1b"), so a value that came from
+// outside (an answer's body, a header, a file) cannot start a line of its own or drive the
+// terminal; a line longer than kMaxLineBytes is cut. Values of unbounded size (answer bodies) go
+// through Excerpt first.
 #include <fmt/format.h>
 
 #include <functional>
@@ -14,6 +20,17 @@ namespace platform {
 enum class LogLevel { Debug, Info, Warning, Error };
 
 namespace Log {
+// Longest line written; the rest is cut and its size named.
+inline constexpr std::size_t kMaxLineBytes = 16 * 1024;
+// Bytes of an outside value a line shows by default.
+inline constexpr std::size_t kExcerptBytes = 2 * 1024;
+
+// `text` as one log line: control characters escaped, cut after kMaxLineBytes.
+std::string Sanitize(std::string_view text);
+// The first `maxBytes` of `text` (cut at a character boundary) and, when cut, how much was left
+// out: "abc... (12345 more bytes)".
+std::string Excerpt(std::string_view text, std::size_t maxBytes = kExcerptBytes);
+
 void Write(LogLevel level, std::string_view text);
 // Also write to `path` (appending); an empty path stops writing to a file.
 bool SetFile(const std::string& path);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 
@@ -45,6 +46,28 @@ std::string CheckUrl(const std::string& url) {
     return problem.empty() ? "" : "malformed URL \"" + url + "\": " + problem;
 }
 
+// "scheme://host:port" of an absolute address (the default port written out), "" when it has none.
+std::string OriginOf(const std::string& url) {
+    CURLU* u = curl_url();
+    std::string origin;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            origin = std::string(scheme) + "://" + host + ":" + port;
+            for (char& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return origin;
+}
+
 // Loopback addresses never go through a proxy named in the environment.
 std::string NoProxyList() {
     std::string list = "localhost,127.0.0.1,::1";
@@ -64,9 +87,17 @@ struct Http::Impl {
         std::string body;
         std::string statusLine;
         long long maxBytes = 0;
+        HttpRedirects redirects = HttpRedirects::Follow;
+        std::string method;   // of the current hop
+        std::string address;  // of the current hop
+        int hops = 0;
+        long status = 0;      // of the current hop
+        std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
         bool tooLarge = false;
         char errorBuffer[CURL_ERROR_SIZE] = {};
     };
+
+    void Launch(Transfer& t, const HttpSettings& settings);
 
     CURLM* multi = nullptr;
     std::string noProxy = NoProxyList();
@@ -91,21 +122,37 @@ struct Http::Impl {
         std::string_view line(data, n);
         if (line.starts_with("HTTP/")) {
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-            t->statusLine = line;  // the last one wins (redirects, "100 Continue")
+            // The last one wins ("100 Continue"); a status line is short, a longer one is cut.
+            t->statusLine = Log::Excerpt(line, 200);
         }
         return n;
     }
 
-    void Release(Transfer& t) {
+    void ReleaseEasy(Transfer& t) {
         if (t.easy) {
             curl_multi_remove_handle(multi, t.easy);
             curl_easy_cleanup(t.easy);
             t.easy = nullptr;
         }
+    }
+
+    void Release(Transfer& t) {
+        ReleaseEasy(t);
         if (t.headers) {
             curl_slist_free_all(t.headers);
             t.headers = nullptr;
         }
+    }
+
+    // Whether the finished hop of `t` is a redirect; `next` is then the absolute address it names.
+    static bool Redirected(Transfer& t, std::string& next) {
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.status);
+        if (t.status != 301 && t.status != 302 && t.status != 303 && t.status != 307 && t.status != 308)
+            return false;
+        char* location = nullptr;
+        if (curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) return false;
+        next = location;
+        return true;
     }
 
     static void Fill(Transfer& t, CURLcode code) {
@@ -130,7 +177,7 @@ struct Http::Impl {
                     r.failure_ = HttpFailure::Transfer;
                     break;
             }
-            if (t.tooLarge) {
+            if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
                 r.failure_ = HttpFailure::TooLarge;
                 r.error_ = "response larger than " + std::to_string(t.maxBytes) + " bytes";
                 r.text_.clear();
@@ -183,22 +230,23 @@ std::size_t Http::pending() const {
     return impl_->active.size() + impl_->failedEarly.size();
 }
 
-std::shared_ptr<HttpRequest> Http::Get(std::string url, HttpCallback done, HttpHeaders headers) {
-    return Start("GET", std::move(url), {}, std::move(headers), std::move(done));
+std::shared_ptr<HttpRequest> Http::Get(std::string url, HttpCallback done, HttpHeaders headers,
+                                       HttpOptions options) {
+    return Start("GET", std::move(url), {}, std::move(headers), std::move(done), options);
 }
 
 std::shared_ptr<HttpRequest> Http::Post(std::string url, std::string body, HttpHeaders headers,
-                                        HttpCallback done) {
-    return Start("POST", std::move(url), std::move(body), std::move(headers), std::move(done));
+                                        HttpCallback done, HttpOptions options) {
+    return Start("POST", std::move(url), std::move(body), std::move(headers), std::move(done), options);
 }
 
 std::shared_ptr<HttpRequest> Http::PostForm(std::string url, const Url::Fields& fields, HttpHeaders headers,
-                                            HttpCallback done) {
-    return Post(std::move(url), Url::FormEncode(fields), std::move(headers), std::move(done));
+                                            HttpCallback done, HttpOptions options) {
+    return Post(std::move(url), Url::FormEncode(fields), std::move(headers), std::move(done), options);
 }
 
 std::shared_ptr<HttpRequest> Http::Start(std::string method, std::string url, std::string body,
-                                         HttpHeaders headers, HttpCallback done) {
+                                         HttpHeaders headers, HttpCallback done, HttpOptions options) {
     auto request = std::make_shared<HttpRequest>();
     request->url_ = std::move(url);
     request->method_ = std::move(method);
@@ -206,7 +254,10 @@ std::shared_ptr<HttpRequest> Http::Start(std::string method, std::string url, st
     t->request = request;
     t->done = std::move(done);
     t->body = std::move(body);
-    t->maxBytes = settings_.maxResponseBytes;
+    t->maxBytes = options.maxResponseBytes > 0 ? options.maxResponseBytes : settings_.maxResponseBytes;
+    t->redirects = options.redirects;
+    t->method = request->method_;
+    t->address = request->url_;
 
     if (std::string problem = CheckUrl(request->url_); !problem.empty()) {
         request->failure_ = HttpFailure::MalformedUrl;
@@ -215,29 +266,7 @@ std::shared_ptr<HttpRequest> Http::Start(std::string method, std::string url, st
         return request;
     }
 
-    CURL* e = curl_easy_init();
-    t->easy = e;
-    curl_easy_setopt(e, CURLOPT_URL, request->url_.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOPROXY, impl_->noProxy.c_str());
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, settings_.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, settings_.userAgent.c_str());
     if (request->method_ == "POST") {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
         if (!HasHeader(headers, "Content-Type"))
             headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
         // No "Expect: 100-continue" round trip before larger bodies.
@@ -248,11 +277,66 @@ std::shared_ptr<HttpRequest> Http::Start(std::string method, std::string url, st
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
         t->headers = curl_slist_append(t->headers, line.c_str());
     }
-    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-
-    curl_multi_add_handle(impl_->multi, e);
+    impl_->Launch(*t, settings_);
     impl_->active.push_back(std::move(t));
     return request;
+}
+
+// Starts (or, after a redirect, starts again) the transfer of `t` at t.address.
+void Http::Impl::Launch(Transfer& t, const HttpSettings& settings) {
+    CURL* e = curl_easy_init();
+    t.easy = e;
+    t.tooLarge = false;
+    t.statusLine.clear();
+    t.errorBuffer[0] = '\0';
+    t.request->text_.clear();
+    curl_easy_setopt(e, CURLOPT_URL, t.address.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    // Redirects are followed in Poll, one checked hop at a time.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+    // The whole-request limit covers every hop together.
+    long timeoutMs = settings.timeoutMs;
+    if (timeoutMs > 0) {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - t.started)
+                               .count();
+        timeoutMs = std::max(1L, timeoutMs - static_cast<long>(spent));
+    }
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, settings.userAgent.c_str());
+    // An announced length over the limit is refused before the body is read.
+    if (t.maxBytes > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
+    if (t.method == "POST") {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+    }
+    if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    curl_multi_add_handle(multi, e);
+}
+
+std::string Http::RedirectProblem(const std::string& from, const std::string& to, HttpRedirects policy,
+                                  const std::string& requestUrl) {
+    const std::string shown = "redirect from " + OriginOf(from) + " to \"" + Log::Excerpt(to, 200) + "\"";
+    if (!CheckUrl(to).empty()) return shown + " refused: not an http(s) address";
+    const std::string target = OriginOf(to);
+    if (target.empty()) return shown + " refused: no host";
+    if (OriginOf(from).starts_with("https:") && !target.starts_with("https:"))
+        return shown + " refused: it would lower https to http";
+    const std::string origin = OriginOf(requestUrl);
+    if (policy == HttpRedirects::SameOrigin && target != origin)
+        return shown + " refused: the request carries credentials for " + origin + " only";
+    return "";
 }
 
 void Http::Poll() {
@@ -279,8 +363,32 @@ void Http::Poll() {
             auto it = std::find_if(impl_->active.begin(), impl_->active.end(),
                                    [raw](const auto& t) { return t.get() == raw; });
             if (it == impl_->active.end()) continue;
-            Impl::Fill(**it, code);
-            impl_->Release(**it);
+            Impl::Transfer& t = **it;
+            std::string next;
+            if (code == CURLE_OK && Impl::Redirected(t, next)) {
+                std::string refusal =
+                    t.hops >= kMaxRedirects
+                        ? "redirect from " + OriginOf(t.address) + " refused: more than " +
+                              std::to_string(kMaxRedirects) + " redirects"
+                        : RedirectProblem(t.address, next, t.redirects, t.request->url_);
+                impl_->ReleaseEasy(t);
+                if (refusal.empty()) {
+                    ++t.hops;
+                    t.address = std::move(next);
+                    if (t.status != 307 && t.status != 308 && t.method != "GET") {
+                        t.method = "GET";
+                        t.body.clear();
+                    }
+                    impl_->Launch(t, settings_);
+                    continue;
+                }
+                t.request->failure_ = HttpFailure::Redirect;
+                t.request->error_ = std::move(refusal);
+                t.request->text_.clear();
+            } else {
+                Impl::Fill(t, code);
+            }
+            impl_->Release(t);
             finished.push_back(std::move(*it));
             impl_->active.erase(it);
         }

@@ -13,8 +13,16 @@
 //   }
 //
 // Errors come back as an error text: a malformed address, a refused or failed connection, a
-// timeout (connect and whole-request timeouts are settings), or an HTTP status of 400 or more (the
-// text then reads like "HTTP/1.1 404 Not Found" and the body is still in text()).
+// timeout (connect and whole-request timeouts are settings), an answer larger than the request's
+// limit, a refused redirect, or an HTTP status of 400 or more (the text then reads like
+// "HTTP/1.1 404 Not Found" and the body is still in text()).
+//
+// Redirects (301, 302, 303, 307, 308; at most kMaxRedirects) are followed by the client itself so
+// that each hop is checked: a redirect never leads from https to plain http, and a request made
+// with HttpRedirects::SameOrigin (one that carries a token or a signature) is never sent to
+// another origin (scheme, host and port) than the one it was made for. 307 and 308 repeat the
+// request as it was; 301, 302 and 303 continue as a GET without a body. The browser build leaves
+// redirects to the browser, which never lowers https to http either.
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +42,28 @@ struct HttpSettings {
     std::string userAgent = "pushrun/0.1";
 };
 
-enum class HttpFailure { None, MalformedUrl, Connect, Timeout, Status, TooLarge, Transfer, Cancelled };
+enum class HttpFailure {
+    None,
+    MalformedUrl,
+    Connect,
+    Timeout,
+    Status,
+    TooLarge,
+    Redirect,
+    Transfer,
+    Cancelled
+};
+
+enum class HttpRedirects {
+    Follow,      // to any origin (never from https to http)
+    SameOrigin,  // only within the origin of the request's address
+};
+
+// What one request may receive.
+struct HttpOptions {
+    long long maxResponseBytes = 0;  // 0: the client's setting
+    HttpRedirects redirects = HttpRedirects::Follow;
+};
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -84,12 +113,16 @@ public:
     // Applies to requests started afterwards.
     HttpSettings& settings() { return settings_; }
 
-    std::shared_ptr<HttpRequest> Get(std::string url, HttpCallback done = {}, HttpHeaders headers = {});
+    static constexpr int kMaxRedirects = 10;
+
+    std::shared_ptr<HttpRequest> Get(std::string url, HttpCallback done = {}, HttpHeaders headers = {},
+                                     HttpOptions options = {});
     // Posts `body` as it stands; the content type is form-encoded unless `headers` name another.
     std::shared_ptr<HttpRequest> Post(std::string url, std::string body, HttpHeaders headers = {},
-                                      HttpCallback done = {});
+                                      HttpCallback done = {}, HttpOptions options = {});
     std::shared_ptr<HttpRequest> PostForm(std::string url, const Url::Fields& fields,
-                                          HttpHeaders headers = {}, HttpCallback done = {});
+                                          HttpHeaders headers = {}, HttpCallback done = {},
+                                          HttpOptions options = {});
 
     // Moves the transfers on and runs the callbacks of finished requests. The engine calls it once
     // a frame; it never waits for the network.
@@ -97,10 +130,15 @@ public:
     // Requests started and not yet done.
     std::size_t pending() const;
 
+    // Why a request made for `requestUrl` under `policy` may not follow a redirect from `from` to
+    // `to` (both absolute), or "" when it may.
+    static std::string RedirectProblem(const std::string& from, const std::string& to, HttpRedirects policy,
+                                       const std::string& requestUrl);
+
 private:
     struct Impl;
     std::shared_ptr<HttpRequest> Start(std::string method, std::string url, std::string body,
-                                       HttpHeaders headers, HttpCallback done);
+                                       HttpHeaders headers, HttpCallback done, HttpOptions options);
 
     HttpSettings settings_;
     std::unique_ptr<Impl> impl_;

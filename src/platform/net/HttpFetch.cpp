@@ -134,22 +134,25 @@ std::size_t Http::pending() const {
     return impl_->active.size() + impl_->failedEarly.size();
 }
 
-std::shared_ptr<HttpRequest> Http::Get(std::string url, HttpCallback done, HttpHeaders headers) {
-    return Start("GET", std::move(url), {}, std::move(headers), std::move(done));
+std::shared_ptr<HttpRequest> Http::Get(std::string url, HttpCallback done, HttpHeaders headers,
+                                       HttpOptions options) {
+    return Start("GET", std::move(url), {}, std::move(headers), std::move(done), options);
 }
 
 std::shared_ptr<HttpRequest> Http::Post(std::string url, std::string body, HttpHeaders headers,
-                                        HttpCallback done) {
-    return Start("POST", std::move(url), std::move(body), std::move(headers), std::move(done));
+                                        HttpCallback done, HttpOptions options) {
+    return Start("POST", std::move(url), std::move(body), std::move(headers), std::move(done), options);
 }
 
 std::shared_ptr<HttpRequest> Http::PostForm(std::string url, const Url::Fields& fields, HttpHeaders headers,
-                                            HttpCallback done) {
-    return Post(std::move(url), Url::FormEncode(fields), std::move(headers), std::move(done));
+                                            HttpCallback done, HttpOptions options) {
+    return Post(std::move(url), Url::FormEncode(fields), std::move(headers), std::move(done), options);
 }
 
+// The browser follows redirects itself; it never lowers https to http (mixed content) and asks
+// another origin before sending it a request with headers of its own.
 std::shared_ptr<HttpRequest> Http::Start(std::string method, std::string url, std::string body,
-                                         HttpHeaders headers, HttpCallback done) {
+                                         HttpHeaders headers, HttpCallback done, HttpOptions options) {
     auto request = std::make_shared<HttpRequest>();
     request->url_ = std::move(url);
     request->method_ = std::move(method);
@@ -157,7 +160,7 @@ std::shared_ptr<HttpRequest> Http::Start(std::string method, std::string url, st
     t->request = request;
     t->done = std::move(done);
     t->body = std::move(body);
-    t->maxBytes = settings_.maxResponseBytes;
+    t->maxBytes = options.maxResponseBytes > 0 ? options.maxResponseBytes : settings_.maxResponseBytes;
 
     if (std::string problem = CheckUrl(request->url_); !problem.empty()) {
         request->failure_ = HttpFailure::MalformedUrl;

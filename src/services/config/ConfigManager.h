@@ -15,8 +15,11 @@
 //              5 seconds of game time later, without limit;
 //   loaded   - a usable document: the configuration for the stored label (or drawn by the label
 //              ratios), its label stored and written out, the loaded event raised once;
-//   broken   - an unusable body (not the document, or no configurations): the failed event once,
-//              no retry; the game runs on the initial values for the rest of the run.
+//   broken   - an unusable body (not the document, or no configurations) or a refused answer (a
+//              body over kMaxDocumentBytes, a redirect from https to http): one error line, the
+//              failed event once, no retry; the game runs on the initial values for the rest of
+//              the run.
+// The logged copy of the body has its secrets masked and is cut to a few kilobytes.
 // The manager belongs to the current engine (a new engine starts with a new one); without an
 // engine there is one for the process, which only ever hands out initial values.
 #include <functional>
@@ -59,6 +62,9 @@ class ConfigManager {
 public:
     // Seconds of game time between two download attempts.
     static constexpr float kRetrySeconds = 5.0f;
+    // Largest remote document accepted. The shipped one is about 3 KB; the limit keeps a hostile
+    // or broken server from making the game read (and parse, on the frame) megabytes.
+    static constexpr long long kMaxDocumentBytes = 64 * 1024;
 
     static ConfigManager* Instance() {
         if (platform::Engine::Exists()) return &platform::Engine::Current().Service<Holder>().manager;
@@ -124,8 +130,18 @@ private:
         const std::string url =
             GameUtils::FormatConfigUrl(remoteURL, GameUtils::AppVersion(), platform::Clock::UnixTimeMs());
         platform::Log::Info("config url:{}", url);
-        std::shared_ptr<platform::HttpRequest> request = platform::Http::Instance().Get(url);
+        std::shared_ptr<platform::HttpRequest> request =
+            platform::Http::Instance().Get(url, {}, {}, platform::HttpOptions{kMaxDocumentBytes});
         co_await request->Wait();
+        if (request->failure() == platform::HttpFailure::TooLarge ||
+            request->failure() == platform::HttpFailure::Redirect) {
+            configLoaded = true;  // an answer came, and it is not used
+            broken_ = true;
+            platform::Log::Error("remote config: the answer is refused: {}; the game runs on its initial values",
+                                 request->error());
+            onConfigFailedEvent.Invoke();
+            co_return;
+        }
         if (request->HasError()) {
             configLoaded = false;
             platform::Log::Warning("config: download failed: {}", request->error());
@@ -133,7 +149,7 @@ private:
             co_return;
         }
         configLoaded = true;
-        platform::Log::Info("{}", GameUtils::MaskSecrets(request->text()));
+        platform::Log::Info("{}", platform::Log::Excerpt(GameUtils::MaskSecrets(request->text())));
         if (!Choose(request->text())) {
             broken_ = true;
             onConfigFailedEvent.Invoke();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/text/Json.h"
 
 #ifndef PUSHRUN_VERSION
 #define PUSHRUN_VERSION "0.0"
@@ -136,10 +137,29 @@ std::string GameUtils::MaskSecrets(std::string_view text) {
             } else {
                 out.append(text.substr(i, std::min(end + 1, text.size()) - i));
                 lastString.assign(content);
+                // A name written with escapes ("app\u004bey") is judged as it reads.
+                if (content.find('\\') != std::string_view::npos) {
+                    const auto decoded = platform::Json::Parse("\"" + lastString + "\"");
+                    if (decoded && decoded->is_string()) lastString = decoded->get<std::string>();
+                }
                 lastWasString = true;
             }
             i = end + 1;
             continue;
+        }
+        if (maskNext && !std::isspace(static_cast<unsigned char>(c)) && c != '{' && c != '[') {
+            // A number or a literal as the secret's value ("appKey": 123456789012).
+            std::size_t end = i;
+            while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) &&
+                   text[end] != ',' && text[end] != '}' && text[end] != ']' && text[end] != '"')
+                ++end;
+            if (end > i) {
+                out += "\"***\"";
+                i = end;
+                maskNext = false;
+                lastWasString = false;
+                continue;
+            }
         }
         out += c;
         ++i;

@@ -32,9 +32,10 @@ public:
     static std::string FormatConfigUrl(std::string_view pattern, std::string_view version,
                                        std::int64_t timeMs);
 
-    // `text` with the string value of every member named like a secret ("veskKey", "appKey",
-    // "trackingKey", "...Secret", "...Token", "password", ...) replaced by "***". Works on any text,
-    // JSON or not; everything else is kept byte for byte.
+    // `text` with the value of every member named like a secret ("veskKey", "appKey",
+    // "trackingKey", "...Secret", "...Token", "password", ...) replaced by "***": a text keeps its
+    // quotes, a number or literal becomes the text "***" ("appKey": 123 -> "appKey": "***"), so
+    // a JSON body stays JSON. Works on any text, JSON or not; everything else is kept byte for byte.
     static std::string MaskSecrets(std::string_view text);
     static bool IsSecretName(std::string_view name);
 

@@ -164,7 +164,8 @@ void VESKPlugin::setVESKParams(const std::string& param) {
                 if (used != text.size()) throw std::invalid_argument("trailing text");
                 uid = value;
             } catch (const std::exception&) {
-                Log::Error("setVESKParams: uid \"{}\" is not a decimal number; kept {}", text, uid);
+                Log::Error("setVESKParams: uid \"{}\" is not a decimal number; kept {}",
+                           platform::Log::Excerpt(text, 64), uid);
             }
         } else {
             Log::Error("setVESKParams: uid of kind {} is not a number; kept {}", it->type_name(), uid);
@@ -174,7 +175,7 @@ void VESKPlugin::setVESKParams(const std::string& param) {
 }
 
 void VESKPlugin::displayAD(const std::string& param) {
-    Log::Info("displayAD:{}", param);
+    Log::Info("displayAD:{}", platform::Log::Excerpt(param));
     VESKAdConfigs request;
     if (!platform::Json::ReadInto(param, request, "displayAD")) return;
     if (request.adconfig.empty()) {
@@ -300,19 +301,18 @@ void VESKPlugin::game_report2(bool success, int level, std::function<void(bool)>
     sendHttpPost(kGameReportApi,
                  {{"uid", std::to_string(uid)}, {"param", param}, {"level", std::to_string(level)}},
                  [reportCallback](const std::string& text) {
-                     if (!reportCallback) return;
-                     const auto answer = platform::Json::Parse(text);
-                     const JsonValue* ok = answer ? platform::Json::Find(*answer, {"success"}) : nullptr;
-                     const JsonValue* ad = answer ? platform::Json::Find(*answer, {"result", "ad"}) : nullptr;
-                     if (ok && ok->is_boolean() && !ok->get<bool>()) {
-                         reportCallback(true);
-                     } else if (ok && ok->is_boolean() && ad && ad->is_boolean()) {
-                         reportCallback(ad->get<bool>());
-                     } else {
-                         Log::Warning("game_report2: the answer cannot be read; the ad is shown");
-                         reportCallback(true);
-                     }
+                     if (reportCallback) reportCallback(ReportAnswerShowsAd(text));
                  });
+}
+
+bool VESKPlugin::ReportAnswerShowsAd(const std::string& text) {
+    const auto answer = platform::Json::Parse(text);
+    const JsonValue* ok = answer ? platform::Json::Find(*answer, {"success"}) : nullptr;
+    const JsonValue* ad = answer ? platform::Json::Find(*answer, {"result", "ad"}) : nullptr;
+    if (ok && ok->is_boolean() && !ok->get<bool>()) return true;
+    if (ok && ok->is_boolean() && ad && ad->is_boolean()) return ad->get<bool>();
+    Log::Warning("game_report2: the answer cannot be read; the ad is shown");
+    return true;
 }
 
 void VESKPlugin::getOneSysConfig(const std::string& pos, const std::string& position,
@@ -326,15 +326,23 @@ void VESKPlugin::getOneSysConfig(const std::string& pos, const std::string& posi
                   {"muid", gamecentre_detail::DeviceId()},
                   {"vanto_position", position}},
                  [self, pos, handler](const std::string& text) {
-                     auto answer = platform::Json::Parse(text);
-                     if (!answer) {
-                         Log::Warning("getOneSysConfig {}: the answer is not JSON", pos);
-                         if (handler) handler(nullptr);
-                         return;
-                     }
-                     if (self) self->adDatas[pos] = *answer;
-                     if (handler) handler(&*answer);
+                     if (self)
+                         self->TakeSysConfigAnswer(pos, text, handler);
+                     else if (handler)
+                         handler(nullptr);
                  });
+}
+
+void VESKPlugin::TakeSysConfigAnswer(const std::string& pos, const std::string& text,
+                                     const std::function<void(const JsonValue*)>& handler) {
+    auto answer = platform::Json::Parse(text);
+    if (!answer) {
+        Log::Warning("getOneSysConfig {}: the answer is not JSON", pos);
+        if (handler) handler(nullptr);
+        return;
+    }
+    adDatas[pos] = *answer;
+    if (handler) handler(&*answer);
 }
 
 void VESKPlugin::sendHttpPost(const std::string& api, const platform::Url::Fields& parameters,
@@ -345,17 +353,25 @@ void VESKPlugin::sendHttpPost(const std::string& api, const platform::Url::Field
     const std::string shownAddress = gamecentre_detail::Scrub(address, secrets);
     Log::Info("send request:{}, postCotent:{}", shownAddress,
               gamecentre_detail::Scrub(gamecentre_detail::MaskedBody(parameters), secrets));
+    // The request carries the token: it goes to the checked API origin only, redirects included.
     platform::Http::Instance().Post(
         address, body, {{"A-Token-Header", userToken}, {"channel", veskConfig.veskChannel}},
         [shownAddress, secrets, callback](const platform::HttpRequest& request) {
             Log::Info("receive request:{}", shownAddress);
+            if (request.failure() == platform::HttpFailure::TooLarge ||
+                request.failure() == platform::HttpFailure::Redirect) {
+                Log::Error("game centre: {}: {}", shownAddress,
+                           gamecentre_detail::Scrub(request.error(), secrets));
+                return;
+            }
             if (request.HasError()) {
                 Log::Warning("{}", gamecentre_detail::Scrub(request.error(), secrets));
                 return;
             }
-            Log::Info("{}", gamecentre_detail::Scrub(request.text(), secrets));
+            Log::Info("{}", platform::Log::Excerpt(gamecentre_detail::Scrub(request.text(), secrets)));
             if (callback) callback(request.text());
-        });
+        },
+        platform::HttpOptions{kMaxAnswerBytes, platform::HttpRedirects::SameOrigin});
 }
 
 std::vector<std::string> VESKPlugin::Secrets() const {

@@ -17,6 +17,10 @@
 // address keeps the plugin off. The token, the channel key and the page address never reach the
 // log; request lines show the body with the signature masked.
 //
+// Requests carrying the token are never sent to another origin than the API base's, not even by a
+// redirect; an answer over kMaxAnswerBytes (the real ones are a few hundred bytes) is refused with
+// one error line, and a logged answer is cut to a few kilobytes.
+//
 // A request that fails at the HTTP level is only logged: an ad routed through the centre then
 // produces neither an ad nor a failure call, and a level report produces no answer. Main loop only.
 #include <cstdint>
@@ -42,6 +46,8 @@ public:
     static constexpr const char* kSysConfigApi = "/api/v1/gamecenter/sys_config";
     static constexpr const char* kEventApi = "/api/v1/gamecenter/event";
     static constexpr const char* kGameReportApi = "/api/v1/king/rest/game_report2";
+    // Largest answer of the game centre accepted.
+    static constexpr long long kMaxAnswerBytes = 32 * 1024;
 
     // Once, from the configuration's loaded handler: stores the settings, the switch and the
     // callbacks and opens the centre (which completes the identity at once). An API base that is
@@ -74,6 +80,11 @@ public:
     // handler gets the parsed answer, or nullptr when it is not JSON.
     void getOneSysConfig(const std::string& pos, const std::string& position,
                          std::function<void(const platform::JsonValue*)> handler);
+    // What the game does with an answer: the position configuration stored and handed on (nullptr
+    // when not JSON), and whether a level report's answer shows the ad.
+    void TakeSysConfigAnswer(const std::string& pos, const std::string& text,
+                             const std::function<void(const platform::JsonValue*)>& handler);
+    static bool ReportAnswerShowsAd(const std::string& text);
     VESKADType GetAdType(const std::string& pos, VESKADType defaultType);
     // Posts `parameters` (in their order) to veskApiURL + `api`; `callback` gets the response text.
     void sendHttpPost(const std::string& api, const platform::Url::Fields& parameters,

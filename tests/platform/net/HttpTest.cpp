@@ -13,6 +13,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/net/Http.h"
+#include "platform/net/Url.h"
 
 using namespace platform;
 
@@ -44,6 +45,23 @@ public:
             std::unique_lock lock(mutex_);
             released_.wait_for(lock, std::chrono::seconds(10), [this] { return release_; });
             res.set_content("released", "text/plain");
+        });
+        // "/redirect?status=N&to=URL" answers status N with Location URL.
+        server_.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.get_param_value("status"));
+            res.set_header("Location", req.get_param_value("to"));
+        });
+        server_.Post("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.get_param_value("status"));
+            res.set_header("Location", req.get_param_value("to"));
+        });
+        server_.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            nlohmann::json j = {{"method", "GET"}, {"token", req.get_header_value("A-Token-Header")}};
+            res.set_content(j.dump(), "application/json");
+        });
+        server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "/loop");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -267,4 +285,82 @@ TEST(HttpTest, CancelledRequestsAndAStoppedEngineRunNoCallbacks) {
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(pending->IsDone());
     EXPECT_EQ(pending->failure(), HttpFailure::Cancelled);
+}
+
+TEST(HttpTest, RedirectsAreFollowedWithinTheirRulesOnly) {
+    TestServer server, other;
+    Engine engine;
+    const HttpHeaders token{{"A-Token-Header", "secret-token"}};
+    const HttpOptions sameOrigin{0, HttpRedirects::SameOrigin};
+    auto redirect = [&](TestServer& s, int status, const std::string& to) {
+        return s.Url("/redirect?status=" + std::to_string(status) + "&to=" + Url::Escape(to));
+    };
+    // Within the origin: 307 repeats the POST with its body and headers, 303 goes on as a GET.
+    auto kept = Http::Instance().Post(redirect(server, 307, "/echo"), "a=1", token, {}, sameOrigin);
+    auto asGet = Http::Instance().Post(redirect(server, 303, server.Url("/echo")), "a=1", token, {}, sameOrigin);
+    // To another origin (the other server): refused for a request with credentials, followed otherwise.
+    auto refused = Http::Instance().Post(redirect(server, 307, other.Url("/echo")), "a=1", token, {}, sameOrigin);
+    auto followed = Http::Instance().Get(redirect(server, 302, other.Url("/hello")));
+    auto loop = Http::Instance().Get(server.Url("/loop"));
+    for (auto* r : {&kept, &asGet, &refused, &followed, &loop}) StepUntilDone(engine, **r);
+
+    ASSERT_FALSE(kept->HasError()) << kept->error();
+    const auto echoed = nlohmann::json::parse(kept->text());
+    EXPECT_EQ(echoed["body"], "a=1");
+    EXPECT_EQ(echoed["token"], "secret-token");
+    ASSERT_FALSE(asGet->HasError()) << asGet->error();
+    EXPECT_EQ(nlohmann::json::parse(asGet->text())["method"], "GET");
+
+    EXPECT_EQ(refused->failure(), HttpFailure::Redirect) << refused->error();
+    EXPECT_NE(refused->error().find("refused: the request carries credentials for http://127.0.0.1:"),
+              std::string::npos)
+        << refused->error();
+    EXPECT_TRUE(refused->text().empty());
+
+    ASSERT_FALSE(followed->HasError()) << followed->error();
+    EXPECT_EQ(followed->text(), "hello world");
+
+    EXPECT_EQ(loop->failure(), HttpFailure::Redirect);
+    EXPECT_NE(loop->error().find("more than 10 redirects"), std::string::npos) << loop->error();
+}
+
+TEST(HttpTest, ARedirectNeverLowersHttpsToHttpNorLeavesTheOriginOfACredentialedRequest) {
+    const std::string api = "https://api.example.com/v1/x";
+    const struct {
+        std::string from, to;
+        HttpRedirects policy;
+        std::string problem;  // "" when followed
+    } cases[] = {
+        {api, "https://api.example.com/v1/y", HttpRedirects::SameOrigin, ""},
+        {api, "https://API.example.com:443/z", HttpRedirects::SameOrigin, ""},
+        {api, "http://api.example.com/v1/y", HttpRedirects::Follow, "would lower https to http"},
+        {api, "http://api.example.com/v1/y", HttpRedirects::SameOrigin, "would lower https to http"},
+        {api, "https://cdn.example.com/x", HttpRedirects::Follow, ""},
+        {api, "https://cdn.example.com/x", HttpRedirects::SameOrigin, "carries credentials"},
+        {api, "https://api.example.com:8443/x", HttpRedirects::SameOrigin, "carries credentials"},
+        {"http://127.0.0.1:8765/a", "http://198.51.100.7/a", HttpRedirects::SameOrigin, "carries credentials"},
+        {"http://127.0.0.1:8765/a", "https://127.0.0.1:8765/a", HttpRedirects::Follow, ""},
+        {api, "ftp://api.example.com/x", HttpRedirects::Follow, "not an http(s) address"},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = Http::RedirectProblem(c.from, c.to, c.policy, c.from);
+        if (c.problem.empty())
+            EXPECT_EQ(problem, "") << c.from << " -> " << c.to;
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.from << " -> " << c.to << ": " << problem;
+    }
+}
+
+TEST(HttpTest, EachRequestCanHaveASizeLimitOfItsOwn) {
+    TestServer server;
+    Engine engine;
+    auto small = Http::Instance().Get(server.Url("/big"), {}, {}, HttpOptions{64 * 1024});
+    auto whole = Http::Instance().Get(server.Url("/big"));
+    StepUntilDone(engine, *small);
+    StepUntilDone(engine, *whole);
+    EXPECT_EQ(small->failure(), HttpFailure::TooLarge);
+    EXPECT_NE(small->error().find("larger than 65536 bytes"), std::string::npos) << small->error();
+    EXPECT_TRUE(small->text().empty());
+    ASSERT_FALSE(whole->HasError()) << whole->error();
+    EXPECT_EQ(whole->text().size(), TestServer::BigBody().size());
 }

@@ -158,8 +158,8 @@ TEST_F(ConfigManagerTest, AServerErrorIsRetriedUntilTheDocumentArrives) {
 namespace {
 struct BodyCase {
     const char* rule;
-    const char* body;
-    const char* errorLine;
+    std::string body;
+    std::string errorLine;
 };
 void PrintTo(const BodyCase& c, std::ostream* os) {
     *os << c.rule;
@@ -192,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "is not a configuration document (24 bytes, not JSON)"},
                       BodyCase{"a JSON array", "[1, 2]", "(6 bytes, a JSON array)"},
                       BodyCase{"no configurations", R"({"configs": []})", "holds no configuration"},
-                      BodyCase{"configs of the wrong kind", R"({"configs": 7})", "holds no configuration"}),
+                      BodyCase{"configs of the wrong kind", R"({"configs": 7})", "holds no configuration"},
+                      // A working document padded past the limit: refused before it is read whole.
+                      BodyCase{"a body over the limit", R"({"configs": [{"userLabel": "A", "labelRatio": 100}], "pad": ")" +
+                                   std::string(200 * 1024, 'x') + R"("})",
+                               "the answer is refused: response larger than 65536 bytes"}),
     CaseName<BodyCase>);
 
 TEST_F(ConfigManagerTest, TheBodyIsLoggedWithItsSecretsMasked) {
@@ -216,6 +220,25 @@ TEST_F(ConfigManagerTest, TheBodyIsLoggedWithItsSecretsMasked) {
     EXPECT_EQ(run.loaded[0].veskConfig->veskKey, "sign-secret-2");
     EXPECT_TRUE(run.loaded[0].veskConfig->adUseVeskControl);  // initial value kept
     EXPECT_EQ(run.loaded[0].veskConfig->changeBallLevelNum, 10);
+}
+
+TEST_F(ConfigManagerTest, NumericSecretsAndForgedLinesInTheBodyNeverReachTheLog) {
+    auto v = Variant("UserA", 100);
+    v["adConfigs"] = {{{"adID", "mediation"}, {"appKey", 123456789012}, {"appID", "app-7"}}};
+    v["veskConfig"] = {{"veskKey", 987654321}, {"veskChannel", "chan"}};
+    // A line of its own after the document, and a terminal control sequence.
+    server.Answer(Document({v}) + "\n[1999-01-01 00:00:00.000] [error] forged by the server\x1b[2J\r");
+    GameRun run(dir.path());
+    LogCapture log;
+    run.Start(server.Url("/cfg"));
+    StepSeconds(run.engine, 2);
+    EXPECT_EQ(log.Count("123456789012"), 0);
+    EXPECT_EQ(log.Count("987654321"), 0);
+    EXPECT_TRUE(log.Contains(R"("appKey": "***")"));
+    for (const LogLine& line : log.Lines()) {
+        EXPECT_EQ(line.text.find_first_of("\n\r\x1b"), std::string::npos) << line.text;
+        EXPECT_FALSE(line.text.starts_with("[1999")) << line.text;
+    }
 }
 
 TEST_F(ConfigManagerTest, TheGameCentreWithoutItsSettingsIsSwitchedOff) {

@@ -50,7 +50,16 @@ TEST(GameUtils, MaskSecretsHidesSecretValuesInAnyText) {
         {R"({"appKey": "abc", "appID": "id"})", R"({"appKey": "***", "appID": "id"})"},
         {R"({"veskKey":"s\"x","veskChannel":"c"})", R"({"veskKey":"***","veskChannel":"c"})"},
         {R"({"trackingKey": 5, "token": "t", "userPassword": "p"})",
-         R"({"trackingKey": 5, "token": "***", "userPassword": "***"})"},
+         R"({"trackingKey": "***", "token": "***", "userPassword": "***"})"},
+        // Numbers and literals as secrets become the text "***": the body stays JSON.
+        {R"({"appKey": 123456789012, "veskKey":987654321,"n": 7})",
+         R"({"appKey": "***", "veskKey":"***","n": 7})"},
+        {R"([{"appKey":-1.5e3}, {"secret": true}, {"apiKey": null}])",
+         R"([{"appKey":"***"}, {"secret": "***"}, {"apiKey": "***"}])"},
+        // A name written with escapes is judged as it reads.
+        {R"({"app\u004bey": 5, "veskK\u0065y": "s"})", R"({"app\u004bey": "***", "veskK\u0065y": "***"})"},
+        // An object or array as the value: its own members are judged by their names.
+        {R"({"appKey": {"id": 1, "veskKey": 2}})", R"({"appKey": {"id": 1, "veskKey": "***"}})"},
         // A key that is only a value is not a member name.
         {R"({"name": "appKey", "x": "y"})", R"({"name": "appKey", "x": "y"})"},
         // Not JSON, or cut short: masked all the same.

@@ -53,6 +53,10 @@ public:
             const auto it = answers_.find(req.path);
             res.status = it == answers_.end() ? 200 : it->second.second;
             res.set_content(it == answers_.end() ? "{}" : it->second.first, "application/json");
+            if (const auto to = redirects_.find(req.path); to != redirects_.end()) {
+                res.status = 307;
+                res.set_header("Location", to->second);
+            }
         });
         server_.set_keep_alive_max_count(1);  // one request per connection: a quick stop
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -67,6 +71,11 @@ public:
         std::lock_guard lock(mutex_);
         answers_[path] = {std::move(body), status};
     }
+    // Answers `path` with "307 Location: `to`".
+    void Redirect(const std::string& path, const std::string& to) {
+        std::lock_guard lock(mutex_);
+        redirects_[path] = to;
+    }
     std::vector<Seen> seen() const {
         std::lock_guard lock(mutex_);
         return seen_;
@@ -80,6 +89,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Seen> seen_;
     std::map<std::string, std::pair<std::string, int>> answers_;
+    std::map<std::string, std::string> redirects_;
 };
 
 std::string SysConfigAnswer(const std::string& pos, const std::string& subType,
@@ -375,6 +385,44 @@ TEST_F(VESKPluginTest, AnswersThatDoNotParseFallBack) {
     EXPECT_EQ(Shows(), std::vector<std::string>{"net.showInterstitial:PassLevel"});
     EXPECT_EQ(plugin->GetAdType("pos3_full", VESKADType::REWARD), VESKADType::REWARD);
     EXPECT_EQ(log->Count(platform::LogLevel::Error, "GetAdType:"), 1);
+}
+
+TEST_F(VESKPluginTest, HostileAnswersAreRefusedWithOneLineAndTheTokenStaysWithTheApi) {
+    RecordingServer api, elsewhere;
+    WriteIdentity({{"token", kToken}, {"uid", 4211}});
+    Start(api.base());
+    StartAds();
+    // Redirects to another origin: a loopback port of its own (which would see the token) and a
+    // plain http host out on the network (refused before any connection is tried).
+    api.Redirect(VESKPlugin::kSysConfigApi, elsewhere.base() + VESKPlugin::kSysConfigApi);
+    api.Redirect(VESKPlugin::kEventApi, std::string("http://198.51.100.7") + VESKPlugin::kEventApi);
+    // A level report answer far over the limit.
+    api.Answer(VESKPlugin::kGameReportApi, std::string(1 << 20, ' ') + R"({"success":true,"result":{"ad":false}})");
+    int failed = 0, answers = 0;
+    plugin->ShowAD(nullptr, "ReviveInLevel", false, [&] { ++failed; }, "pos2", nullptr);
+    plugin->game_report2(true, 3, [&](bool) { ++answers; });
+    plugin->sendHttpPost(VESKPlugin::kEventApi, {{"uid", "4211"}, {"hash", "0123456789abcdef"}}, nullptr);
+    Settle();
+    EXPECT_TRUE(elsewhere.seen().empty()) << elsewhere.seen()[0].token;
+    EXPECT_TRUE(Shows().empty());
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(log->Count(platform::LogLevel::Error, "refused: the request carries credentials for http://127.0.0.1:"),
+              2);
+    EXPECT_EQ(log->Count(platform::LogLevel::Error, "game_report2: response larger than 32768 bytes"), 1);
+    EXPECT_EQ(log->Count(platform::LogLevel::Error, ""), 3);
+
+    // A readable answer with a forged line after it, and an unreadable one with control bytes:
+    // each stays on its own line of the log.
+    api.Answer(VESKPlugin::kGameReportApi,
+               "{\"success\":true,\"result\":{\"ad\":false}}\n[1999-01-01 00:00:00.000] [error] forged");
+    plugin->game_report2(true, 4, [&](bool) { ++answers; });
+    Settle();
+    EXPECT_EQ(answers, 1);
+    for (const auto& line : log->Lines()) {
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+        EXPECT_FALSE(line.text.starts_with("[1999")) << line.text;
+    }
+    EXPECT_EQ(log->Count(platform::LogLevel::Error, "forged"), 0);
 }
 
 TEST_F(VESKPluginTest, TheIdentityMessageFallsBackOnItsUid) {

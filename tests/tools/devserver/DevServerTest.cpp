@@ -91,7 +91,13 @@ TEST(DevServerTest, ServesTheRemoteDocumentAtThePathOfTheUrlPattern) {
         {"/cfg/0.1/extra/Doc.json", 404, nullptr},
         {"/cfg/0.1/Doc2.json", 404, nullptr},
         {"/Remote/../Configs/AppConfig.json", 404, nullptr},
+        // A link in the folder that leads out of it, and a hidden file.
+        {"/Remote/Outside.json", 404, nullptr},
+        {"/Remote/.hidden.json", 404, nullptr},
     };
+    WriteFile(res.root() / "Private/secret.json", R"({"veskKey": "outside"})");
+    fs::create_symlink(res.root() / "Private/secret.json", res.root() / "Remote/Outside.json");
+    WriteFile(res.root() / "Remote/.hidden.json", "{}");
     for (const auto& c : cases) {
         const auto r = client.Get(c.path);
         ASSERT_TRUE(r) << c.path;
@@ -183,6 +189,9 @@ TEST(DevServerTest, EventsNeedTheirSignature) {
     EXPECT_EQ(log.Count("GET /gamecenter/index.html"), 1);
     EXPECT_EQ(log.Count("s3cr3t-key"), 0);
     EXPECT_EQ(log.Count(kToken), 0);
+    // Nor the signature beside the inputs it was made from.
+    EXPECT_EQ(log.Count(good), 0);
+    EXPECT_EQ(log.Count("hash=(hidden)"), static_cast<int>(std::size(cases)));
 }
 
 TEST(DevServerTest, GameCentreRequestsNeedTheirHeadersAndEveryField) {

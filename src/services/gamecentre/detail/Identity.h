@@ -3,8 +3,8 @@
 // hand it over; this game takes it from its settings instead:
 //   environment   PUSHRUN_GAMECENTRE_TOKEN, PUSHRUN_GAMECENTRE_UID
 //   data folder   gamecentre.json: {"token": "<user token>", "uid": <user id>}
-// An environment variable wins over the file, field by field. Neither value is ever written to
-// the log: problems name the source and the field only.
+// An environment variable wins over the file, field by field. The token is never written to the
+// log, and problems name the source and the field only (the uid is logged once taken).
 #include <string>
 
 #include "platform/text/Json.h"
