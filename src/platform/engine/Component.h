@@ -33,6 +33,7 @@
 // 7. A steady frame allocates nothing: build lists once (or keep their capacity), and do not call
 //    GetComponents / FindObjectsOfType / string formatting per frame.
 // -------------------------------------------------------------------------------------------------
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -48,6 +49,13 @@ class Transform;
 class Collider;
 struct Collision;
 struct PointerEventData;
+
+// Per engine and concrete component type: the ids of the per-type lists the type belongs to, and
+// how many of the lists made so far were checked.
+struct ConcreteType {
+    std::vector<int> lists;
+    std::size_t checked = 0;
+};
 
 class Component : public Object {
 public:
@@ -117,6 +125,10 @@ private:
     bool destroyHookRun_ = false;
     bool startQueued_ = false;  // waits in the engine's start queue
     bool registered_ = false;   // in the scene's lists (transforms never are)
+    bool indexed_ = false;      // in the engine's per-type lists (registered and on an active object)
+    std::uint64_t serial_ = 0;  // registration order, which the per-type lists keep
+    // The engine's record of the concrete type: which per-type lists it belongs to.
+    ConcreteType* concreteType_ = nullptr;
 };
 
 // Base for concrete components: supplies the clone by copy construction.
