@@ -50,12 +50,22 @@ class Collider;
 struct Collision;
 struct PointerEventData;
 
-// Per engine and concrete component type: the ids of the per-type lists the type belongs to, and
-// how many of the lists made so far were checked.
+// What is known of one concrete component type: for each type looked for (by the id below),
+// whether the concrete type is one (1), is not (0), or was not yet asked (-1). Each answer costs
+// one dynamic_cast, once in the process's life; lookups then read it.
 struct ConcreteType {
-    std::vector<int> lists;
-    std::size_t checked = 0;
+    std::vector<signed char> matches;
 };
+
+namespace detail {
+// A process-wide small number for each type that components are looked up as.
+int NewQueryTypeId();
+template <class T>
+int QueryTypeId() {
+    static const int id = NewQueryTypeId();
+    return id;
+}
+}  // namespace detail
 
 class Component : public Object {
 public:
@@ -105,6 +115,8 @@ public:
 
     // Makes an empty copy of the same type with the fields copied (used by cloning).
     virtual std::shared_ptr<Component> CloneComponent() const = 0;
+    // The record of the concrete type (one per type, shared by all its components).
+    virtual ConcreteType& concreteType() const = 0;
 
     // Which of the per-frame hooks the concrete type overrides, so the loop only visits those.
     enum HookBits : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kAllHooks = 7 };
@@ -127,9 +139,26 @@ private:
     bool registered_ = false;   // in the scene's lists (transforms never are)
     bool indexed_ = false;      // in the engine's per-type lists (registered and on an active object)
     std::uint64_t serial_ = 0;  // registration order, which the per-type lists keep
-    // The engine's record of the concrete type: which per-type lists it belongs to.
-    ConcreteType* concreteType_ = nullptr;
 };
+
+namespace detail {
+// `c` as a T, or nullptr: dynamic_cast's answer, with the type test read from the concrete type's
+// record (no walk of the class hierarchy, no compare of type names once it was asked).
+template <class T>
+T* CastTo(Component* c) {
+    ConcreteType& type = c->concreteType();
+    const std::size_t id = static_cast<std::size_t>(QueryTypeId<T>());
+    if (id >= type.matches.size()) type.matches.resize(id + 1, -1);
+    signed char& known = type.matches[id];
+    if (known < 0) known = dynamic_cast<T*>(c) ? 1 : 0;
+    if (!known) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);  // an interface beside Component: a cross-cast
+    }
+}
+}  // namespace detail
 
 // Base for concrete components: supplies the clone by copy construction.
 template <class Derived, class Base = Component>
@@ -141,6 +170,7 @@ public:
     std::shared_ptr<Component> CloneComponent() const override {
         return std::make_shared<Derived>(static_cast<const Derived&>(*this));
     }
+    ConcreteType& concreteType() const override { return type_; }
     // A hook that no class between Component and Derived overrides still has the type of
     // Component's own member.
     unsigned FrameHooks() const override {
@@ -152,6 +182,9 @@ public:
             bits |= Component::kLateUpdate;
         return bits;
     }
+
+private:
+    static inline ConcreteType type_;
 };
 
 }  // namespace platform

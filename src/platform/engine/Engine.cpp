@@ -74,7 +74,6 @@ Engine::~Engine() {
     for (auto& slot : hooks_) slot.reset();
     typeLists_.clear();
     listOrder_.clear();
-    concreteTypes_.clear();
     services_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     g_current = previous_;
@@ -240,7 +239,7 @@ GameObject* Engine::NewObject(std::string name, bool inScene) {
 }
 
 void Engine::Register(const std::shared_ptr<Component>& c) {
-    if (dynamic_cast<Transform*>(c.get())) return;
+    if (detail::CastTo<Transform>(c.get())) return;
     components_.push_back(c);
     c->registered_ = true;
     c->serial_ = nextSerial_++;
@@ -268,27 +267,18 @@ void Engine::Register(const std::shared_ptr<Component>& c) {
     if (hooks & Component::kLateUpdate) insert(lateUpdaters_);
 }
 
-ConcreteType& Engine::TypeOf(Component* c) {
-    if (!c->concreteType_) c->concreteType_ = &concreteTypes_[std::type_index(typeid(*c))];
-    ConcreteType& type = *c->concreteType_;
-    // Lists asked for since the type was last seen: one cast per list and concrete type, ever.
-    for (; type.checked < listOrder_.size(); ++type.checked) {
-        const int id = listOrder_[type.checked];
-        if (typeLists_[id]->cast(c)) type.lists.push_back(id);
-    }
-    return type;
-}
-
 void Engine::UpdateTypeLists(Component* c) {
     const bool wanted = c->registered_ && !c->destroyed_ && c->gameObject_ && c->gameObject_->activeInHierarchy_;
     if (wanted == c->indexed_) return;
     c->indexed_ = wanted;
     const auto bySerial = [](const TypeMember& m, std::uint64_t s) { return m.serial < s; };
-    for (int id : TypeOf(c).lists) {
+    for (int id : listOrder_) {
         TypeList& list = *typeLists_[id];
+        void* typed = list.cast(c);
+        if (!typed) continue;
         auto pos = std::lower_bound(list.members.begin(), list.members.end(), c->serial_, bySerial);
         if (wanted) {
-            list.members.insert(pos, TypeMember{c->serial_, c, list.cast(c)});
+            list.members.insert(pos, TypeMember{c->serial_, c, typed});
         } else if (pos != list.members.end() && pos->component == c) {
             list.members.erase(pos);
         }
@@ -302,11 +292,9 @@ const std::vector<TypeMember>& Engine::AddTypeList(int id, void* (*cast)(Compone
     list.cast = cast;
     listOrder_.push_back(id);
     // Once per type asked for: the members already in the scene (components_ is in serial order).
-    for (const auto& c : components_) {
-        if (!c->indexed_) continue;
-        const auto& lists = TypeOf(c.get()).lists;
-        if (!lists.empty() && lists.back() == id) list.members.push_back(TypeMember{c->serial_, c.get(), cast(c.get())});
-    }
+    for (const auto& c : components_)
+        if (c->indexed_)
+            if (void* typed = cast(c.get())) list.members.push_back(TypeMember{c->serial_, c.get(), typed});
     return list.members;
 }
 

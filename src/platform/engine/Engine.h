@@ -30,17 +30,6 @@
 
 namespace platform {
 
-namespace detail {
-// A process-wide small number for each type that scenes are searched for, so that an engine finds
-// its list for the type by index (no hashing of type names).
-int NewQueryTypeId();
-template <class T>
-int QueryTypeId() {
-    static const int id = NewQueryTypeId();
-    return id;
-}
-}  // namespace detail
-
 // One entry of a per-type list: the component and the same object seen as the queried type.
 struct TypeMember {
     std::uint64_t serial;
@@ -132,7 +121,7 @@ public:
     const std::vector<TypeMember>& ComponentsOfType() {
         const int id = detail::QueryTypeId<T>();
         if (id < static_cast<int>(typeLists_.size()) && typeLists_[id]) return typeLists_[id]->members;
-        return AddTypeList(id, [](Component* c) -> void* { return dynamic_cast<T*>(c); });
+        return AddTypeList(id, [](Component* c) -> void* { return detail::CastTo<T>(c); });
     }
 
     // Routines.
@@ -183,7 +172,6 @@ private:
     void Register(const std::shared_ptr<Component>& c);
     // Puts a component into, or takes it out of, its type's lists as its state now asks.
     void UpdateTypeLists(Component* c);
-    ConcreteType& TypeOf(Component* c);
     const std::vector<TypeMember>& AddTypeList(int id, void* (*cast)(Component*));
     void AwakeAndEnable(Component* c);
     void Disable(Component* c);
@@ -237,7 +225,6 @@ private:
     };
     std::vector<std::unique_ptr<TypeList>> typeLists_;  // by detail::QueryTypeId
     std::vector<int> listOrder_;  // the ids of typeLists_ in the order they were made
-    std::unordered_map<std::type_index, ConcreteType> concreteTypes_;
     std::uint64_t nextSerial_ = 1;
 
     std::unordered_map<std::type_index, EngineService*> services_;
