@@ -19,8 +19,9 @@
 //   headless-speed reward-map: R    the same for the reward maps among them (goal >= 80)
 //   peak-memory 50-maps/1-map: R    the peak resident memory of a process in which the bot played 50
 //                                   maps against that of one in which it played one (goal <= 1.1)
-//   frame-cpu-ratio map50/map1: R   in the 50-map process, CPU a frame of the last map against the
-//                                   first (goal <= 1.1: a long session costs no more a frame)
+//   frame-cpu-ratio map50/map1: R   CPU a frame of the 50th map of the 50-map process against a map
+//                                   of the same level played first in a fresh process (goal <= 1.1:
+//                                   a long session costs no more a frame)
 //   game-vs-bare-physics 20-maps: R in the same process over its first 20 maps, the game's CPU
 //                                   against the CPU of the physics engine's own steps of the same
 //                                   bodies (goal <= 1.5)
@@ -51,6 +52,7 @@
 #include "bot/Autoplay.h"
 #include "content/GameScene.h"
 #include "data/RoleData.h"
+#include "flow/MainController.h"
 #include "flow/ReStartSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -358,16 +360,18 @@ void SpeedFigures() {
 }
 
 // ---- long play, in a child process so that its peak memory is its own: the bot plays `maps`
-// maps; prints the peak resident memory (KiB) after the first map and after all, the memory in
-// use at those moments, the CPU seconds and frames of the first and of the last map, and the CPU
-// seconds of the whole game and of the physics engine's own steps over the first 20 maps.
-int MapsChild(int maps) {
+// maps from a save file at `level` (0: a first run). Prints the peak resident memory (KiB) after
+// the first map and after all, the memory in use at those moments, the CPU seconds and frames of
+// the first and of the last map, the level the last map was played at, and the CPU seconds of the
+// whole game and of the physics engine's own steps over the first 20 maps (0 with fewer maps).
+int MapsChild(int maps, int level) {
     Log::SetConsoleLevel(LogLevel::Error);
     long peakOne = 0, residentOne = 0;
     double cpuFirst = 0, cpuLast = 0, game20 = 0, native20 = 0;
     long long framesFirst = 0, framesLast = 0;
+    int levelPlayed = 0, lastLevel = 0;
     {
-        Game game;
+        Game game(true, level);
         BuildGameScene();
         PhysicsWorld::MeasureNativeSteps(true);
         Autoplay& bot = Autoplay::Start(0);
@@ -380,6 +384,8 @@ int MapsChild(int maps) {
         for (long long f = 0; f < 60LL * 60 * 60 * 24 && played() < maps; ++f) {
             game.engine.RunFrame();
             ++mapFrames;
+            if (const MainController* flow = MainController::Instance())
+                if (flow->CurrentState() == GameState::Play && flow->map) levelPlayed = flow->map->level;
             if (played() == at) continue;
             at = played();
             const double now = ThreadCpuSeconds();
@@ -392,6 +398,7 @@ int MapsChild(int maps) {
             if (at == maps) {
                 cpuLast = now - mapStart;
                 framesLast = mapFrames;
+                lastLevel = levelPlayed;
             }
             if (at == 20) {
                 game20 = now - start;
@@ -401,8 +408,9 @@ int MapsChild(int maps) {
             mapFrames = 0;
         }
         if (played() < maps) return 4;
-        std::printf("%ld %ld %ld %ld %.6f %lld %.6f %lld %.6f %.6f\n", peakOne, StatusKb("VmHWM:"), residentOne,
-                    StatusKb("VmRSS:"), cpuFirst, framesFirst, cpuLast, framesLast, game20, native20);
+        std::printf("%ld %ld %ld %ld %.6f %lld %.6f %lld %d %.6f %.6f\n", peakOne, StatusKb("VmHWM:"),
+                    residentOne, StatusKb("VmRSS:"), cpuFirst, framesFirst, cpuLast, framesLast, lastLevel,
+                    game20, native20);
         std::fflush(stdout);
     }
     std::_Exit(0);
@@ -413,28 +421,34 @@ struct LongPlay {
     long peakOne = 0, peakAll = 0, residentOne = 0, residentAll = 0;
     double cpuFirst = 0, cpuLast = 0, game20 = 0, native20 = 0;
     long long framesFirst = 0, framesLast = 0;
+    int lastLevel = 0;
 };
 
-LongPlay RunMapsChild(const char* self, int maps) {
+LongPlay RunMapsChild(const char* self, int maps, int level) {
     char command[2048];
-    std::snprintf(command, sizeof command, "'%s' --maps-child %d", self, maps);
+    std::snprintf(command, sizeof command, "'%s' --maps-child %d %d", self, maps, level);
     LongPlay r;
     std::FILE* pipe = ::popen(command, "r");
     if (!pipe) return r;
-    r.ok = std::fscanf(pipe, "%ld %ld %ld %ld %lf %lld %lf %lld %lf %lf", &r.peakOne, &r.peakAll, &r.residentOne,
-                       &r.residentAll, &r.cpuFirst, &r.framesFirst, &r.cpuLast, &r.framesLast, &r.game20,
-                       &r.native20) == 10;
+    r.ok = std::fscanf(pipe, "%ld %ld %ld %ld %lf %lld %lf %lld %d %lf %lf", &r.peakOne, &r.peakAll,
+                       &r.residentOne, &r.residentAll, &r.cpuFirst, &r.framesFirst, &r.cpuLast, &r.framesLast,
+                       &r.lastLevel, &r.game20, &r.native20) == 11;
     ::pclose(pipe);
     return r;
 }
 
+// Three processes: one that plays a single map (its peak memory), one that plays `maps` (its peak
+// memory, the CPU a frame of its last map, the physics share of its first 20 maps), and a fresh one
+// that plays one map of the level that last map was at (the CPU a frame of the same map early in a
+// session).
 void LongPlayFigures(const char* self, int maps) {
-    const auto start = std::chrono::steady_clock::now();
     maps = std::max(maps, 20);
-    const LongPlay one = RunMapsChild(self, 1);
-    const LongPlay all = RunMapsChild(self, maps);
+    const auto start = std::chrono::steady_clock::now();
+    const LongPlay one = RunMapsChild(self, 1, 0);
+    const LongPlay all = RunMapsChild(self, maps, 0);
+    const LongPlay fresh = all.ok ? RunMapsChild(self, 1, all.lastLevel) : LongPlay{};
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!one.ok || !all.ok) {
+    if (!one.ok || !all.ok || !fresh.ok) {
         std::printf("long play: a child process failed\n");
         return;
     }
@@ -445,10 +459,12 @@ void LongPlayFigures(const char* self, int maps) {
     std::printf("resident-memory %d-maps/1-map: %.3f (%ld KiB, %ld KiB)\n", maps,
                 static_cast<double>(all.residentAll) / static_cast<double>(one.residentAll), one.residentAll,
                 all.residentAll);
-    const double first = all.cpuFirst / static_cast<double>(std::max(1LL, all.framesFirst));
-    const double last = all.cpuLast / static_cast<double>(std::max(1LL, all.framesLast));
-    std::printf("frame-cpu-ratio map%d/map1: %.3f (%.0f us a frame over %lld frames, %.0f us over %lld)\n", maps,
-                first > 0 ? last / first : 0.0, first * 1e6, all.framesFirst, last * 1e6, all.framesLast);
+    const double late = all.cpuLast / static_cast<double>(std::max(1LL, all.framesLast));
+    const double early = fresh.cpuFirst / static_cast<double>(std::max(1LL, fresh.framesFirst));
+    std::printf("frame-cpu-ratio map%d/map1: %.3f (level %d: %.0f us a frame over %lld frames as map %d of a "
+                "session, %.0f us over %lld as the first map of a fresh one)\n",
+                maps, early > 0 ? late / early : 0.0, all.lastLevel, late * 1e6, all.framesLast, maps, early * 1e6,
+                fresh.framesFirst);
     std::printf("game-vs-bare-physics 20-maps: %.2f (the game %.2f s of CPU, the physics engine's own steps of "
                 "the same bodies %.2f s)\n",
                 all.native20 > 0 ? all.game20 / all.native20 : 0.0, all.game20, all.native20);
@@ -519,7 +535,8 @@ int main(int argc, char** argv) {
         std::printf("%.1f s simulated in %.2f s\n", p.simulated, p.wall);
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--maps-child") == 0) return MapsChild(std::max(1, std::atoi(argv[2])));
+    if (argc == 4 && std::strcmp(argv[1], "--maps-child") == 0)
+        return MapsChild(std::max(1, std::atoi(argv[2])), std::atoi(argv[3]));
     if (argc == 4 && std::strcmp(argv[1], "--first-frame") == 0)
         return FirstFrameChild(std::strcmp(argv[2], "windowed") == 0, std::atof(argv[3]));
     int maps = 50, levels = 100;
