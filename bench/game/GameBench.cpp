@@ -144,7 +144,9 @@ int FirstFrameChild(bool windowed, double since) {
     std::printf("%.6f %.6f %.6f %.6f %.6f\n", entered - since, engine - since, scene - since, window - since,
                 frame - since);
     std::fflush(stdout);
-    // The figure is out; the teardown is not part of it.
+    // The figure is out; the teardown is not part of it (but the data folder goes).
+    std::error_code ec;
+    fs::remove_all(game.data, ec);
     std::_Exit(0);
 }
 
@@ -182,6 +184,8 @@ int ScreenOpenChild() {
     }
     std::printf("\n");
     std::fflush(stdout);
+    std::error_code ec;
+    fs::remove_all(game.data, ec);
     std::_Exit(0);
 }
 
@@ -194,21 +198,21 @@ void ScreenOpenFigures(const char* self) {
         cache.c_str(), self);
     constexpr int kCount = std::size(kScreens);
     std::vector<double> frames[kCount + 1];
+    std::error_code ec;
     for (int run = 0; run < 4; ++run) {  // the first fills the shader cache and does not count
         std::FILE* pipe = ::popen(command, "r");
-        if (!pipe) return;
         double v[kCount + 1];
         int read = 0;
-        while (read < kCount + 1 && std::fscanf(pipe, "%lf", &v[read]) == 1) ++read;
-        ::pclose(pipe);
+        while (pipe && read < kCount + 1 && std::fscanf(pipe, "%lf", &v[read]) == 1) ++read;
+        if (pipe) ::pclose(pipe);
         if (read != kCount + 1) {
             std::printf("screen-open: the child failed\n");
+            fs::remove_all(cache, ec);
             return;
         }
         if (run > 0)
             for (int i = 0; i <= kCount; ++i) frames[i].push_back(v[i]);
     }
-    std::error_code ec;
     fs::remove_all(cache, ec);
     std::printf("screen-open frames (shaders kept): steady %.1f ms", Median(frames[0]));
     for (int i = 0; i < kCount; ++i) std::printf(", %s %.1f ms", kScreens[i], Median(frames[i + 1]));
@@ -254,7 +258,11 @@ Startup FirstFrame(const char* self, bool windowed, ShaderCache mode) {
         const std::string cache =
             mode == ShaderCache::Cold ? root + "/run" + std::to_string(i) : root;  // a fresh folder each run
         const Startup s = StartOnce(self, windowed, cache);
-        if (s.total() < 0) return {};
+        if (s.total() < 0) {
+            std::error_code ec;
+            if (!root.empty()) fs::remove_all(root, ec);
+            return {};
+        }
         for (int p = 0; p < 5; ++p) phases[p].push_back(s.phase[p]);
     }
     if (!root.empty()) {
