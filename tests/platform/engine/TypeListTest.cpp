@@ -42,6 +42,18 @@ std::vector<T*> Scan() {
     return out;
 }
 
+// GetComponent reads the type test from the concrete type's record: the same answers as a cast.
+template <class T>
+void ExpectGetComponentAsCast(GameObject* go, const char* what, int step) {
+    T* expected = nullptr;
+    for (const auto& c : go->components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) {
+            expected = t;
+            break;
+        }
+    ASSERT_EQ(go->GetComponent<T>(), expected) << what << " on an object after step " << step;
+}
+
 template <class T>
 void ExpectSameAsScan(const char* what, int step) {
     const std::vector<T*> kept = FindObjectsOfType<T>();
@@ -90,7 +102,7 @@ TEST(TypeListTest, ListsMatchAScanThroughRandomChanges) {
                     if (target) objects.emplace_back(Instantiate(target));
                     break;
                 case 7:
-                    if (target && !target->components().empty())
+                    if (target && target->components().size() > 1)  // never the transform alone
                         DestroyImmediate(target->components().back().get());
                     break;
                 default:
@@ -104,6 +116,12 @@ TEST(TypeListTest, ListsMatchAScanThroughRandomChanges) {
             ExpectSameAsScan<Tagged>("Tagged", step);
             ExpectSameAsScan<Other>("Other", step);
             ExpectSameAsScan<Component>("Component", step);
+            if (GameObject* go = pick()) {
+                ExpectGetComponentAsCast<Base>(go, "Base", step);
+                ExpectGetComponentAsCast<Derived>(go, "Derived", step);
+                ExpectGetComponentAsCast<Tagged>(go, "Tagged", step);
+                ExpectGetComponentAsCast<Transform>(go, "Transform", step);
+            }
             if (HasFatalFailure()) return;
         }
     }
