@@ -7,7 +7,7 @@
 // most items is measured the same way (the board pushing through it), and the one with more items
 // is the heaviest segment. Each case checks that the two worlds end in the same state (every body's
 // end position, and how many sleep). Prints the item counts and
-// "physics-overhead-ratio heaviest-segment: R".
+// "physics-overhead-ratio heaviest-segment: R". An argument sets the number of steps (150).
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -397,7 +397,7 @@ void PrintEndState(const char* what, const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) kSteps = std::atoi(argv[1]);
+    if (argc > 1) kSteps = std::max(1, std::atoi(argv[1]));  // a shorter or longer run, to see where the worlds part
     Log::SetConsoleLevel(LogLevel::Warning);
     Heaviest scatter, reward;
     {
