@@ -16,9 +16,9 @@
 // A place is named by the first two functions of its call chain outside the standard library and
 // the allocator.
 #include <cxxabi.h>
-#include <pthread.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -416,8 +416,9 @@ int main() {
     // What is left of the game's share is made by events (items made as blocks burst, a segment's
     // end, the network poll), listed above by name, not by every frame.
     std::printf("allocations-per-frame play: %.1f (the bot's own %.1f, the game's %.2f)\n", play, bot, game);
-    std::printf("allocations-per-frame play windowed: %.1f (the bot's own %.1f, the GL driver's %.1f, the game's "
-                "%.2f)\n",
-                playWindowed, windowedBot, windowedPlayDriver, windowedGame);
+    std::printf(
+        "allocations-per-frame play windowed: %.1f (the bot's own %.1f, the GL driver's %.1f, the game's "
+        "%.2f)\n",
+        playWindowed, windowedBot, windowedPlayDriver, windowedGame);
     return 0;
 }

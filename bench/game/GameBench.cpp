@@ -120,7 +120,8 @@ struct Game {
         fs::remove_all(data, ec);
     }
     static EngineOptions Options(bool headless, const std::string& data, int level) {
-        if (level > 0) std::ofstream(data + "/save.json") << "{\"CurrentLevel\": " << level << ", \"Gold\": 0}";
+        if (level > 0)
+            std::ofstream(data + "/save.json") << "{\"CurrentLevel\": " << level << ", \"Gold\": 0}";
         EngineOptions o;
         o.headless = headless;
         o.dataDir = data;
@@ -460,22 +461,25 @@ void LongPlayFigures(const char* self, int maps) {
         std::printf("long play: a child process failed\n");
         return;
     }
-    std::printf("peak-memory %d-maps/1-map: %.3f (%ld KiB in a process that played 1 map, %ld KiB in one that "
-                "played %d; separate processes, %.0f s)\n",
-                maps, static_cast<double>(all.peakAll) / static_cast<double>(one.peakAll), one.peakAll,
-                all.peakAll, maps, wall);
+    std::printf(
+        "peak-memory %d-maps/1-map: %.3f (%ld KiB in a process that played 1 map, %ld KiB in one that "
+        "played %d; separate processes, %.0f s)\n",
+        maps, static_cast<double>(all.peakAll) / static_cast<double>(one.peakAll), one.peakAll, all.peakAll,
+        maps, wall);
     std::printf("resident-memory %d-maps/1-map: %.3f (%ld KiB, %ld KiB)\n", maps,
                 static_cast<double>(all.residentAll) / static_cast<double>(one.residentAll), one.residentAll,
                 all.residentAll);
     const double late = all.cpuLast / static_cast<double>(std::max(1LL, all.framesLast));
     const double early = fresh.cpuFirst / static_cast<double>(std::max(1LL, fresh.framesFirst));
-    std::printf("frame-cpu-ratio map%d/map1: %.3f (level %d: %.0f us a frame over %lld frames as map %d of a "
-                "session, %.0f us over %lld as the first map of a fresh one)\n",
-                maps, early > 0 ? late / early : 0.0, all.lastLevel, late * 1e6, all.framesLast, maps, early * 1e6,
-                fresh.framesFirst);
-    std::printf("game-vs-bare-physics 20-maps: %.2f (the game %.2f s of CPU, the physics engine's own steps of "
-                "the same bodies %.2f s)\n",
-                all.native20 > 0 ? all.game20 / all.native20 : 0.0, all.game20, all.native20);
+    std::printf(
+        "frame-cpu-ratio map%d/map1: %.3f (level %d: %.0f us a frame over %lld frames as map %d of a "
+        "session, %.0f us over %lld as the first map of a fresh one)\n",
+        maps, early > 0 ? late / early : 0.0, all.lastLevel, late * 1e6, all.framesLast, maps, early * 1e6,
+        fresh.framesFirst);
+    std::printf(
+        "game-vs-bare-physics 20-maps: %.2f (the game %.2f s of CPU, the physics engine's own steps of "
+        "the same bodies %.2f s)\n",
+        all.native20 > 0 ? all.game20 / all.native20 : 0.0, all.game20, all.native20);
     std::fflush(stdout);
 }
 

@@ -34,13 +34,13 @@
 #include "platform/engine/Time.h"
 #include "platform/render/Window.h"
 #include "spawn/ScatterSpawn.h"
+#include "spawn/SpawnLinks.h"
 #include "ui/FailMenu.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
-#include "world/GlobalParams.h"
 #include "world/FixationData.h"
+#include "world/GlobalParams.h"
 #include "world/LevelParams.h"
-#include "spawn/SpawnLinks.h"
 
 using namespace platform;
 
@@ -235,6 +235,7 @@ int main() {
     }
     const bool rewardHeavier = r.mean > s.mean;
     std::printf("frame-budget-ratio heaviest-segment/16.7ms: %.2f (%s)\n",
-                std::max(r.mean, s.mean) / kBudgetMs, rewardHeavier ? "the reward map" : "the normal segment");
+                std::max(r.mean, s.mean) / kBudgetMs,
+                rewardHeavier ? "the reward map" : "the normal segment");
     return 0;
 }

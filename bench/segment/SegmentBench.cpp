@@ -28,9 +28,9 @@
 #include "platform/physics/ColliderShapes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "spawn/RewardSpawn.h"
 #include "spawn/ScatterSpawn.h"
 #include "spawn/SpawnKindLinks.h"
-#include "spawn/RewardSpawn.h"
 #include "spawn/SpawnLinks.h"
 #include "world/FixationData.h"
 #include "world/GlobalParams.h"
@@ -123,7 +123,7 @@ struct OurRun {
     std::vector<std::vector<std::pair<std::size_t, btTransform>>> moved;
     // The position of every object after each step.
     std::vector<std::vector<btVector3>> positions;
-    int asleep = 0;                         // dynamic bodies asleep at the end of our run
+    int asleep = 0;  // dynamic bodies asleep at the end of our run
     btOverlapFilterCallback* filter = nullptr;
 };
 
@@ -136,7 +136,8 @@ struct BareRun {
 };
 
 bool IsDynamic(const OurRun::Object& o) {
-    return o.body && !(o.flags & (btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+    return o.body &&
+           !(o.flags & (btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
 }
 
 BareRun RunBare(const OurRun& ours);
@@ -194,7 +195,8 @@ std::pair<OurRun, BareRun> RunPair(const Heaviest& h) {
     world.SyncTransforms();
     if (snapshot) {
         const btCollisionObjectArray& all = world.native()->getCollisionObjectArray();
-        out.filter = static_cast<btHashedOverlappingPairCache*>(world.native()->getBroadphase()->getOverlappingPairCache())
+        out.filter = static_cast<btHashedOverlappingPairCache*>(
+                         world.native()->getBroadphase()->getOverlappingPairCache())
                          ->getOverlapFilterCallback();
         for (int i = 0; i < all.size(); ++i) {
             const btCollisionObject* o = all[i];
@@ -246,10 +248,12 @@ std::pair<OurRun, BareRun> RunPair(const Heaviest& h) {
         world.Step(kStep);
         if (snapshot) {
             auto& at = out.positions.emplace_back();
-            for (const OurRun::Object& o : out.objects) at.push_back(o.native->getWorldTransform().getOrigin());
+            for (const OurRun::Object& o : out.objects)
+                at.push_back(o.native->getWorldTransform().getOrigin());
             auto& moved = out.moved.emplace_back();
             for (std::size_t k = 0; k < out.objects.size(); ++k)
-                if (!IsDynamic(out.objects[k])) moved.emplace_back(k, out.objects[k].native->getWorldTransform());
+                if (!IsDynamic(out.objects[k]))
+                    moved.emplace_back(k, out.objects[k].native->getWorldTransform());
         }
     }
     out.micros =
@@ -337,15 +341,17 @@ BareRun RunBare(const OurRun& ours) {
         const auto before = std::chrono::steady_clock::now();
         double offset = 0;
         for (std::size_t i = 0; i < objects.size(); ++i)
-            offset = std::max(offset, static_cast<double>(
-                                          objects[i]->getWorldTransform().getOrigin().distance(ours.positions[k][i])));
+            offset = std::max(
+                offset, static_cast<double>(
+                            objects[i]->getWorldTransform().getOrigin().distance(ours.positions[k][i])));
         same = same && offset < 1e-4;
         if (same) run.sameSteps = static_cast<int>(k + 1);
         run.maxOffset = offset;
         compared += std::chrono::steady_clock::now() - before;
     }
     run.micros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start - compared).count() /
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start - compared)
+            .count() /
         kSteps;
     for (std::size_t i = 0; i < objects.size(); ++i)
         if (IsDynamic(ours.objects[i]) && !objects[i]->isActive()) ++run.asleep;
@@ -388,16 +394,18 @@ Figures Measure(const Heaviest& h) {
 }
 
 void PrintEndState(const char* what, const Figures& f) {
-    std::printf("%s end state: %s (%d objects; every position the same in both worlds for %d of %d steps, then "
-                "apart by up to %.4f m at the end; %d bodies asleep in ours and %d in the bare world)\n",
-                what, f.sameSteps == kSteps && f.asleepOurs == f.asleepBare ? "the same" : "DIFFERENT", f.bodies,
-                f.sameSteps, kSteps, f.maxOffset, f.asleepOurs, f.asleepBare);
+    std::printf(
+        "%s end state: %s (%d objects; every position the same in both worlds for %d of %d steps, then "
+        "apart by up to %.4f m at the end; %d bodies asleep in ours and %d in the bare world)\n",
+        what, f.sameSteps == kSteps && f.asleepOurs == f.asleepBare ? "the same" : "DIFFERENT", f.bodies,
+        f.sameSteps, kSteps, f.maxOffset, f.asleepOurs, f.asleepBare);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) kSteps = std::max(1, std::atoi(argv[1]));  // a shorter or longer run, to see where the worlds part
+    if (argc > 1)
+        kSteps = std::max(1, std::atoi(argv[1]));  // a shorter or longer run, to see where the worlds part
     Log::SetConsoleLevel(LogLevel::Warning);
     Heaviest scatter, reward;
     {

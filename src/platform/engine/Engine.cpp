@@ -268,7 +268,8 @@ void Engine::Register(const std::shared_ptr<Component>& c) {
 }
 
 void Engine::UpdateTypeLists(Component* c) {
-    const bool wanted = c->registered_ && !c->destroyed_ && c->gameObject_ && c->gameObject_->activeInHierarchy_;
+    const bool wanted =
+        c->registered_ && !c->destroyed_ && c->gameObject_ && c->gameObject_->activeInHierarchy_;
     if (wanted == c->indexed_) return;
     c->indexed_ = wanted;
     const auto bySerial = [](const TypeMember& m, std::uint64_t s) { return m.serial < s; };

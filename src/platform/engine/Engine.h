@@ -224,7 +224,7 @@ private:
         std::vector<TypeMember> members;
     };
     std::vector<std::unique_ptr<TypeList>> typeLists_;  // by detail::QueryTypeId
-    std::vector<int> listOrder_;  // the ids of typeLists_ in the order they were made
+    std::vector<int> listOrder_;                        // the ids of typeLists_ in the order they were made
     std::uint64_t nextSerial_ = 1;
 
     std::unordered_map<std::type_index, EngineService*> services_;
@@ -260,7 +260,8 @@ T* FindObjectOfType() {
 template <class T>
 void FindObjectsOfType(std::vector<T*>& out) {
     out.clear();
-    for (const TypeMember& m : Engine::Current().ComponentsOfType<T>()) out.push_back(static_cast<T*>(m.typed));
+    for (const TypeMember& m : Engine::Current().ComponentsOfType<T>())
+        out.push_back(static_cast<T*>(m.typed));
 }
 template <class T>
 std::vector<T*> FindObjectsOfType() {

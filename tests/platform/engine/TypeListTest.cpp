@@ -80,10 +80,18 @@ TEST(TypeListTest, ListsMatchAScanThroughRandomChanges) {
                     GameObject* parent = rng() % 2 ? target : nullptr;
                     GameObject* go = GameObject::Create("o", parent ? parent->transform() : nullptr);
                     switch (rng() % 4) {
-                        case 0: go->AddComponent<Base>(); break;
-                        case 1: go->AddComponent<Derived>(); break;
-                        case 2: go->AddComponent<WithInterface>(); break;
-                        default: go->AddComponent<Other>()->deactivateOnEnable = rng() % 4 == 0; break;
+                        case 0:
+                            go->AddComponent<Base>();
+                            break;
+                        case 1:
+                            go->AddComponent<Derived>();
+                            break;
+                        case 2:
+                            go->AddComponent<WithInterface>();
+                            break;
+                        default:
+                            go->AddComponent<Other>()->deactivateOnEnable = rng() % 4 == 0;
+                            break;
                     }
                     objects.emplace_back(go);
                     break;
