@@ -1,7 +1,10 @@
-// Heap allocations per steady frame, counted by replacing the global operator new of this program:
-// every C++ allocation of the engine, the game layers and the standard library counts; the GL
-// driver (Mesa, written in C, allocating with malloc) is not counted, so the windowed figure is the
-// allocations our code makes.
+// Heap allocations per steady frame on the main thread, counted by replacing the global operator new
+// and the malloc family of this program: every allocation of the engine, the game layers, the
+// standard library and the C libraries (the physics engine, curl, the GL driver) made on the main
+// thread counts; other threads (audio, workers) do not. Every figure lists the places that
+// allocated, by name. Windowed runs use the virtual clock, so each frame is a 60th of a second of
+// play however long the software renderer takes to draw it; the play lines count 300 frames in
+// play (frames on the screens between segments are left out).
 //
 //   allocations-per-frame headless: N   1000 updating components and a hidden overlay, no window
 //   allocations-per-frame windowed: N   the demo scene with a HUD of images and texts, offscreen
@@ -10,14 +13,16 @@
 //   allocations-per-frame play windowed: N   the same drawn offscreen (renderer, HUD, world labels)
 // The bot plays in the player's place and is no part of the game: the play lines give its share
 // apart, and the game's is what the goal of 0 is about.
-// With --trace the play figure also names the places that allocate most (the first function of
-// each call chain outside the standard library and the allocator), for the ones who own them.
+// A place is named by the first two functions of its call chain outside the standard library and
+// the allocator.
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +50,7 @@
 
 namespace {
 long long g_allocations = 0;
+constexpr int kPlayFrames = 300;
 
 // Call chains of allocations while tracing, in a buffer made beforehand (recording must not
 // allocate).
@@ -65,40 +71,96 @@ void Trace() {
 }
 }  // namespace
 
-// The replacements below pair malloc with free on purpose; GCC cannot see that through inlining.
+// glibc's own allocator, under the names it exports for programs that replace malloc.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t n, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* p);
+}
+
+namespace {
+// Only the main thread counts (the audio and worker threads allocate on their own schedule); 0
+// until main starts.
+pthread_t g_mainThread{};
+bool g_counting = false;
+
+inline void Count() {
+    if (!g_counting || !pthread_equal(pthread_self(), g_mainThread)) return;
+    ++g_allocations;
+    Trace();
+}
+}  // namespace
+
+// The malloc family of the whole process (C libraries too: the physics engine, curl, the GL
+// driver, strdup) goes through these.
+extern "C" {
+void* malloc(std::size_t size) {
+    Count();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    Count();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) {
+    Count();
+    return __libc_realloc(p, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    Count();
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) {
+    __libc_free(p);
+}
+}
+
+// The replacements below pair the allocator's malloc with free on purpose; GCC cannot see that
+// through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
-    ++g_allocations;
-    Trace();
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    Count();
+    if (void* p = __libc_malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
-    ++g_allocations;
-    Trace();
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    Count();
+    if (void* p = __libc_malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
+    Count();
+    return __libc_malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
+    Count();
+    return __libc_malloc(size ? size : 1);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    __libc_free(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    __libc_free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    __libc_free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    __libc_free(p);
 }
 
 using namespace platform;
@@ -111,12 +173,33 @@ public:
     void Update() override { angle += Time::deltaTime(); }
 };
 
-// Allocations per frame over `frames` frames after `warmup` frames.
-double Measure(Engine& engine, int warmup, int frames) {
+void BeginTrace() {
+    g_traceCount = 0;
+    if (!g_traces) {
+        g_traces = static_cast<void**>(std::calloc(kMaxTraces * kDepth, sizeof(void*)));
+        // The first backtrace loads its unwinder, which allocates: not while counting.
+        void* warm[kDepth];
+        const bool counting = g_counting;
+        g_counting = false;
+        backtrace(warm, kDepth);
+        g_counting = counting;
+    }
+    g_tracing = g_traces != nullptr;
+}
+
+void PrintSites(int frames, double* bot, double* game, double* driver);
+
+// Allocations per frame over `frames` frames after `warmup` frames; the places that allocated
+// are listed by name.
+double Measure(Engine& engine, int warmup, int frames, double* game = nullptr, double* driver = nullptr) {
     engine.Step(warmup);
+    BeginTrace();
     const long long before = g_allocations;
     engine.Step(frames);
-    return static_cast<double>(g_allocations - before) / frames;
+    g_tracing = false;
+    const double perFrame = static_cast<double>(g_allocations - before) / frames;
+    PrintSites(frames, nullptr, game, driver);
+    return perFrame;
 }
 
 // A HUD as the game shows one: a few images and texts on a screen canvas.
@@ -160,6 +243,21 @@ bool ByTheBot(void* const* chain) {
     return false;
 }
 
+// Whether the GL driver made the chain (a frame of it lies in the driver's libraries): the software
+// renderer allocates as it draws, which is not ours to change.
+bool ByTheDriver(void* const* chain) {
+    for (int i = 1; i < kDepth && chain[i]; ++i) {
+        Dl_info info{};
+        if (!dladdr(chain[i], &info) || !info.dli_fname) continue;
+        const std::string file = info.dli_fname;
+        if (file.find("/dri/") != std::string::npos || file.find("libGL") != std::string::npos ||
+            file.find("libgallium") != std::string::npos || file.find("libLLVM") != std::string::npos ||
+            file.find("libglapi") != std::string::npos || file.find("libEGL") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // The first two functions of a chain that are ours (not the allocator, this file or the standard
 // library), the one that allocates and its caller.
 std::string Culprit(void* const* chain) {
@@ -181,7 +279,7 @@ std::string Culprit(void* const* chain) {
 
 // Allocations per frame of the game in play: the bot plays until a segment has run for a while,
 // then frames in play are counted. `bot` gets the bot's own share.
-double MeasurePlay(bool trace, bool windowed, double& bot, double& game) {
+double MeasurePlay(bool windowed, double& bot, double& game, double& driver) {
     std::string pattern = (std::filesystem::temp_directory_path() / "pushrun-alloc-XXXXXX").string();
     const std::string data = mkdtemp(pattern.data());
     double perFrame = -1;
@@ -194,6 +292,10 @@ double MeasurePlay(bool trace, bool windowed, double& bot, double& game) {
         Random::Seed(1);
         BuildGameScene();
         if (windowed) {
+            // The virtual clock, as headless: every frame is a 60th of a second of play, however
+            // long llvmpipe takes to draw it.
+            const double frameTime = options.frameTime;
+            engine.SetClock([frameTime] { return static_cast<double>(Time::frameCount()) * frameTime; });
             Time::SetTargetFrameRate(-1);
             WindowOptions wo;
             wo.hidden = true;
@@ -216,18 +318,19 @@ double MeasurePlay(bool trace, bool windowed, double& bot, double& game) {
             engine.RunFrame();
             inPlay = playing() ? inPlay + 1 : 0;
         }
-        g_traceCount = 0;
-        g_traces = static_cast<void**>(std::calloc(kMaxTraces * kDepth, sizeof(void*)));
-        g_tracing = g_traces != nullptr;
+        BeginTrace();
         long long counted = 0;
         int frames = 0;
-        for (int i = 0; i < 600 && playing(); ++i) {
+        // Frames in play only (segments, not the screens between them), until kPlayFrames counted.
+        for (int i = 0; i < 60 * 600 && frames < kPlayFrames; ++i) {
             const long long before = g_allocations;
             const std::size_t tracesBefore = g_traceCount;
+            const bool wasPlaying = playing();
             engine.RunFrame();
-            if (!playing()) {
-                g_traceCount = tracesBefore;  // the frame that left play is not counted
-                break;
+            if (!wasPlaying || !playing()) {
+                g_allocations = before;
+                g_traceCount = tracesBefore;  // a frame out of play, or the one that leaves it
+                continue;
             }
             counted += g_allocations - before;
             ++frames;
@@ -235,38 +338,46 @@ double MeasurePlay(bool trace, bool windowed, double& bot, double& game) {
         g_tracing = false;
         if (frames > 0) perFrame = static_cast<double>(counted) / frames;
         std::printf("play%s: %d frames in play counted\n", windowed ? " windowed" : "", frames);
-        if (frames > 0) {
-            std::map<std::string, long> sites;
-            long byBot = 0;
-            for (std::size_t t = 0; t < g_traceCount; ++t) {
-                const bool byTheBot = ByTheBot(g_traces + t * kDepth);
-                byBot += byTheBot ? 1 : 0;
-                if (trace) ++sites[(byTheBot ? "(bot) " : "") + Culprit(g_traces + t * kDepth)];
-            }
-            bot = static_cast<double>(byBot) / frames;
-            game = static_cast<double>(static_cast<long>(g_traceCount) - byBot) / frames;
-            std::vector<std::pair<long, std::string>> top;
-            for (const auto& [name, n] : sites) top.push_back({n, name});
-            std::sort(top.rbegin(), top.rend());
-            for (std::size_t i = 0; i < top.size() && i < 20; ++i)
-                std::printf("  %8.2f per frame  %s\n", static_cast<double>(top[i].first) / frames,
-                            top[i].second.c_str());
-        }
+        if (frames > 0) PrintSites(frames, &bot, &game, &driver);
     }
-    std::free(g_traces);
-    g_traces = nullptr;
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     return perFrame;
 }
 
+// The places that allocated while tracing, by name with their count a frame (all of them: a
+// steady frame should list none). `bot` and `game` get the two shares when asked for.
+void PrintSites(int frames, double* bot, double* game, double* driver) {
+    std::map<std::string, long> sites;
+    long byBot = 0, byDriver = 0;
+    for (std::size_t t = 0; t < g_traceCount; ++t) {
+        void* const* chain = g_traces + t * kDepth;
+        const bool byTheBot = ByTheBot(chain);
+        const bool byTheDriver = !byTheBot && ByTheDriver(chain);
+        byBot += byTheBot ? 1 : 0;
+        byDriver += byTheDriver ? 1 : 0;
+        ++sites[(byTheBot ? "(bot) " : byTheDriver ? "(GL driver) " : "") + Culprit(chain)];
+    }
+    if (bot) *bot = static_cast<double>(byBot) / frames;
+    if (driver) *driver = static_cast<double>(byDriver) / frames;
+    if (game) *game = static_cast<double>(static_cast<long>(g_traceCount) - byBot - byDriver) / frames;
+    std::vector<std::pair<long, std::string>> top;
+    for (const auto& [name, n] : sites) top.push_back({n, name});
+    std::sort(top.rbegin(), top.rend());
+    for (std::size_t i = 0; i < top.size() && i < 25; ++i)
+        std::printf("  %8.3f per frame (%ld in %d frames)  %s\n", static_cast<double>(top[i].first) / frames,
+                    top[i].first, frames, top[i].second.c_str());
+    if (top.size() > 25) std::printf("  ... and %zu places more\n", top.size() - 25);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    const bool trace = argc > 1 && std::strcmp(argv[1], "--trace") == 0;
+int main() {
+    g_mainThread = pthread_self();
+    g_counting = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Log::SetConsoleLevel(LogLevel::Warning);
-    double headless = 0, windowed = -1;
+    double headless = 0, windowed = -1, headlessOurs = 0, windowedOurs = 0, windowedDriver = 0;
     {
         Engine engine;
         for (int i = 0; i < 1000; ++i) GameObject::Create("s")->AddComponent<Spinner>();
@@ -275,7 +386,8 @@ int main(int argc, char** argv) {
         overlay->SetActive(false);
         for (int i = 0; i < 12; ++i)
             GameObject::Create("Card", overlay->transform())->AddComponent<Spinner>();
-        headless = Measure(engine, 10, 200);
+        std::printf("headless:\n");
+        headless = Measure(engine, 10, 200, &headlessOurs);
     }
     {
         EngineOptions options;
@@ -285,22 +397,28 @@ int main(int argc, char** argv) {
         WindowOptions wo;
         wo.hidden = true;
         if (engine.Service<Window>().Open(wo)) {
+            const double frameTime = options.frameTime;
+            engine.SetClock([frameTime] { return static_cast<double>(Time::frameCount()) * frameTime; });
             BuildDemoScene();
             BuildHud();
-            windowed = Measure(engine, 10, 100);
+            std::printf("windowed:\n");
+            windowed = Measure(engine, 10, 200, &windowedOurs, &windowedDriver);
         } else {
             std::printf("no GL context: the windowed figure is not measured\n");
         }
     }
-    double bot = 0, game = 0, windowedBot = 0, windowedGame = 0;
-    const double play = MeasurePlay(trace, false, bot, game);
-    const double playWindowed = MeasurePlay(trace, true, windowedBot, windowedGame);
-    std::printf("allocations-per-frame headless: %g\n", headless);
-    std::printf("allocations-per-frame windowed: %g\n", windowed);
-    // The game's share with two decimals: what is left of it is made by events (a segment's end
-    // starts the push stroke's tween and the judging clock), not by every frame.
+    double bot = 0, game = 0, driver = 0, windowedBot = 0, windowedGame = 0, windowedPlayDriver = 0;
+    const double play = MeasurePlay(false, bot, game, driver);
+    const double playWindowed = MeasurePlay(true, windowedBot, windowedGame, windowedPlayDriver);
+    std::printf("allocations-per-frame headless: %g (ours %g)\n", headless, headlessOurs);
+    std::printf("allocations-per-frame windowed: %g (ours %g, the GL driver's %g)\n", windowed, windowedOurs,
+                windowedDriver);
+    // What is left of the game's share is made by events (items made as blocks burst, a segment's
+    // end, the network poll), listed above by name, not by every frame.
     std::printf("allocations-per-frame play: %.1f (the bot's own %.1f, the game's %.2f)\n", play, bot, game);
-    std::printf("allocations-per-frame play windowed: %.1f (the bot's own %.1f, the game's %.2f)\n",
-                playWindowed, windowedBot, windowedGame);
+    std::printf(
+        "allocations-per-frame play windowed: %.1f (the bot's own %.1f, the GL driver's %.1f, the game's "
+        "%.2f)\n",
+        playWindowed, windowedBot, windowedPlayDriver, windowedGame);
     return 0;
 }

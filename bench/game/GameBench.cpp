@@ -13,8 +13,18 @@
 //                                   the first), the last figure one with an empty shader store for
 //                                   each run (the first start after installing). A line per case
 //                                   splits the time into its phases.
-//   peak-memory 50-maps/1-map: R    the process's peak resident memory once the bot has played 50
-//                                   maps against once it has played one (goal <= 1.1)
+//   headless-speed level-mix: R     simulated seconds per wall second while the bot plays one map
+//                                   of each of the levels 1, 4, 50, 97, 150, 180 and 300 (4, 180 and
+//                                   300 are reward maps) from a save file at that level (goal >= 150)
+//   headless-speed reward-map: R    the same for the reward maps among them (goal >= 80)
+//   peak-memory 50-maps/1-map: R    the peak resident memory of a process in which the bot played 50
+//                                   maps against that of one in which it played one (goal <= 1.1)
+//   frame-cpu-ratio map50/map1: R   CPU a frame of the 50th map of the 50-map process against a map
+//                                   of the same level played first in a fresh process (goal <= 1.1:
+//                                   a long session costs no more a frame)
+//   game-vs-bare-physics 20-maps: R in the same process over its first 20 maps, the game's CPU
+//                                   against the CPU of the physics engine's own steps of the same
+//                                   bodies (goal <= 1.5)
 //   restart-copy heaviest-map: T ms (ratio R to a 16.7 ms frame)
 //                                   the fresh copy a revive makes of the map with the most objects
 //                                   of the first levels, median of 15; then the frame after it, in
@@ -23,7 +33,8 @@
 //
 // Headless runs use a virtual clock and no GPU; everything runs on the calling thread, so the
 // speed is that of one core. Options: --maps N changes the 50; --quick runs 10 maps and fewer
-// levels (for a first look); --startup prints only the start-up figures.
+// levels (for a first look); --startup prints only the start-up figures, --speed only the speed,
+// memory and frame-cost figures.
 #include <time.h>
 #include <unistd.h>
 
@@ -41,6 +52,7 @@
 #include "bot/Autoplay.h"
 #include "content/GameScene.h"
 #include "data/RoleData.h"
+#include "flow/MainController.h"
 #include "flow/ReStartSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -49,6 +61,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Window.h"
 #include "ui/ShopController.h"
 #include "ui/UiManager.h"
@@ -64,6 +77,13 @@ constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 double MonotonicSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time of the calling thread: the game runs on it alone when headless.
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -90,7 +110,8 @@ std::string FreshDataDir() {
 struct Game {
     std::string data = FreshDataDir();
     Engine engine;
-    explicit Game(bool headless = true) : engine(Options(headless, data)) {
+    // `level` > 0: the save file starts there.
+    explicit Game(bool headless = true, int level = 0) : engine(Options(headless, data, level)) {
         Resources::SetRoot(PUSHRUN_SOURCE_DIR "/resources");
         Random::Seed(1);
     }
@@ -98,7 +119,9 @@ struct Game {
         std::error_code ec;
         fs::remove_all(data, ec);
     }
-    static EngineOptions Options(bool headless, const std::string& data) {
+    static EngineOptions Options(bool headless, const std::string& data, int level) {
+        if (level > 0)
+            std::ofstream(data + "/save.json") << "{\"CurrentLevel\": " << level << ", \"Gold\": 0}";
         EngineOptions o;
         o.headless = headless;
         o.dataDir = data;
@@ -122,7 +145,9 @@ int FirstFrameChild(bool windowed, double since) {
     std::printf("%.6f %.6f %.6f %.6f %.6f\n", entered - since, engine - since, scene - since, window - since,
                 frame - since);
     std::fflush(stdout);
-    // The figure is out; the teardown is not part of it.
+    // The figure is out; the teardown is not part of it (but the data folder goes).
+    std::error_code ec;
+    fs::remove_all(game.data, ec);
     std::_Exit(0);
 }
 
@@ -160,6 +185,8 @@ int ScreenOpenChild() {
     }
     std::printf("\n");
     std::fflush(stdout);
+    std::error_code ec;
+    fs::remove_all(game.data, ec);
     std::_Exit(0);
 }
 
@@ -172,21 +199,21 @@ void ScreenOpenFigures(const char* self) {
         cache.c_str(), self);
     constexpr int kCount = std::size(kScreens);
     std::vector<double> frames[kCount + 1];
+    std::error_code ec;
     for (int run = 0; run < 4; ++run) {  // the first fills the shader cache and does not count
         std::FILE* pipe = ::popen(command, "r");
-        if (!pipe) return;
         double v[kCount + 1];
         int read = 0;
-        while (read < kCount + 1 && std::fscanf(pipe, "%lf", &v[read]) == 1) ++read;
-        ::pclose(pipe);
+        while (pipe && read < kCount + 1 && std::fscanf(pipe, "%lf", &v[read]) == 1) ++read;
+        if (pipe) ::pclose(pipe);
         if (read != kCount + 1) {
             std::printf("screen-open: the child failed\n");
+            fs::remove_all(cache, ec);
             return;
         }
         if (run > 0)
             for (int i = 0; i <= kCount; ++i) frames[i].push_back(v[i]);
     }
-    std::error_code ec;
     fs::remove_all(cache, ec);
     std::printf("screen-open frames (shaders kept): steady %.1f ms", Median(frames[0]));
     for (int i = 0; i < kCount; ++i) std::printf(", %s %.1f ms", kScreens[i], Median(frames[i + 1]));
@@ -232,7 +259,11 @@ Startup FirstFrame(const char* self, bool windowed, ShaderCache mode) {
         const std::string cache =
             mode == ShaderCache::Cold ? root + "/run" + std::to_string(i) : root;  // a fresh folder each run
         const Startup s = StartOnce(self, windowed, cache);
-        if (s.total() < 0) return {};
+        if (s.total() < 0) {
+            std::error_code ec;
+            if (!root.empty()) fs::remove_all(root, ec);
+            return {};
+        }
         for (int p = 0; p < 5; ++p) phases[p].push_back(s.phase[p]);
     }
     if (!root.empty()) {
@@ -267,7 +298,7 @@ void StartupFigures(const char* self) {
 // ---- the bot playing
 
 struct Played {
-    double simulated = 0, wall = 0;
+    double simulated = 0, wall = 0, cpu = 0;
     int failures = 0;
 };
 
@@ -277,7 +308,9 @@ Played Play(Engine& engine, Done done, long long maxFrames) {
     Played p;
     const long long first = Time::frameCount();
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuSeconds();
     while (!done() && Time::frameCount() - first < maxFrames) engine.RunFrame();
+    p.cpu = ThreadCpuSeconds() - cpu;
     p.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     p.simulated = static_cast<double>(Time::frameCount() - first) * engine.options().frameTime;
     return p;
@@ -296,32 +329,158 @@ Played MapSpeed() {
     return p;
 }
 
-struct Memory {
-    long afterOne = 0, afterAll = 0;        // peak
-    long residentOne = 0, residentAll = 0;  // current
-    int maps = 0;
-    double wall = 0;
-};
-
-Memory PeakMemory(int maps) {
-    Memory m;
-    Game game;
+// One map of `level` played by the bot from a save file at that level until it is completed
+// (failed tries on the way count in: they are play too).
+Played PlayLevel(int level) {
+    Game game(true, level);
     BuildGameScene();
     Autoplay& bot = Autoplay::Start(0);
-    bot.SetSkill(0.8f, 3);
-    auto played = [&] { return bot.mapsCompleted + bot.mapsFailed; };
+    bot.SetSkill(1.0f, 7);
+    game.engine.RunFrame();
+    Played p = Play(
+        game.engine, [&] { return bot.mapsCompleted >= 1; }, 60LL * 60 * 30);
+    p.failures = bot.mapsFailed;
+    return p;
+}
+
+constexpr int kMixLevels[] = {1, 4, 50, 97, 150, 180, 300};
+
+void SpeedFigures() {
+    Played all, reward;
+    std::printf("level-mix maps:");
+    for (int level : kMixLevels) {
+        const Played p = PlayLevel(level);
+        // Reward maps come every preRewardLevel levels (4 in the catalogue).
+        const bool isReward = level % 4 == 0;
+        std::printf(" %d%s %.1f s in %.2f s;", level, isReward ? " (reward)" : "", p.simulated, p.wall);
+        for (Played* sum : {&all, isReward ? &reward : nullptr}) {
+            if (!sum) continue;
+            sum->simulated += p.simulated;
+            sum->wall += p.wall;
+            sum->cpu += p.cpu;
+        }
+    }
+    std::printf("\n");
+    std::printf("headless-speed level-mix: %.1f (%.1f per CPU second)\n", all.simulated / all.wall,
+                all.simulated / all.cpu);
+    std::printf("headless-speed reward-map: %.1f (%.1f per CPU second)\n", reward.simulated / reward.wall,
+                reward.simulated / reward.cpu);
+    std::fflush(stdout);
+}
+
+// ---- long play, in a child process so that its peak memory is its own: the bot plays `maps`
+// maps from a save file at `level` (0: a first run). Prints the peak resident memory (KiB) after
+// the first map and after all, the memory in use at those moments, the CPU seconds and frames of
+// the first and of the last map, the level the last map was played at, and the CPU seconds of the
+// whole game and of the physics engine's own steps over the first 20 maps (0 with fewer maps).
+int MapsChild(int maps, int level) {
+    Log::SetConsoleLevel(LogLevel::Error);
+    long peakOne = 0, residentOne = 0;
+    double cpuFirst = 0, cpuLast = 0, game20 = 0, native20 = 0;
+    long long framesFirst = 0, framesLast = 0;
+    int levelPlayed = 0, lastLevel = 0;
+    {
+        Game game(true, level);
+        BuildGameScene();
+        PhysicsWorld::MeasureNativeSteps(true);
+        Autoplay& bot = Autoplay::Start(0);
+        bot.SetSkill(0.8f, 3);
+        auto played = [&] { return bot.mapsCompleted + bot.mapsFailed; };
+        const double start = ThreadCpuSeconds();
+        double mapStart = start;
+        long long mapFrames = 0;
+        int at = 0;
+        for (long long f = 0; f < 60LL * 60 * 60 * 24 && played() < maps; ++f) {
+            game.engine.RunFrame();
+            ++mapFrames;
+            if (const MainController* flow = MainController::Instance())
+                if (flow->CurrentState() == GameState::Play && flow->map) levelPlayed = flow->map->level;
+            if (played() == at) continue;
+            at = played();
+            const double now = ThreadCpuSeconds();
+            if (at == 1) {
+                cpuFirst = now - mapStart;
+                framesFirst = mapFrames;
+                peakOne = StatusKb("VmHWM:");
+                residentOne = StatusKb("VmRSS:");
+            }
+            if (at == maps) {
+                cpuLast = now - mapStart;
+                framesLast = mapFrames;
+                lastLevel = levelPlayed;
+            }
+            if (at == 20) {
+                game20 = now - start;
+                if (PhysicsWorld* w = PhysicsWorld::Find()) native20 = w->nativeStepSeconds();
+            }
+            mapStart = now;
+            mapFrames = 0;
+        }
+        if (played() < maps) return 4;
+        std::printf("%ld %ld %ld %ld %.6f %lld %.6f %lld %d %.6f %.6f\n", peakOne, StatusKb("VmHWM:"),
+                    residentOne, StatusKb("VmRSS:"), cpuFirst, framesFirst, cpuLast, framesLast, lastLevel,
+                    game20, native20);
+        std::fflush(stdout);
+    }
+    std::_Exit(0);
+}
+
+struct LongPlay {
+    bool ok = false;
+    long peakOne = 0, peakAll = 0, residentOne = 0, residentAll = 0;
+    double cpuFirst = 0, cpuLast = 0, game20 = 0, native20 = 0;
+    long long framesFirst = 0, framesLast = 0;
+    int lastLevel = 0;
+};
+
+LongPlay RunMapsChild(const char* self, int maps, int level) {
+    char command[2048];
+    std::snprintf(command, sizeof command, "'%s' --maps-child %d %d", self, maps, level);
+    LongPlay r;
+    std::FILE* pipe = ::popen(command, "r");
+    if (!pipe) return r;
+    r.ok = std::fscanf(pipe, "%ld %ld %ld %ld %lf %lld %lf %lld %d %lf %lf", &r.peakOne, &r.peakAll,
+                       &r.residentOne, &r.residentAll, &r.cpuFirst, &r.framesFirst, &r.cpuLast, &r.framesLast,
+                       &r.lastLevel, &r.game20, &r.native20) == 11;
+    ::pclose(pipe);
+    return r;
+}
+
+// Three processes: one that plays a single map (its peak memory), one that plays `maps` (its peak
+// memory, the CPU a frame of its last map, the physics share of its first 20 maps), and a fresh one
+// that plays one map of the level that last map was at (the CPU a frame of the same map early in a
+// session).
+void LongPlayFigures(const char* self, int maps) {
+    maps = std::max(maps, 20);
     const auto start = std::chrono::steady_clock::now();
-    Play(
-        game.engine, [&] { return played() >= 1; }, 60LL * 60 * 60);
-    m.afterOne = StatusKb("VmHWM:");
-    m.residentOne = StatusKb("VmRSS:");
-    Play(
-        game.engine, [&] { return played() >= maps; }, 60LL * 60 * 60 * 24);
-    m.afterAll = StatusKb("VmHWM:");
-    m.residentAll = StatusKb("VmRSS:");
-    m.maps = played();
-    m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return m;
+    const LongPlay one = RunMapsChild(self, 1, 0);
+    const LongPlay all = RunMapsChild(self, maps, 0);
+    const LongPlay fresh = all.ok ? RunMapsChild(self, 1, all.lastLevel) : LongPlay{};
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!one.ok || !all.ok || !fresh.ok) {
+        std::printf("long play: a child process failed\n");
+        return;
+    }
+    std::printf(
+        "peak-memory %d-maps/1-map: %.3f (%ld KiB in a process that played 1 map, %ld KiB in one that "
+        "played %d; separate processes, %.0f s)\n",
+        maps, static_cast<double>(all.peakAll) / static_cast<double>(one.peakAll), one.peakAll, all.peakAll,
+        maps, wall);
+    std::printf("resident-memory %d-maps/1-map: %.3f (%ld KiB, %ld KiB)\n", maps,
+                static_cast<double>(all.residentAll) / static_cast<double>(one.residentAll), one.residentAll,
+                all.residentAll);
+    const double late = all.cpuLast / static_cast<double>(std::max(1LL, all.framesLast));
+    const double early = fresh.cpuFirst / static_cast<double>(std::max(1LL, fresh.framesFirst));
+    std::printf(
+        "frame-cpu-ratio map%d/map1: %.3f (level %d: %.0f us a frame over %lld frames as map %d of a "
+        "session, %.0f us over %lld as the first map of a fresh one)\n",
+        maps, early > 0 ? late / early : 0.0, all.lastLevel, late * 1e6, all.framesLast, maps, early * 1e6,
+        fresh.framesFirst);
+    std::printf(
+        "game-vs-bare-physics 20-maps: %.2f (the game %.2f s of CPU, the physics engine's own steps of "
+        "the same bodies %.2f s)\n",
+        all.native20 > 0 ? all.game20 / all.native20 : 0.0, all.game20, all.native20);
+    std::fflush(stdout);
 }
 
 struct Copy {
@@ -382,12 +541,21 @@ Copy RestartCopy(int levels) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--screen-open") == 0) return ScreenOpenChild();
+    if (argc == 3 && std::strcmp(argv[1], "--play-level") == 0) {  // for a profiler
+        Log::SetConsoleLevel(LogLevel::Error);
+        const Played p = PlayLevel(std::atoi(argv[2]));
+        std::printf("%.1f s simulated in %.2f s\n", p.simulated, p.wall);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--maps-child") == 0)
+        return MapsChild(std::max(1, std::atoi(argv[2])), std::atoi(argv[3]));
     if (argc == 4 && std::strcmp(argv[1], "--first-frame") == 0)
         return FirstFrameChild(std::strcmp(argv[2], "windowed") == 0, std::atof(argv[3]));
     int maps = 50, levels = 100;
-    bool startupOnly = false;
+    bool startupOnly = false, speedOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--startup") == 0) startupOnly = true;
+        if (std::strcmp(argv[i], "--speed") == 0) speedOnly = true;
         if (std::strcmp(argv[i], "--maps") == 0 && i + 1 < argc) maps = std::max(2, std::atoi(argv[++i]));
         if (std::strcmp(argv[i], "--quick") == 0) {
             maps = 10;
@@ -400,6 +568,11 @@ int main(int argc, char** argv) {
     if (startupOnly) {
         StartupFigures(argv[0]);
         ScreenOpenFigures(argv[0]);
+        return 0;
+    }
+    if (speedOnly) {
+        SpeedFigures();
+        LongPlayFigures(argv[0], maps);
         return 0;
     }
 
@@ -425,13 +598,7 @@ int main(int argc, char** argv) {
                 copy.frameMs, copy.started, copy.frameMs / kFrameBudgetMs);
     std::fflush(stdout);
 
-    const Memory memory = PeakMemory(maps);
-    std::printf("peak-memory %d-maps/1-map: %.3f (%ld KiB after 1 map, %ld KiB after %d, %.0f s)\n",
-                memory.maps,
-                memory.afterOne > 0 ? static_cast<double>(memory.afterAll) / memory.afterOne : 0.0,
-                memory.afterOne, memory.afterAll, memory.maps, memory.wall);
-    std::printf("resident-memory %d-maps/1-map: %.3f (%ld KiB, %ld KiB)\n", memory.maps,
-                memory.residentOne > 0 ? static_cast<double>(memory.residentAll) / memory.residentOne : 0.0,
-                memory.residentOne, memory.residentAll);
+    SpeedFigures();
+    LongPlayFigures(argv[0], maps);
     return 0;
 }

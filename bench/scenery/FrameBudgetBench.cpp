@@ -5,9 +5,12 @@
 // segment (a failed first segment is revived as a watched ad would); every frame is timed (wall
 // time of the whole frame: game, physics, 3D pass, UI, swap).
 //
+// Reward maps take part: the reward level whose layout holds the most items is played the same way
+// (its one segment is the whole map), and the heavier of the two counts.
+//
 // Prints the mean and the 95th percentile frame of the heaviest segment (the frames in play on the
 // map's second segment, until it is judged) and of the map in play until then, the slowest second
-// of it, and
+// of it, the same for the reward map, and
 //   frame-budget-ratio heaviest-segment/16.7ms: R   (at most 1.0 holds 60 frames a second)
 #include <unistd.h>
 
@@ -31,9 +34,11 @@
 #include "platform/engine/Time.h"
 #include "platform/render/Window.h"
 #include "spawn/ScatterSpawn.h"
+#include "spawn/SpawnLinks.h"
 #include "ui/FailMenu.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
+#include "world/FixationData.h"
 #include "world/GlobalParams.h"
 #include "world/LevelParams.h"
 
@@ -100,25 +105,47 @@ double SlowestSecond(const std::vector<double>& ms) {
     return worst;
 }
 
-}  // namespace
-
-int main() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Log::SetConsoleLevel(LogLevel::Error);
-    Resources::SetRoot(std::string(PUSHRUN_SOURCE_DIR) + "/resources");
-    Random::Seed(2);
-
+// The reward level whose reward layout can hold the most items, with that layout's pair (the
+// layout is drawn at random among the level's pairs: the run keeps only the heaviest).
+struct RewardChoice {
+    int level = 0;
     int items = 0;
-    const int level = HeaviestLevel(items);
+    std::string tiny, giant;
+};
+
+RewardChoice HeaviestReward() {
+    RewardChoice best;
+    Engine engine{EngineOptions{}};
+    GameObject* go = GameObject::Create("LevelParams");
+    const int rewardPeriod = go->AddComponent<GlobalParams>()->preRewardLevel;
+    auto* table = go->AddComponent<LevelParams>();
+    table->LoadTable();
+    if (rewardPeriod < 1) return best;
+    const auto& infos = table->levelInfosList();
+    const int top = infos.empty() ? 1 : std::clamp(infos.back().maxLevel - 1, 1, 400);
+    for (int level = rewardPeriod; level <= top; level += rewardPeriod) {
+        for (const RewardPositions& r : table->GetData(level).rewardPoints) {
+            const int n = static_cast<int>(FixationData::Translate(r.rewardTinyPoints.text()).size() +
+                                           FixationData::Translate(r.rewardGiantPoints.text()).size());
+            if (n > best.items) best = {level, n, r.rewardTinyPoints.text(), r.rewardGiantPoints.text()};
+        }
+    }
+    return best;
+}
+
+// The bot plays from a save file at `level` until the heaviest segment is over: for a normal map
+// its second segment (a failed first one is revived as a watched ad would: the stand-in has no ad
+// offline), for a reward map its only one. Every frame of the map in play until then lands in
+// `map`, those of the segment in `segment`.
+bool RunCase(int level, const RewardChoice* reward, std::vector<double>& map, std::vector<double>& segment) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("pushrun-frame-budget-" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     std::ofstream(data / "save.json") << "{\"CurrentLevel\": " << level << ", \"Gold\": 0}";
-
-    std::vector<double> map, segment;
+    bool opened = false;
     {
+        Random::Seed(2);
         EngineOptions eo;
         eo.headless = false;
         eo.dataDir = data.string();
@@ -126,17 +153,19 @@ int main() {
         const double frameTime = eo.frameTime;
         engine.SetClock([frameTime] { return static_cast<double>(Time::frameCount()) * frameTime; });
         BuildGameScene();
+        if (reward) {
+            const SpawnLinks::RewardPair pair{reward->tiny, reward->giant};
+            SpawnLinks::rewardPoints = [pair](int) { return std::vector<SpawnLinks::RewardPair>{pair}; };
+        }
         Autoplay& bot = Autoplay::Start(0);
         bot.SetSkill(0.5f, 2);
         WindowOptions wo;
         wo.hidden = true;
         wo.width = 720;
         wo.height = 1280;
-        if (!engine.Service<Window>().Open(wo)) {
-            std::printf("frame budget bench: no GL context\n");
-            return 1;
-        }
-        for (long long f = 0; f < kMaxFrames && bot.mapsCompleted == 0; ++f) {
+        opened = engine.Service<Window>().Open(wo);
+        bool inPlay = false;
+        for (long long f = 0; opened && f < kMaxFrames && bot.mapsCompleted == 0; ++f) {
             const auto start = std::chrono::steady_clock::now();
             engine.RunFrame();
             const double ms =
@@ -144,36 +173,69 @@ int main() {
             const MainController* flow = MainController::Instance();
             if (!flow) continue;
             const GameState state = flow->CurrentState();
-            if (state == GameState::Fail && flow->Level() == 0) {
-                // A failed first segment: grant the fail screen's revive as a watched ad would
-                // (the stand-in has no ad to show offline); play goes on at the second segment.
+            if (!reward && state == GameState::Fail && flow->Level() == 0) {
                 if (FailMenu* fail = FindObjectOfType<FailMenu>()) {
                     fail->reviveWithAd.Invoke();
                     Tarvel2::Ui::UiManager::Instance()->CloseUi(Tarvel2::Ui::UiTag::Fail);
                     fail->onClose.Invoke();
                 }
             }
-            if (state != GameState::Play && state != GameState::Judge) continue;
+            if (state != GameState::Play && state != GameState::Judge) {
+                if (reward && inPlay) break;
+                continue;
+            }
+            inPlay = true;
             map.push_back(ms);
+            if (reward) {
+                segment.push_back(ms);
+                continue;
+            }
             if (flow->Level() == 1) segment.push_back(ms);
             if (flow->Level() >= 2 || (flow->Level() == 1 && state == GameState::Judge)) break;
         }
     }
     std::filesystem::remove_all(data);
+    return opened;
+}
 
-    const Summary s = Summarise(segment), m = Summarise(map);
-    std::printf("heaviest segment: level %d, %d items in its scatter grid\n", level, items);
+}  // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Log::SetConsoleLevel(LogLevel::Error);
+    Resources::SetRoot(std::string(PUSHRUN_SOURCE_DIR) + "/resources");
+
+    int items = 0;
+    const int level = HeaviestLevel(items);
+    const RewardChoice reward = HeaviestReward();
+    std::vector<double> map, segment, rewardMap, rewardSegment;
+    if (!RunCase(level, nullptr, map, segment)) {
+        std::printf("frame budget bench: no GL context\n");
+        return 1;
+    }
+    if (reward.level > 0) RunCase(reward.level, &reward, rewardMap, rewardSegment);
+
+    const Summary s = Summarise(segment), m = Summarise(map), r = Summarise(rewardSegment);
+    std::printf("heaviest normal segment: level %d, %d items in its scatter grid\n", level, items);
     std::printf(
-        "heaviest segment at 720x1280 (llvmpipe): %zu frames, mean %.2f ms, 95th percentile %.2f ms, "
+        "heaviest normal segment at 720x1280 (llvmpipe): %zu frames, mean %.2f ms, 95th percentile %.2f ms, "
         "slowest %.2f ms\n",
         s.frames, s.mean, s.p95, s.worst);
     std::printf(
         "whole map: %zu frames, mean %.2f ms, 95th percentile %.2f ms, slowest second %.2f ms a frame\n",
         m.frames, m.mean, m.p95, SlowestSecond(map));
-    if (s.frames == 0) {
-        std::printf("frame budget bench: the bot never reached the second segment\n");
+    std::printf(
+        "heaviest reward map: level %d, %d items; %zu frames, mean %.2f ms, 95th percentile %.2f ms, slowest "
+        "%.2f ms, slowest second %.2f ms a frame\n",
+        reward.level, reward.items, r.frames, r.mean, r.p95, r.worst, SlowestSecond(rewardSegment));
+    if (s.frames == 0 || r.frames == 0) {
+        std::printf("frame budget bench: the bot never reached the heaviest segment\n");
         return 1;
     }
-    std::printf("frame-budget-ratio heaviest-segment/16.7ms: %.2f\n", s.mean / kBudgetMs);
+    const bool rewardHeavier = r.mean > s.mean;
+    std::printf("frame-budget-ratio heaviest-segment/16.7ms: %.2f (%s)\n",
+                std::max(r.mean, s.mean) / kBudgetMs,
+                rewardHeavier ? "the reward map" : "the normal segment");
     return 0;
 }

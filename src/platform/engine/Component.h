@@ -33,6 +33,7 @@
 // 7. A steady frame allocates nothing: build lists once (or keep their capacity), and do not call
 //    GetComponents / FindObjectsOfType / string formatting per frame.
 // -------------------------------------------------------------------------------------------------
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -48,6 +49,23 @@ class Transform;
 class Collider;
 struct Collision;
 struct PointerEventData;
+
+// What is known of one concrete component type: for each type looked for (by the id below),
+// whether the concrete type is one (1), is not (0), or was not yet asked (-1). Each answer costs
+// one dynamic_cast, once in the process's life; lookups then read it.
+struct ConcreteType {
+    std::vector<signed char> matches;
+};
+
+namespace detail {
+// A process-wide small number for each type that components are looked up as.
+int NewQueryTypeId();
+template <class T>
+int QueryTypeId() {
+    static const int id = NewQueryTypeId();
+    return id;
+}
+}  // namespace detail
 
 class Component : public Object {
 public:
@@ -97,6 +115,8 @@ public:
 
     // Makes an empty copy of the same type with the fields copied (used by cloning).
     virtual std::shared_ptr<Component> CloneComponent() const = 0;
+    // The record of the concrete type (one per type, shared by all its components).
+    virtual ConcreteType& concreteType() const = 0;
 
     // Which of the per-frame hooks the concrete type overrides, so the loop only visits those.
     enum HookBits : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kAllHooks = 7 };
@@ -117,7 +137,28 @@ private:
     bool destroyHookRun_ = false;
     bool startQueued_ = false;  // waits in the engine's start queue
     bool registered_ = false;   // in the scene's lists (transforms never are)
+    bool indexed_ = false;      // in the engine's per-type lists (registered and on an active object)
+    std::uint64_t serial_ = 0;  // registration order, which the per-type lists keep
 };
+
+namespace detail {
+// `c` as a T, or nullptr: dynamic_cast's answer, with the type test read from the concrete type's
+// record (no walk of the class hierarchy, no compare of type names once it was asked).
+template <class T>
+T* CastTo(Component* c) {
+    ConcreteType& type = c->concreteType();
+    const std::size_t id = static_cast<std::size_t>(QueryTypeId<T>());
+    if (id >= type.matches.size()) type.matches.resize(id + 1, -1);
+    signed char& known = type.matches[id];
+    if (known < 0) known = dynamic_cast<T*>(c) ? 1 : 0;
+    if (!known) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);  // an interface beside Component: a cross-cast
+    }
+}
+}  // namespace detail
 
 // Base for concrete components: supplies the clone by copy construction.
 template <class Derived, class Base = Component>
@@ -129,6 +170,7 @@ public:
     std::shared_ptr<Component> CloneComponent() const override {
         return std::make_shared<Derived>(static_cast<const Derived&>(*this));
     }
+    ConcreteType& concreteType() const override { return type_; }
     // A hook that no class between Component and Derived overrides still has the type of
     // Component's own member.
     unsigned FrameHooks() const override {
@@ -140,6 +182,9 @@ public:
             bits |= Component::kLateUpdate;
         return bits;
     }
+
+private:
+    static inline ConcreteType type_;
 };
 
 }  // namespace platform

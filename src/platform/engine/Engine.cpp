@@ -43,6 +43,11 @@ constexpr double kFixedEpsilon = 1e-9;
 
 }  // namespace
 
+int detail::NewQueryTypeId() {
+    static int next = 0;
+    return next++;
+}
+
 Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(g_current) {
     g_current = this;
     Time::Reset();
@@ -68,6 +73,8 @@ Engine::~Engine() {
     objects_.clear();
     assets_.clear();
     for (auto& slot : hooks_) slot.reset();
+    typeLists_.clear();
+    listOrder_.clear();
     services_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     g_current = previous_;
@@ -233,9 +240,11 @@ GameObject* Engine::NewObject(std::string name, bool inScene) {
 }
 
 void Engine::Register(const std::shared_ptr<Component>& c) {
-    if (dynamic_cast<Transform*>(c.get())) return;
+    if (detail::CastTo<Transform>(c.get())) return;
     components_.push_back(c);
     c->registered_ = true;
+    c->serial_ = nextSerial_++;
+    UpdateTypeLists(c.get());
     const unsigned hooks = c->FrameHooks();
     const int order = c->ExecutionOrder();
     Component* raw = c.get();
@@ -257,6 +266,38 @@ void Engine::Register(const std::shared_ptr<Component>& c) {
     if (hooks & Component::kUpdate) insert(updaters_);
     if (hooks & Component::kFixedUpdate) insert(fixedUpdaters_);
     if (hooks & Component::kLateUpdate) insert(lateUpdaters_);
+}
+
+void Engine::UpdateTypeLists(Component* c) {
+    const bool wanted =
+        c->registered_ && !c->destroyed_ && c->gameObject_ && c->gameObject_->activeInHierarchy_;
+    if (wanted == c->indexed_) return;
+    c->indexed_ = wanted;
+    const auto bySerial = [](const TypeMember& m, std::uint64_t s) { return m.serial < s; };
+    for (int id : listOrder_) {
+        TypeList& list = *typeLists_[id];
+        void* typed = list.cast(c);
+        if (!typed) continue;
+        auto pos = std::lower_bound(list.members.begin(), list.members.end(), c->serial_, bySerial);
+        if (wanted) {
+            list.members.insert(pos, TypeMember{c->serial_, c, typed});
+        } else if (pos != list.members.end() && pos->component == c) {
+            list.members.erase(pos);
+        }
+    }
+}
+
+const std::vector<TypeMember>& Engine::AddTypeList(int id, void* (*cast)(Component*)) {
+    if (id >= static_cast<int>(typeLists_.size())) typeLists_.resize(id + 1);
+    typeLists_[id] = std::make_unique<TypeList>();
+    TypeList& list = *typeLists_[id];
+    list.cast = cast;
+    listOrder_.push_back(id);
+    // Once per type asked for: the members already in the scene (components_ is in serial order).
+    for (const auto& c : components_)
+        if (c->indexed_)
+            if (void* typed = cast(c.get())) list.members.push_back(TypeMember{c->serial_, c.get(), typed});
+    return list.members;
 }
 
 void Engine::QueueStart(Component* c) {
@@ -354,6 +395,7 @@ void Engine::DestroyComponentImmediate(Component* c) {
     }
     StopRoutinesOf(c);
     c->destroyed_ = true;
+    UpdateTypeLists(c);
     if (GameObject* go = c->gameObject_) {
         auto& list = go->components_;
         auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
@@ -393,6 +435,7 @@ void Engine::DestroyObjectImmediate(GameObject* go) {
         for (const auto& c : o->components_) {
             StopRoutinesOf(c.get());
             c->destroyed_ = true;
+            UpdateTypeLists(c.get());
         }
         o->destroyed_ = true;
         o->activeInHierarchy_ = false;

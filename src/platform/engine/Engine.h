@@ -13,6 +13,7 @@
 //   (routines waiting for it, end-of-frame hooks, deferred destroys).
 // Windowed runs use real time capped by the target frame rate; headless runs use a virtual clock
 // that advances a fixed frame time per frame, as fast as the CPU allows.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,13 @@
 #include "platform/engine/Time.h"
 
 namespace platform {
+
+// One entry of a per-type list: the component and the same object seen as the queried type.
+struct TypeMember {
+    std::uint64_t serial;
+    Component* component;
+    void* typed;
+};
 
 struct EngineOptions {
     bool headless = true;
@@ -109,6 +117,18 @@ public:
     // Components waiting for their Start (only active, enabled ones wait).
     std::size_t PendingStartCount() const { return pendingStart_.size(); }
 
+    // The components of type T (or deriving from it) on active scene objects, in creation order.
+    // The engine keeps one list per type that was ever asked for, updated as components join and
+    // leave the scene and as objects are activated or deactivated: a lookup costs nothing beyond
+    // the members it returns, and inactive (pooled) objects cost nothing per frame. The list is
+    // only valid until the scene next changes.
+    template <class T>
+    const std::vector<TypeMember>& ComponentsOfType() {
+        const int id = detail::QueryTypeId<T>();
+        if (id < static_cast<int>(typeLists_.size()) && typeLists_[id]) return typeLists_[id]->members;
+        return AddTypeList(id, [](Component* c) -> void* { return detail::CastTo<T>(c); });
+    }
+
     // Routines.
     RoutineHandle StartRoutine(Component* owner, Routine routine);
     void StopRoutine(const RoutineHandle& handle);
@@ -155,6 +175,9 @@ private:
 
     GameObject* NewObject(std::string name, bool inScene);
     void Register(const std::shared_ptr<Component>& c);
+    // Puts a component into, or takes it out of, its type's lists as its state now asks.
+    void UpdateTypeLists(Component* c);
+    const std::vector<TypeMember>& AddTypeList(int id, void* (*cast)(Component*));
     void AwakeAndEnable(Component* c);
     void Disable(Component* c);
     void QueueStart(Component* c);
@@ -203,6 +226,14 @@ private:
     std::map<std::string, Ref<GameObject>> templates_;
     std::map<std::string, std::function<GameObject*()>> templateFactories_;
 
+    struct TypeList {
+        void* (*cast)(Component*);  // the component as the list's type, or nullptr
+        std::vector<TypeMember> members;
+    };
+    std::vector<std::unique_ptr<TypeList>> typeLists_;  // by detail::QueryTypeId
+    std::vector<int> listOrder_;                        // the ids of typeLists_ in the order they were made
+    std::uint64_t nextSerial_ = 1;
+
     std::unordered_map<std::type_index, EngineService*> services_;
     std::vector<std::unique_ptr<EngineService>> serviceOrder_;
 };
@@ -229,20 +260,15 @@ void DestroyImmediate(Object* object);
 // The first component of type T on an active scene object, in creation order.
 template <class T>
 T* FindObjectOfType() {
-    for (const auto& c : Engine::Current().SceneComponents()) {
-        if (c->IsDestroyed() || !c->gameObject()->activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    }
-    return nullptr;
+    const auto& list = Engine::Current().ComponentsOfType<T>();
+    return list.empty() ? nullptr : static_cast<T*>(list.front().typed);
 }
 // The same into `out` (emptied first), whose storage is kept: for code that looks every frame.
 template <class T>
 void FindObjectsOfType(std::vector<T*>& out) {
     out.clear();
-    for (const auto& c : Engine::Current().SceneComponents()) {
-        if (c->IsDestroyed() || !c->gameObject()->activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    }
+    for (const TypeMember& m : Engine::Current().ComponentsOfType<T>())
+        out.push_back(static_cast<T*>(m.typed));
 }
 template <class T>
 std::vector<T*> FindObjectsOfType() {

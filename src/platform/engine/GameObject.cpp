@@ -74,6 +74,8 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     Engine& e = Engine::Current();
+    // The per-type lists follow at once, so that the hooks below find the scene as it now is.
+    for (const auto& c : components_) e.UpdateTypeLists(c.get());
     // Hooks may add components or children; work on copies.
     const auto comps = components_;
     for (const auto& c : comps) {

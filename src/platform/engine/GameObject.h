@@ -55,14 +55,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+            if (auto* t = detail::CastTo<T>(c.get()); t && !c->IsDestroyed()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+            if (auto* t = detail::CastTo<T>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
         return out;
     }
     // Depth first through this object and its children.
@@ -86,7 +86,7 @@ public:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+            if (auto* t = detail::CastTo<T>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
         for (Transform* child : transform_->children())
             child->gameObject()->CollectInChildren<T>(out, includeInactive);
     }

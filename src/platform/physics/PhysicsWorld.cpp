@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <time.h>
+
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -703,12 +705,36 @@ void PhysicsWorld::ClearChangeMarks(Rigidbody* b, Transform* t) {
 
 // ---- the step ------------------------------------------------------------------------------
 
+namespace {
+bool g_measureNativeSteps = false;
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+#else
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+#endif
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+}  // namespace
+
+void PhysicsWorld::MeasureNativeSteps(bool on) {
+    g_measureNativeSteps = on;
+}
+
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
     PushChanges();
     Flush();
     ApplyMoves();
-    world_->stepSimulation(dt, 0, dt);
+    if (g_measureNativeSteps) {
+        const double before = ThreadCpuSeconds();
+        world_->stepSimulation(dt, 0, dt);
+        nativeStepSeconds_ += ThreadCpuSeconds() - before;
+    } else {
+        world_->stepSimulation(dt, 0, dt);
+    }
     ++stepCount_;
     WriteBack();
     // Proxies retired before the comparison are referenced by the last step's records only.

@@ -69,6 +69,10 @@ public:
     std::size_t bodyCount() const { return bodies_.size(); }
     std::size_t colliderCount() const { return colliders_.size(); }
     long long stepCount() const { return stepCount_; }
+    // For benchmarks: when on (for every world of the process), each step times the physics
+    // engine's own simulation with the calling thread's CPU clock; the seconds add up here.
+    static void MeasureNativeSteps(bool on);
+    double nativeStepSeconds() const { return nativeStepSeconds_; }
     btDiscreteDynamicsWorld* native() const { return world_.get(); }
 
     // Shapes shared between equal colliders (the world keeps them only while someone uses them).
@@ -76,6 +80,7 @@ public:
     void StoreShape(const physics_detail::ShapeKey& key, const std::shared_ptr<btCollisionShape>& shape);
 
 private:
+    double nativeStepSeconds_ = 0;
     friend class Rigidbody;
     friend class Collider;
     class PairFilter;

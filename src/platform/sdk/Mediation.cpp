@@ -561,11 +561,15 @@ void MediationAgent::AfterTimers(double dt) {
 }
 
 void MediationAgent::Dispatch() {
+    // Nothing to hand over: no need to look for the receiver (a receiver that is enabled later
+    // registers itself, and one that went away is looked for again once there are events).
+    const std::size_t pending = pendingEvents();
+    if (pending == 0) return;
     if (!receiver_ || !receiver_->isActiveAndEnabled())
         receiver_ = FindObjectOfType<MediationEventReceiver>();
     MediationEventReceiver* receiver = receiver_.get();
     if (!receiver) {
-        if (!warnedNoReceiver_ && pendingEvents() > 0) {
+        if (!warnedNoReceiver_) {
             Log::Warning("mediation: events wait: no event receiver object in the scene");
             warnedNoReceiver_ = true;
         }
