@@ -498,6 +498,34 @@ TEST_F(FlowTest, ARewardThatArrivesInTheWrongStateIsIgnored) {
     EXPECT_EQ(main->Level(), 1);
 }
 
+// The goal floor missing, or destroyed while it rises: the animation never calls back, and the
+// pass must complete all the same, once.
+struct PassAnimationTest : FlowTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(PassAnimationTest, APassWhoseAnimationCannotRunStillGoesOn) {
+    const bool destroyMidway = GetParam();
+    Start();
+    MainController* main = Main();
+    main->StartPlay();
+    LevelController* segment = main->map->levels[0].get();
+    if (!destroyMidway) segment->scoreGround = nullptr;
+    ASSERT_EQ(PlaySegment(main->CurrentTarget()), GameState::JudgeWaitToGame);
+    if (destroyMidway) {
+        engine.Step(5);
+        ASSERT_TRUE(segment->scoreGround);
+        Destroy(segment->scoreGround.get());
+    }
+    ASSERT_TRUE(RunUntil([] { return State() != GameState::JudgeWaitToGame; }, 400));
+    EXPECT_EQ(State(), GameState::Play);
+    EXPECT_EQ(main->Level(), 1);
+    engine.Step(300);  // nothing completes it a second time
+    EXPECT_EQ(main->Level(), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "pass animation: it did not finish"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, PassAnimationTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "DestroyedMidway" : "Missing"; });
+
 TEST_F(FlowTest, TheJudgingDelayRunsOnScaledTime) {
     Start();
     MainController* main = Main();
