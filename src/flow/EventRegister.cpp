@@ -238,7 +238,7 @@ void EventRegister::PreparePlayNext() {
     UiManager::Instance()->CloseUi(UiTag::Main);
     ChoiceSuccessUi();
     RoleDataContainer& data = RoleData::Instance().Data;
-    data.SetCurrentLevel(data.CurrentLevel() + 1);
+    data.AdvanceLevel();
     RunStatus::Get().mapsCompleted += 1;
 }
 
