@@ -29,11 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::Check(record.CurrentLevel() >= 1 && record.CurrentLevel() <= RoleDataContainer::kMaxLevel,
                 "a loaded level is out of its range");
-    fuzz::Check(record.Gold >= 0 && record.Gold <= RoleDataContainer::kMaxGold, "loaded gold is out of its range");
-    fuzz::Check(!record.Skin.empty() && record.Skin.size() <= RoleDataContainer::kMaxFlags && record.Skin[0] &&
-                    !record.Item.empty() && record.Item.size() <= RoleDataContainer::kMaxFlags,
+    fuzz::Check(record.Gold >= 0 && record.Gold <= RoleDataContainer::kMaxGold,
+                "loaded gold is out of its range");
+    fuzz::Check(!record.Skin.empty() && record.Skin.size() <= RoleDataContainer::kMaxFlags &&
+                    record.Skin[0] && !record.Item.empty() &&
+                    record.Item.size() <= RoleDataContainer::kMaxFlags,
                 "a loaded list is out of its range");
-    fuzz::Check(record.CurrentSkin >= 0 && static_cast<std::size_t>(record.CurrentSkin) < record.Skin.size() &&
+    fuzz::Check(record.CurrentSkin >= 0 &&
+                    static_cast<std::size_t>(record.CurrentSkin) < record.Skin.size() &&
                     record.Skin[static_cast<std::size_t>(record.CurrentSkin)],
                 "the loaded skin is not an owned one");
     platform::LogCapture log;

@@ -52,11 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(kept, "a refused settings file was not kept aside whole");
     } else {
         for (const auto& [key, value] : parsed.items()) {
-            const bool fitsInt = value.is_number_integer() && !value.is_number_unsigned()
-                                     ? value.get<long long>() >= INT32_MIN && value.get<long long>() <= INT32_MAX
-                                     : value.is_number_unsigned() && value.get<unsigned long long>() <= INT32_MAX;
+            const bool fitsInt =
+                value.is_number_integer() && !value.is_number_unsigned()
+                    ? value.get<long long>() >= INT32_MIN && value.get<long long>() <= INT32_MAX
+                    : value.is_number_unsigned() && value.get<unsigned long long>() <= INT32_MAX;
             if (fitsInt)
-                fuzz::Check(store.GetInt(key, 0) == value.get<long long>(), "an integer setting was not kept");
+                fuzz::Check(store.GetInt(key, 0) == value.get<long long>(),
+                            "an integer setting was not kept");
             else if (value.is_string())
                 fuzz::Check(store.HasKey(key) && store.GetString(key, "") == value.get<std::string>(),
                             "a text setting was not kept");

@@ -186,8 +186,8 @@ int Play(const app::AppOptions& opt, long long& ran) {
                   signal == SIGINT ? "SIGINT" : "SIGTERM", Time::frameCount());
     for (const auto& hook : atStop) hook(ran);
     if (const int failed = RunStatus::SaveErrors(); failed > 0 && opt.headless) {
-        Log::Error("{} save(s) could not be written in this run: progress was not kept (exit code {})", failed,
-                   RunStatus::kSaveFailedExitCode);
+        Log::Error("{} save(s) could not be written in this run: progress was not kept (exit code {})",
+                   failed, RunStatus::kSaveFailedExitCode);
         if (exitCode == 0) exitCode = RunStatus::kSaveFailedExitCode;
     }
     return exitCode;

@@ -43,8 +43,8 @@ bool ReadInt(const nlohmann::json& j, const char* key, const std::string& source
         return true;
     }
     Warning("save file {}: \"{}\" is {} ({}; allowed {} to {}); using the first-run value {}", source, key,
-            whole ? "out of range" : "not a whole number", it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-            lo, hi, out);
+            whole ? "out of range" : "not a whole number",
+            it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), lo, hi, out);
     return false;
 }
 
@@ -71,8 +71,9 @@ bool ReadFlags(const nlohmann::json& j, const char* key, const std::string& sour
         for (const auto& e : *it) ok = ok && e.is_boolean();
     if (ok && firstOwned) ok = it->front().get<bool>();
     if (!ok) {
-        Warning("save file {}: \"{}\" is not an array of 1 to {} true/false values{}; using the first-run list",
-                source, key, RoleDataContainer::kMaxFlags, firstOwned ? " starting with true" : "");
+        Warning(
+            "save file {}: \"{}\" is not an array of 1 to {} true/false values{}; using the first-run list",
+            source, key, RoleDataContainer::kMaxFlags, firstOwned ? " starting with true" : "");
         return false;
     }
     std::vector<bool> flags;
@@ -149,8 +150,9 @@ void RoleData::RemoveInterruptedWrites() const {
         if (name.rfind(probe, 0) == 0) {
             // Only the probe of a process that is gone: another game may be starting on this folder.
             const long pid = std::strtol(name.c_str() + probe.size(), nullptr, 10);
-            leftover = pid > 0 && pid != static_cast<long>(::getpid()) &&
-                       ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+            leftover = pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+                       pid != static_cast<long>(::getpid()) && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+                       errno == ESRCH;
         }
         if (leftover && platform::Files::Delete(entry.path().string())) ++removed;
     }
@@ -176,11 +178,15 @@ RoleDataContainer RoleData::Load() {
                 // copied aside before the next save rewrites it.
                 const std::string copy = platform::Files::CopyAside(savePath);
                 if (copy.empty())
-                    Error("save file {}: {} member(s) replaced by first-run values; the file could not be copied aside",
-                          savePath, rejected);
+                    Error(
+                        "save file {}: {} member(s) replaced by first-run values; the file could not be "
+                        "copied aside",
+                        savePath, rejected);
                 else
-                    Warning("save file {}: {} member(s) replaced by first-run values; the file as it was is kept as {}",
-                            savePath, rejected, copy);
+                    Warning(
+                        "save file {}: {} member(s) replaced by first-run values; the file as it was is kept "
+                        "as {}",
+                        savePath, rejected, copy);
             }
             return loaded;
         }
@@ -237,8 +243,8 @@ bool RoleData::FromJson(const std::string& text, const std::string& source, Role
         if (static_cast<std::size_t>(skin) < out.Skin.size() && out.Skin[static_cast<std::size_t>(skin)]) {
             out.CurrentSkin = skin;
         } else {
-            Warning("save file {}: \"CurrentSkin\" {} is not an owned skin; using the first-run value 0", source,
-                    skin);
+            Warning("save file {}: \"CurrentSkin\" {} is not an owned skin; using the first-run value 0",
+                    source, skin);
             out.CurrentSkin = 0;
             ++bad;
         }

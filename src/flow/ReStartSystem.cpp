@@ -51,8 +51,8 @@ MapSpawner* ReStartSystem::ResetMapInLevel() {
 
 void ReStartSystem::ChangeGoldFromShop(int amount) {
     RoleData::Instance().Data.AddGold(amount);
-    _scoreOriginal = static_cast<int>(
-        std::clamp<long long>(static_cast<long long>(_scoreOriginal) + amount, 0, RoleDataContainer::kMaxGold));
+    _scoreOriginal = static_cast<int>(std::clamp<long long>(static_cast<long long>(_scoreOriginal) + amount,
+                                                            0, RoleDataContainer::kMaxGold));
 }
 
 void ReStartSystem::Dispose() {

@@ -170,11 +170,12 @@ TEST(PushrunTest, AHeadlessRunWhoseSavesFailEndsWithExitCode3AndCountsThem) {
     fs::create_directories(tmp.path / "data");
     std::string skins = "true";
     for (int i = 1; i < 2000; ++i) skins += ",false";
-    std::ofstream(tmp.path / "data" / "save.json") << R"({"CurrentLevel":1,"Gold":5,"Skin":[)" << skins << "]}";
+    std::ofstream(tmp.path / "data" / "save.json")
+        << R"({"CurrentLevel":1,"Gold":5,"Skin":[)" << skins << "]}";
     const std::string status = (tmp.path / "status.json").string();
     Process run("/bin/sh",
-                {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"", kGame, "--headless", "--autoplay", "--maps",
-                 "1", "--data-dir", (tmp.path / "data").string(), "--status-file", status},
+                {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"", kGame, "--headless", "--autoplay",
+                 "--maps", "1", "--data-dir", (tmp.path / "data").string(), "--status-file", status},
                 tmp.path / "out.txt");
     EXPECT_EQ(run.Wait(), 3) << run.Output();
     const auto json = nlohmann::json::parse(ReadFile(status), nullptr, false);

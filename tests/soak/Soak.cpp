@@ -153,7 +153,8 @@ SaveCheck CheckSave(const fs::path& dataDir) {
     }
     if (rejected > 0) {
         c.ok = false;
-        c.problem = "save.json has " + std::to_string(rejected) + " member(s) the game refuses: " + text.substr(0, 80);
+        c.problem = "save.json has " + std::to_string(rejected) +
+                    " member(s) the game refuses: " + text.substr(0, 80);
         return c;
     }
     c.level = level->get<int>();
@@ -767,7 +768,8 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
             problem = "the saved level went back from " + std::to_string(lastLevel) + " to " +
                       std::to_string(save.level);
         // Gold only goes down when a skin was bought with it, which the same save shows.
-        if (problem.empty() && save.present && lastGold >= 0 && save.gold < lastGold && save.unlocked <= lastUnlocked)
+        if (problem.empty() && save.present && lastGold >= 0 && save.gold < lastGold &&
+            save.unlocked <= lastUnlocked)
             problem = "the saved gold went back from " + std::to_string(lastGold) + " to " +
                       std::to_string(save.gold) + " with nothing bought";
         // The settings were there before the first run: a kill must never lose them.

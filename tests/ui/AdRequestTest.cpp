@@ -135,7 +135,8 @@ protected:
             VantoGames::Config::ConfigManager<GameConfig>::Instance()->config = config;
             VESKPlugin::Instance()->Init({}, true, vesk);
         }
-        VantoGames::ad::AdManager::Instance()->InitAd(config.adConfigs, std::make_shared<const GameConfig>(config));
+        VantoGames::ad::AdManager::Instance()->InitAd(config.adConfigs,
+                                                      std::make_shared<const GameConfig>(config));
         Seconds(1.5f);
     }
 
@@ -155,7 +156,9 @@ protected:
         return done();
     }
     // Pumps past the ad load limit.
-    void PumpPastLoadLimit() { Pump(static_cast<int>((VantoGames::ad::AdUtils::kAdLoadLimitSeconds + 0.5) * 60)); }
+    void PumpPastLoadLimit() {
+        Pump(static_cast<int>((VantoGames::ad::AdUtils::kAdLoadLimitSeconds + 0.5) * 60));
+    }
 
     static platform::sdk::MediationAgent& Agent() { return platform::sdk::MediationAgent::Instance(); }
     bool RewardedShowing() {
@@ -230,7 +233,8 @@ TEST_F(AdRequestTest, AVideoThatOpensAfterTheScreenWasLeftGrantsNothing) {
     Seconds(0.5f);
     EXPECT_EQ(calls, "");
     EXPECT_FALSE(Open(UiTag::Main));
-    EXPECT_EQ(log_.Count(platform::LogLevel::Warning, "the reward arrived after its request was given up"), 1);
+    EXPECT_EQ(log_.Count(platform::LogLevel::Warning, "the reward arrived after its request was given up"),
+              1);
 
     // Shown again, the screen's own reward goes through once.
     FailMenu* fail = OpenFail(calls);
@@ -268,9 +272,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, CentreMisbehaves,
                          ::testing::Values(AdAnswer::Error500, AdAnswer::Held, AdAnswer::RedirectLoop),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case AdAnswer::Error500: return "Error500";
-                                 case AdAnswer::Held: return "Stalls";
-                                 default: return "RedirectLoop";
+                                 case AdAnswer::Error500:
+                                     return "Error500";
+                                 case AdAnswer::Held:
+                                     return "Stalls";
+                                 default:
+                                     return "RedirectLoop";
                              }
                          });
 

@@ -27,25 +27,28 @@ void WatchForAnswer(const std::shared_ptr<AdShowListener>& listener, const std::
     const double asked = platform::Time::realtimeSinceStartup();
     const double limit = detail::AdLoadLimitSeconds(AdUtils::kAdLoadLimitSeconds);
     auto hook = std::make_shared<int>(0);
-    *hook = engine.AddHook(platform::Phase::Update, [&engine, hook, listener, position, failCallback, asked, limit] {
-        if (listener->answered() || listener->abandoned()) {
+    *hook = engine.AddHook(
+        platform::Phase::Update, [&engine, hook, listener, position, failCallback, asked, limit] {
+            if (listener->answered() || listener->abandoned()) {
+                engine.RemoveHook(*hook);
+                return;
+            }
+            if (platform::Time::realtimeSinceStartup() - asked < limit) return;
             engine.RemoveHook(*hook);
-            return;
-        }
-        if (platform::Time::realtimeSinceStartup() - asked < limit) return;
-        engine.RemoveHook(*hook);
-        listener->Abandon();
-        platform::Log::Warning("ShowAD {}: no answer from the game centre within {} s; the request is given up",
-                               position, limit);
-        if (failCallback) failCallback();
-    });
+            listener->Abandon();
+            platform::Log::Warning(
+                "ShowAD {}: no answer from the game centre within {} s; the request is given up", position,
+                limit);
+            if (failCallback) failCallback();
+        });
 }
 
 }  // namespace
 
 std::shared_ptr<AdShowListener> AdUtils::ShowAD(std::shared_ptr<AdShowListener> listener,
                                                 const std::string& position, bool interstitial,
-                                                std::function<void()> failCallback, const std::string& veskPos,
+                                                std::function<void()> failCallback,
+                                                const std::string& veskPos,
                                                 std::function<void()> adWillShowCallback) {
     if (!listener) listener = std::make_shared<AdShowListener>();
     if (enableVeskAdControl()) {

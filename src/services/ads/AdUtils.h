@@ -33,9 +33,11 @@ public:
     // answer when the settings name no limit of their own.
     static constexpr double kAdLoadLimitSeconds = 5.0;
 
-    static std::shared_ptr<AdShowListener> ShowAD(std::shared_ptr<AdShowListener> listener, const std::string& position,
-                       bool interstitial, std::function<void()> failCallback, const std::string& veskPos,
-                       std::function<void()> adWillShowCallback);
+    static std::shared_ptr<AdShowListener> ShowAD(std::shared_ptr<AdShowListener> listener,
+                                                  const std::string& position, bool interstitial,
+                                                  std::function<void()> failCallback,
+                                                  const std::string& veskPos,
+                                                  std::function<void()> adWillShowCallback);
 };
 
 }  // namespace VantoGames::ad
