@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "loaded gold is out of its range");
     fuzz::Check(!record.Skin.empty() && record.Skin.size() <= RoleDataContainer::kMaxFlags &&
                     record.Skin[0] && !record.Item.empty() &&
-                    record.Item.size() <= RoleDataContainer::kMaxFlags,
+                    record.Item.size() <= static_cast<std::size_t>(kAdditionKinds),
                 "a loaded list is out of its range");
     fuzz::Check(record.CurrentSkin >= 0 &&
                     static_cast<std::size_t>(record.CurrentSkin) < record.Skin.size() &&

@@ -63,17 +63,17 @@ bool ReadBool(const nlohmann::json& j, const char* key, const std::string& sourc
 // Reads a list of 1 to kMaxFlags flags; with `firstOwned` its first flag must be true (skin 0 is
 // the board's own look, which every record owns).
 bool ReadFlags(const nlohmann::json& j, const char* key, const std::string& source, bool firstOwned,
-               std::vector<bool>& out) {
+               std::size_t most, std::vector<bool>& out) {
     auto it = j.find(key);
     if (it == j.end()) return true;
-    bool ok = it->is_array() && !it->empty() && it->size() <= RoleDataContainer::kMaxFlags;
+    bool ok = it->is_array() && !it->empty() && it->size() <= most;
     if (ok)
         for (const auto& e : *it) ok = ok && e.is_boolean();
     if (ok && firstOwned) ok = it->front().get<bool>();
     if (!ok) {
         Warning(
             "save file {}: \"{}\" is not an array of 1 to {} true/false values{}; using the first-run list",
-            source, key, RoleDataContainer::kMaxFlags, firstOwned ? " starting with true" : "");
+            source, key, most, firstOwned ? " starting with true" : "");
         return false;
     }
     std::vector<bool> flags;
@@ -236,8 +236,8 @@ bool RoleData::FromJson(const std::string& text, const std::string& source, Role
     const bool skinRead = ReadInt(j, "CurrentSkin", source, 0, RoleDataContainer::kMaxFlags - 1, skin);
     bad += !skinRead;
     bad += !ReadBool(j, "Vibrate", source, out.Vibrate);
-    bad += !ReadFlags(j, "Skin", source, true, out.Skin);
-    bad += !ReadFlags(j, "Item", source, false, out.Item);
+    bad += !ReadFlags(j, "Skin", source, true, RoleDataContainer::kMaxFlags, out.Skin);
+    bad += !ReadFlags(j, "Item", source, false, kAdditionKinds, out.Item);
     // The chosen skin must be one the record owns.
     if (skinRead) {
         if (static_cast<std::size_t>(skin) < out.Skin.size() && out.Skin[static_cast<std::size_t>(skin)]) {
@@ -293,7 +293,7 @@ void RoleData::SetItemData(int index, bool unlocked) {
 
 AdditionType RoleData::RandomItem() const {
     std::vector<int> unlocked;
-    for (std::size_t i = 0; i < Data.Item.size(); ++i)
+    for (std::size_t i = 0; i < Data.Item.size() && i < static_cast<std::size_t>(kAdditionKinds); ++i)
         if (Data.Item[i]) unlocked.push_back(static_cast<int>(i));
     if (unlocked.empty()) return AdditionType::DoubleBoard;
     return static_cast<AdditionType>(unlocked[platform::Random::Range(0, static_cast<int>(unlocked.size()))]);

@@ -5,7 +5,8 @@
 //   Gold         0 .. kMaxGold
 //   CurrentLevel 1 .. kMaxLevel
 //   CurrentSkin  an owned skin: 0 .. Skin.size() - 1 with Skin[CurrentSkin] true
-//   Skin, Item   1 .. kMaxFlags entries
+//   Skin         1 .. kMaxFlags entries, the first true (skin 0 is the board's own look)
+//   Item         1 .. kAdditionKinds entries (one per power-up kind)
 // Gold and the level change through AddGold and AdvanceLevel, which stay inside the ranges, so no
 // sum can overflow: the game reads level + 1 and gold + an ad's 1000 freely.
 #include <vector>
