@@ -106,18 +106,30 @@ std::string FreshDataDir() {
     return ::mkdtemp(pattern.data());
 }
 
-// An engine with the game scene, as the game's main makes it, in a data folder of its own.
+// A fresh folder in the temporary folder, removed with everything in it when this goes.
+struct TempFolder {
+    std::string path = FreshDataDir();
+    TempFolder() = default;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() { Remove(); }
+    void Remove() const {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// An engine with the game scene, as the game's main makes it, in a data folder of its own. The
+// folder outlives the engine (declared before it): the engine's teardown still writes into it
+// (the settings, the analytics stand-in's record), which would make it again after a removal.
 struct Game {
-    std::string data = FreshDataDir();
+    TempFolder folder;
+    const std::string& data = folder.path;
     Engine engine;
     // `level` > 0: the save file starts there.
     explicit Game(bool headless = true, int level = 0) : engine(Options(headless, data, level)) {
         Resources::SetRoot(PUSHRUN_SOURCE_DIR "/resources");
         Random::Seed(1);
-    }
-    ~Game() {
-        std::error_code ec;
-        fs::remove_all(data, ec);
     }
     static EngineOptions Options(bool headless, const std::string& data, int level) {
         if (level > 0)
@@ -145,9 +157,8 @@ int FirstFrameChild(bool windowed, double since) {
     std::printf("%.6f %.6f %.6f %.6f %.6f\n", entered - since, engine - since, scene - since, window - since,
                 frame - since);
     std::fflush(stdout);
-    // The figure is out; the teardown is not part of it (but the data folder goes).
-    std::error_code ec;
-    fs::remove_all(game.data, ec);
+    // The figure is out; the teardown is not part of it (only the data folder goes).
+    game.folder.Remove();
     std::_Exit(0);
 }
 
@@ -185,8 +196,7 @@ int ScreenOpenChild() {
     }
     std::printf("\n");
     std::fflush(stdout);
-    std::error_code ec;
-    fs::remove_all(game.data, ec);
+    game.folder.Remove();
     std::_Exit(0);
 }
 

@@ -100,7 +100,11 @@ std::string PrepareWritableFolder(const fs::path& dir) {
         std::ofstream out(probe, std::ios::binary);
         out << "ok";
         out.flush();
-        if (!out) return "a file cannot be written there";
+        if (!out) {
+            out.close();
+            fs::remove(probe, ec);  // a probe made but not written (a full disk) is not left behind
+            return "a file cannot be written there";
+        }
     }
     fs::remove(probe, ec);
     return {};

@@ -186,6 +186,11 @@ int Play(const app::AppOptions& opt, long long& ran) {
         Log::Info("stop requested by signal {} ({}); stopping at the end of frame {}", signal,
                   signal == SIGINT ? "SIGINT" : "SIGTERM", Time::frameCount());
     for (const auto& hook : atStop) hook(ran);
+    if (const int failed = RunStatus::SaveErrors(); failed > 0 && opt.headless) {
+        Log::Error("{} save(s) could not be written in this run: progress was not kept (exit code {})",
+                   failed, RunStatus::kSaveFailedExitCode);
+        if (exitCode == 0) exitCode = RunStatus::kSaveFailedExitCode;
+    }
     return exitCode;
 }
 
@@ -211,6 +216,15 @@ int main(int argc, char** argv) {
     for (const std::string& e : checked.errors) Log::Error("{}", e);
     if (!checked.ok()) return 2;
     for (const std::string& w : checked.warnings) Log::Warning("{}", w);
+    // A save or settings file that is a folder (or a device) could never be written: refused here
+    // rather than every save failing later.
+    for (const char* name : {"save.json", "settings.json"}) {
+        const std::string path = opt.dataDir + "/" + name;
+        if (const std::string why = Files::NotAStoredFile(path); !why.empty()) {
+            Log::Error("{} cannot be used ({}); move it out of the way and start again", path, why);
+            return 2;
+        }
+    }
 
     // From here on SIGINT/SIGTERM end the run at the end of the current frame.
     app::InstallStopHandlers();

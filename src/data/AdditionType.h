@@ -9,3 +9,6 @@ enum class AdditionType : std::int32_t {
     WideAngle = 3,
     Magnetism = 4,
 };
+
+// The number of kinds: the player record keeps at most this many unlock flags.
+constexpr int kAdditionKinds = static_cast<int>(AdditionType::Magnetism) + 1;

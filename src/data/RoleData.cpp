@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -17,24 +21,30 @@ using platform::Log::Warning;
 
 namespace {
 
-bool ReadInt(const nlohmann::json& j, const char* key, const std::string& source, int& out) {
+// Reads whole number `key` when it lies within [lo, hi]. A value of another type or outside the
+// range leaves `out` (its first-run value) with one warning line and counts as rejected.
+bool ReadInt(const nlohmann::json& j, const char* key, const std::string& source, int lo, int hi, int& out) {
     auto it = j.find(key);
     if (it == j.end()) return true;
-    constexpr long long kMin = std::numeric_limits<int>::min();
-    constexpr long long kMax = std::numeric_limits<int>::max();
-    bool ok = false;
+    bool whole = false, inRange = false;
+    long long value = 0;
     if (it->is_number_unsigned()) {
-        ok = it->get<unsigned long long>() <= static_cast<unsigned long long>(kMax);
+        whole = true;
+        const unsigned long long v = it->get<unsigned long long>();
+        inRange = v <= static_cast<unsigned long long>(hi) && static_cast<long long>(v) >= lo;
+        if (inRange) value = static_cast<long long>(v);
     } else if (it->is_number_integer()) {
-        const long long v = it->get<long long>();
-        ok = v >= kMin && v <= kMax;
+        whole = true;
+        value = it->get<long long>();
+        inRange = value >= lo && value <= hi;
     }
-    if (ok) {
-        out = static_cast<int>(it->get<long long>());
+    if (inRange) {
+        out = static_cast<int>(value);
         return true;
     }
-    Warning("save file {}: \"{}\" is not a whole number in range ({}); keeping {}", source, key, it->dump(),
-            out);
+    Warning("save file {}: \"{}\" is {} ({}; allowed {} to {}); using the first-run value {}", source, key,
+            whole ? "out of range" : "not a whole number",
+            it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), lo, hi, out);
     return false;
 }
 
@@ -45,19 +55,25 @@ bool ReadBool(const nlohmann::json& j, const char* key, const std::string& sourc
         out = it->get<bool>();
         return true;
     }
-    Warning("save file {}: \"{}\" is not true or false ({}); keeping {}", source, key, it->dump(), out);
+    Warning("save file {}: \"{}\" is not true or false ({}); using the first-run value {}", source, key,
+            it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), out);
     return false;
 }
 
-bool ReadFlags(const nlohmann::json& j, const char* key, const std::string& source, std::vector<bool>& out) {
+// Reads a list of 1 to kMaxFlags flags; with `firstOwned` its first flag must be true (skin 0 is
+// the board's own look, which every record owns).
+bool ReadFlags(const nlohmann::json& j, const char* key, const std::string& source, bool firstOwned,
+               std::size_t most, std::vector<bool>& out) {
     auto it = j.find(key);
     if (it == j.end()) return true;
-    bool ok = it->is_array();
+    bool ok = it->is_array() && !it->empty() && it->size() <= most;
     if (ok)
         for (const auto& e : *it) ok = ok && e.is_boolean();
+    if (ok && firstOwned) ok = it->front().get<bool>();
     if (!ok) {
-        Warning("save file {}: \"{}\" is not an array of true/false; keeping the first-run list", source,
-                key);
+        Warning(
+            "save file {}: \"{}\" is not an array of 1 to {} true/false values{}; using the first-run list",
+            source, key, most, firstOwned ? " starting with true" : "");
         return false;
     }
     std::vector<bool> flags;
@@ -122,17 +138,27 @@ RoleData::RoleData() : savePath(platform::Engine::Current().dataDir() + "/save.j
 void RoleData::RemoveInterruptedWrites() const {
     // A save goes to a temporary file beside the save file and is then renamed over it; a process
     // killed between the two leaves the temporary file behind, and nothing else ever removes it.
+    // The start's write test of the data folder can leave its probe behind the same way.
     const std::filesystem::path save(savePath);
     const std::string prefix = save.filename().string() + ".tmp-";
+    const std::string probe = ".pushrun-write-test-";
     std::error_code ec;
     int removed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(save.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && platform::Files::Delete(entry.path().string())) ++removed;
+        bool leftover = name.rfind(prefix, 0) == 0;
+        if (name.rfind(probe, 0) == 0) {
+            // Only the probe of a process that is gone: another game may be starting on this folder.
+            const long pid = std::strtol(name.c_str() + probe.size(), nullptr, 10);
+            leftover = pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+                       pid != static_cast<long>(::getpid()) && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+                       errno == ESRCH;
+        }
+        if (leftover && platform::Files::Delete(entry.path().string())) ++removed;
     }
     if (removed > 0)
-        platform::Log::Info("save file {}: removed {} temporary file(s) of interrupted saves", savePath,
-                            removed);
+        platform::Log::Info("data folder {}: removed {} temporary file(s) of interrupted saves or starts",
+                            save.parent_path().string(), removed);
 }
 
 RoleDataContainer RoleData::Load() {
@@ -140,8 +166,30 @@ RoleDataContainer RoleData::Load() {
     if (!platform::Files::Exists(savePath)) return FirstInit();
     std::string problem = "it cannot be read";
     RoleDataContainer loaded;
-    if (auto text = platform::Files::ReadAllText(savePath)) {
-        if (FromJson(*text, savePath, loaded, problem)) return loaded;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(savePath, ec);
+    if (!ec && size > platform::Files::kMaxStoredFileBytes) {
+        problem = "it is larger than " + std::to_string(platform::Files::kMaxStoredFileBytes) + " bytes";
+    } else if (auto text = platform::Files::ReadAllText(savePath)) {
+        int rejected = 0;
+        if (FromJson(*text, savePath, loaded, problem, &rejected)) {
+            if (rejected > 0) {
+                // The record in memory differs from the file from now on: the file as it was is
+                // copied aside before the next save rewrites it.
+                const std::string copy = platform::Files::CopyAside(savePath);
+                if (copy.empty())
+                    Error(
+                        "save file {}: {} member(s) replaced by first-run values; the file could not be "
+                        "copied aside",
+                        savePath, rejected);
+                else
+                    Warning(
+                        "save file {}: {} member(s) replaced by first-run values; the file as it was is kept "
+                        "as {}",
+                        savePath, rejected, copy);
+            }
+            return loaded;
+        }
     }
     const std::string aside = platform::Files::KeepAside(savePath);
     if (aside.empty()) {
@@ -166,7 +214,7 @@ std::string RoleData::ToJson(const RoleDataContainer& data) {
 }
 
 bool RoleData::FromJson(const std::string& text, const std::string& source, RoleDataContainer& out,
-                        std::string& problem) {
+                        std::string& problem, int* rejected) {
     nlohmann::json j = nlohmann::json::parse(QuoteOverflowingNumbers(text), nullptr, false);
     if (j.is_discarded()) {
         problem = "it is not valid JSON";
@@ -177,25 +225,50 @@ bool RoleData::FromJson(const std::string& text, const std::string& source, Role
         return false;
     }
     out = FirstInit();
+    int bad = 0;
     int level = out.CurrentLevel();
-    if (ReadInt(j, "CurrentLevel", source, level)) out.SetCurrentLevel(level);
-    ReadInt(j, "Gold", source, out.Gold);
-    ReadInt(j, "CurrentSkin", source, out.CurrentSkin);
-    ReadBool(j, "Vibrate", source, out.Vibrate);
-    ReadFlags(j, "Skin", source, out.Skin);
-    ReadFlags(j, "Item", source, out.Item);
+    if (ReadInt(j, "CurrentLevel", source, 1, RoleDataContainer::kMaxLevel, level))
+        out.SetCurrentLevel(level);
+    else
+        ++bad;
+    bad += !ReadInt(j, "Gold", source, 0, RoleDataContainer::kMaxGold, out.Gold);
+    int skin = out.CurrentSkin;
+    const bool skinRead = ReadInt(j, "CurrentSkin", source, 0, RoleDataContainer::kMaxFlags - 1, skin);
+    bad += !skinRead;
+    bad += !ReadBool(j, "Vibrate", source, out.Vibrate);
+    bad += !ReadFlags(j, "Skin", source, true, RoleDataContainer::kMaxFlags, out.Skin);
+    bad += !ReadFlags(j, "Item", source, false, kAdditionKinds, out.Item);
+    // The chosen skin must be one the record owns.
+    if (skinRead) {
+        if (static_cast<std::size_t>(skin) < out.Skin.size() && out.Skin[static_cast<std::size_t>(skin)]) {
+            out.CurrentSkin = skin;
+        } else {
+            Warning("save file {}: \"CurrentSkin\" {} is not an owned skin; using the first-run value 0",
+                    source, skin);
+            out.CurrentSkin = 0;
+            ++bad;
+        }
+    }
+    if (rejected) *rejected = bad;
     return true;
 }
 
 void RoleData::Save() {
     // A failed write is logged by Files with the file and the reason; Data stays as it is and the
-    // previous file is untouched.
-    platform::Files::WriteAllText(savePath, ToJson(Data));
+    // previous file is untouched. The first failure of the run is told to the player once.
+    if (platform::Files::WriteAllText(savePath, ToJson(Data))) return;
+    ++saveErrors_;
+    if (saveErrors_ == 1 && onFirstSaveError) onFirstSaveError();
 }
 
 bool RoleData::Grow(std::vector<bool>& list, int index, const char* what) {
     if (index < 0) {
         Error("player record: {} index {} is negative", what, index);
+        return false;
+    }
+    if (index >= RoleDataContainer::kMaxFlags) {
+        Error("player record: {} index {} is beyond the last one kept ({})", what, index,
+              RoleDataContainer::kMaxFlags - 1);
         return false;
     }
     while (list.size() <= static_cast<std::size_t>(index)) list.push_back(false);
@@ -220,7 +293,7 @@ void RoleData::SetItemData(int index, bool unlocked) {
 
 AdditionType RoleData::RandomItem() const {
     std::vector<int> unlocked;
-    for (std::size_t i = 0; i < Data.Item.size(); ++i)
+    for (std::size_t i = 0; i < Data.Item.size() && i < static_cast<std::size_t>(kAdditionKinds); ++i)
         if (Data.Item[i]) unlocked.push_back(static_cast<int>(i));
     if (unlocked.empty()) return AdditionType::DoubleBoard;
     return static_cast<AdditionType>(unlocked[platform::Random::Range(0, static_cast<int>(unlocked.size()))]);

@@ -9,12 +9,18 @@
 // whole.
 //
 // Damaged data never costs the player more than the damaged part:
-// - a file that cannot be read or is not a JSON object is moved aside ("save.json.corrupt-<time>"),
-//   named in one error line, and the run starts from first-run values;
-// - a member of the wrong type keeps its first-run value and is named in a warning; the others load;
-// - writes are atomic, and a failed write is logged as an error: the record stays in memory and the
-//   previous file is untouched;
-// - the temporary files of writes that a killed process left half-way are removed at load.
+// - a file that cannot be read, is larger than Files::kMaxStoredFileBytes or is not a JSON object
+//   is moved aside ("save.json.corrupt-<time>"), named in one error line, and the run starts from
+//   first-run values;
+// - a member of the wrong type or outside its range (see RoleDataContainer) takes its first-run
+//   value with one warning line naming it; the others load, and the file as it was is copied aside
+//   ("save.json.corrupt-<time>") before a save rewrites it;
+// - writes are atomic, and a failed write is logged as an error: the record stays in memory, the
+//   previous file is untouched, the failure is counted (saveErrors) and the first one of the run
+//   is handed to onFirstSaveError (the game shows a notice);
+// - the temporary files of writes that a killed process left half-way, and the data-folder probe
+//   of a start that was refused, are removed at load.
+#include <functional>
 #include <string>
 
 #include "data/AdditionType.h"
@@ -52,10 +58,17 @@ public:
     static std::string ToJson(const RoleDataContainer& data);
     // Reads `text` over first-run values. Returns false when it is not a JSON object; members of the
     // wrong type are named in warnings mentioning `source`.
+    // `rejected`, when given, receives the number of members that took their first-run value.
     static bool FromJson(const std::string& text, const std::string& source, RoleDataContainer& out,
-                         std::string& problem);
+                         std::string& problem, int* rejected = nullptr);
+
+    // Saves of this run that could not be written.
+    int saveErrors() const { return saveErrors_; }
+    // Called once, at the first save of the run that could not be written.
+    static inline std::function<void()> onFirstSaveError;
 
 private:
     void RemoveInterruptedWrites() const;
+    int saveErrors_ = 0;
     static bool Grow(std::vector<bool>& list, int index, const char* what);
 };

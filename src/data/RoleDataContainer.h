@@ -1,9 +1,22 @@
 #pragma once
 // RoleDataContainer: the player's record, with its first-run values.
+//
+// The ranges a record holds (a save file with a value outside them loads the first-run value):
+//   Gold         0 .. kMaxGold
+//   CurrentLevel 1 .. kMaxLevel
+//   CurrentSkin  an owned skin: 0 .. Skin.size() - 1 with Skin[CurrentSkin] true
+//   Skin         1 .. kMaxFlags entries, the first true (skin 0 is the board's own look)
+//   Item         1 .. kAdditionKinds entries (one per power-up kind)
+// Gold and the level change through AddGold and AdvanceLevel, which stay inside the ranges, so no
+// sum can overflow: the game reads level + 1 and gold + an ad's 1000 freely.
 #include <vector>
 
 class RoleDataContainer {
 public:
+    static constexpr int kMaxGold = 999'999'999;
+    static constexpr int kMaxLevel = 999'999;
+    static constexpr int kMaxFlags = 4096;
+
     int Gold = 0;  // gold total
 
 private:
@@ -18,5 +31,13 @@ public:
     std::vector<bool> Item{true};
 
     int CurrentLevel() const { return currentLevel; }
-    void SetCurrentLevel(int level) { currentLevel = level; }
+    // Kept within 1 .. kMaxLevel.
+    void SetCurrentLevel(int level) { currentLevel = level < 1 ? 1 : level > kMaxLevel ? kMaxLevel : level; }
+    // The next map; the last one is played again once kMaxLevel is reached.
+    void AdvanceLevel() { SetCurrentLevel(currentLevel < kMaxLevel ? currentLevel + 1 : kMaxLevel); }
+    // Gold plus `amount` (negative to spend), kept within 0 .. kMaxGold.
+    void AddGold(int amount) {
+        const long long sum = static_cast<long long>(Gold) + amount;
+        Gold = sum < 0 ? 0 : sum > kMaxGold ? kMaxGold : static_cast<int>(sum);
+    }
 };

@@ -127,12 +127,25 @@ void EventRegister::WaitAnimation() {
         LevelUpAtPass();
         return;
     }
-    main->map->GroundUp([this] { LevelUpAtPass(); },
+    // The completion runs once for this pass: from the animation's end, or from the fallback when
+    // the animation could not run (no such segment, no goal floor, a floor destroyed mid-way) and
+    // so never calls back. Without it the flow would stay in JudgeWaitToGame for good.
+    const int pass = ++_passCount;
+    auto done = [this, pass](const char* how) {
+        if (pass != _passCount || _passCompleted == pass) return;
+        if (mSystem->CurrentTag() != GameState::JudgeWaitToGame) return;
+        _passCompleted = pass;
+        if (how) platform::Log::Warning("pass animation: {}; the pass completes without it", how);
+        LevelUpAtPass();
+    };
+    main->map->GroundUp([done] { done(nullptr); },
                         [] {
                             if (UiGame* game = MainController::Instance()->uiGame.get())
                                 game->SloganAnimation();
                         },
                         main->Level());
+    Tarvel2::Clock::ClockTrigger::Create(
+        kPassAnimationLimit, [done] { done("it did not finish"); }, Tarvel2::Clock::ClockMode::Update);
 }
 
 void EventRegister::LevelUpAtPass() {
@@ -225,7 +238,7 @@ void EventRegister::PreparePlayNext() {
     UiManager::Instance()->CloseUi(UiTag::Main);
     ChoiceSuccessUi();
     RoleDataContainer& data = RoleData::Instance().Data;
-    data.SetCurrentLevel(data.CurrentLevel() + 1);
+    data.AdvanceLevel();
     RunStatus::Get().mapsCompleted += 1;
 }
 

@@ -56,7 +56,14 @@ public:
     void ContinuePlay();
     void ResetAndSave();
 
+    // Seconds of game time after which a pass whose animation never called back completes anyway
+    // (the animation itself takes about one second).
+    static constexpr float kPassAnimationLimit = 3.0f;
+
 private:
+    int _passCount = 0;      // passes started, numbering each one's completion
+    int _passCompleted = 0;  // the last pass whose completion ran
+
     // The jump button armed by a revive after an ad on the map's last segment: shown when Play is
     // next entered, hidden (and both handlers removed) when Play is next left.
     struct JumpButtonHook {

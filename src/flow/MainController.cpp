@@ -12,6 +12,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "services/ads/RewardLib.h"
 #include "spawn/SpawnLinks.h"
+#include "ui/Lang.h"
+#include "ui/NoAdNotice.h"
 #include "ui/UiHooks.h"
 #include "ui/UiScore.h"
 #include "world/EnvironmentEnsemble.h"
@@ -131,6 +133,11 @@ void MainController::ConnectLinks() {
         return segment->scorePos->transform()->position();
     };
     ui.changeGoldFromShop = [](int amount) { ReStartSystem::Instance().ChangeGoldFromShop(amount); };
+    // The first save of the run that cannot be written (a full disk, a folder made read-only) is
+    // told to the player once; play goes on with the record in memory.
+    RoleData::onFirstSaveError = [] {
+        NoAdNotice::OpenMessage(VantoGames::i18n::Lang::Instance().translate(kSaveFailedText), 3.0f);
+    };
 }
 
 void MainController::BeginWork() {
@@ -175,7 +182,7 @@ void MainController::PlayerAdvanceDirection(int multiple) {
 void MainController::AddScore() {
     ++levelScore;
     RefreshScoreLabel();
-    RoleData::Instance().Data.Gold += 1;
+    RoleData::Instance().Data.AddGold(1);
     if (uiGame) uiGame->DisplayScore();
 }
 

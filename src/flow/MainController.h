@@ -25,6 +25,9 @@
 
 class MainController : public MonoSington<MainController> {
 public:
+    // The key of the notice shown once when progress cannot be saved.
+    static constexpr const char* kSaveFailedText = "PROGRESS NOT SAVED";
+
     // The game-state machine; empty until BeginWork.
     EventRegister::Machine* ModeSystem() const { return _modeSystem.get(); }
 

@@ -50,8 +50,9 @@ MapSpawner* ReStartSystem::ResetMapInLevel() {
 }
 
 void ReStartSystem::ChangeGoldFromShop(int amount) {
-    RoleData::Instance().Data.Gold += amount;
-    _scoreOriginal = std::max(0, _scoreOriginal + amount);
+    RoleData::Instance().Data.AddGold(amount);
+    _scoreOriginal = static_cast<int>(std::clamp<long long>(static_cast<long long>(_scoreOriginal) + amount,
+                                                            0, RoleDataContainer::kMaxGold));
 }
 
 void ReStartSystem::Dispose() {

@@ -6,6 +6,7 @@
 #include "flow/MainController.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "services/config/ConfigManager.h"
 #include "services/config/GameConfig.h"
 #include "services/config/GameUtils.h"
@@ -26,6 +27,7 @@ std::string RunStatus::ToJson(long long frames, std::uint64_t seed) {
     out["segmentTarget"] = main->CurrentTarget();
     out["mapsCompleted"] = run.mapsCompleted;
     out["failures"] = run.failures;
+    out["saveErrors"] = SaveErrors();
     out["frames"] = frames;
     out["seed"] = seed;
     out["userLabel"] = VantoGames::Config::GameUtils::GetUserLabel();
@@ -33,6 +35,13 @@ std::string RunStatus::ToJson(long long frames, std::uint64_t seed) {
         VantoGames::Config::ConfigManager<GameConfig>::Instance()->state());
     if (run.autoplay) out["autoplay"] = nlohmann::ordered_json::parse(run.autoplay(), nullptr, false);
     return out.dump(2) + "\n";
+}
+
+int RunStatus::SaveErrors() {
+    int failed = RoleData::Instance().saveErrors();
+    if (auto* settings = platform::Engine::Current().FindService<platform::PlayerPrefsStore>())
+        failed += settings->failedSaves();
+    return failed;
 }
 
 bool RunStatus::Write(const std::string& path, long long frames, std::uint64_t seed) {

@@ -36,15 +36,25 @@ void RotateBoardEfficacy::LoseEfficacy() {
 void SizeUpEfficacy::GetEfficacy() {
     Picker* picker = Player();
     if (!picker) return;
-    playerOriginalScale = picker->transform()->localScale();
-    platform::Tween::Scale(picker->transform(), playerOriginalScale * UP_SIZE, 0.5f)
-        .SetEase(platform::Ease::OutElastic);
+    if (!picker->ownScale) picker->ownScale = picker->transform()->localScale();
+    playerOriginalScale = *picker->ownScale;
+    board_ = picker;
+    ++picker->sizeUps;
+    picker->sizeTween.Kill();
+    picker->sizeTween = platform::Tween::Scale(picker->transform(), playerOriginalScale * UP_SIZE, 0.5f)
+                            .SetEase(platform::Ease::OutElastic);
 }
 
 void SizeUpEfficacy::LoseEfficacy() {
-    Picker* picker = Player();
+    // The board this effect grew, even when the controller has another one by now.
+    Picker* picker = board_.get();
+    board_ = nullptr;
     if (!picker) return;
-    platform::Tween::Scale(picker->transform(), playerOriginalScale, 0.5f).SetEase(platform::Ease::OutQuad);
+    if (picker->sizeUps > 0) --picker->sizeUps;
+    if (picker->sizeUps > 0) return;  // another size-up still holds the board enlarged
+    picker->sizeTween.Kill();
+    picker->sizeTween = platform::Tween::Scale(picker->transform(), playerOriginalScale, 0.5f)
+                            .SetEase(platform::Ease::OutQuad);
 }
 
 // ---- WideAngleEfficacy ----

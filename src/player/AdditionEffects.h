@@ -4,6 +4,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "player/AdditionEfficacy.h"
+#include "player/Picker.h"
 
 // Spinning parts at both board edges, turning in opposite senses at 270 degrees a second from the
 // physics-step list.
@@ -23,7 +24,8 @@ private:
     platform::Callback<> _rotation;  // the entry on the physics-step list
 };
 
-// The whole board grows to 1.2 times its size (out-elastic) and back at the end.
+// The whole board grows to 1.2 times its own size (out-elastic) and back at the end; overlapping
+// size-ups do not stack, and the last to end brings the board back to its own size.
 class SizeUpEfficacy : public AdditionEfficacy {
 public:
     static constexpr float UP_SIZE = 1.2f;
@@ -31,7 +33,10 @@ public:
     void GetEfficacy() override;
     void LoseEfficacy() override;
 
-    platform::Vec3 playerOriginalScale{1.0f};
+    platform::Vec3 playerOriginalScale{1.0f};  // the board's own scale, where the effect ends
+
+private:
+    platform::Ref<Picker> board_;
 };
 
 // Fixed wings at both edges at 45 degrees to the track: world yaw -45 for the right wing and 225

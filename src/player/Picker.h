@@ -13,6 +13,7 @@
 // on its first contact with each item while vibration is switched on.
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -21,6 +22,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Color.h"
 #include "platform/render/Renderer.h"
+#include "platform/tween/Tween.h"
 
 class Picker : public platform::ComponentT<Picker> {
 public:
@@ -59,6 +61,14 @@ public:
 
     void Start() override;
     void OnCollisionEnter(const platform::Collision& collision) override;
+
+    // The board's own scale and the size-up power-ups active on it: overlapping size-ups all grow
+    // from the board's own scale and the last one to end shrinks it back to that scale (not to
+    // the enlarged scale another one left it at). The own scale is taken when the first size-up
+    // starts.
+    std::optional<platform::Vec3> ownScale;
+    int sizeUps = 0;
+    platform::Tweener sizeTween;  // the running grow or shrink, replaced by the next one
 
     // The collected displacement of the current step (read by tests and the autoplay bot).
     const platform::Vec3& pendingDelta() const { return deltaVector3; }

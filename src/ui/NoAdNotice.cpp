@@ -19,6 +19,30 @@ NoAdNotice* NoAdNotice::OpenNoAdNotice() {
     return notice;
 }
 
+NoAdNotice* NoAdNotice::OpenMessage(const std::string& text, float seconds) {
+    platform::GameObject* go = UiManager::Instance()->OpenUi(UiTag::NoAdNotice);
+    if (!go) return nullptr;
+    go->transform()->SetAsLastSibling();
+    auto* notice = go->GetComponent<NoAdNotice>();
+    if (!notice) return nullptr;
+    if (!notice->showingMessage_) {
+        notice->ownText_ = notice->adText ? notice->adText->text() : std::string();
+        notice->ownTime_ = notice->animationTime;
+        notice->showingMessage_ = true;
+    }
+    if (notice->adText) notice->adText->SetText(text);
+    notice->animationTime = seconds;
+    notice->AdAnimation();
+    return notice;
+}
+
+void NoAdNotice::RestoreOwnText() {
+    if (!showingMessage_) return;
+    showingMessage_ = false;
+    if (adText) adText->SetText(ownText_);
+    animationTime = ownTime_;
+}
+
 void NoAdNotice::AdAnimation() {
     if (c) {
         c->currentTime = 0;
@@ -32,6 +56,7 @@ void NoAdNotice::AdAnimation() {
     c->OnComplete = [self] {
         if (!self) return;
         self->c = nullptr;
+        self->RestoreOwnText();
         UiManager::Instance()->CloseUi(UiTag::NoAdNotice);
     };
 }

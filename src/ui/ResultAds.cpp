@@ -25,12 +25,13 @@ void InterstitialStep(const std::string& key) {
     VantoGames::ad::AdUtils::ShowAD(nullptr, key, true, nullptr, "pos3_full", nullptr);
 }
 
-void RewardedStep(const std::string& key, std::function<void()> onClose) {
+std::shared_ptr<VantoGames::ad::AdShowListener> RewardedStep(const std::string& key,
+                                                             std::function<void()> onClose) {
     auto listener = std::make_shared<VantoGames::ad::AdShowListener>();
     listener->onCloseListener = [onClose = std::move(onClose)](const std::string&) {
         if (onClose) onClose();
     };
-    VantoGames::ad::AdUtils::ShowAD(
+    return VantoGames::ad::AdUtils::ShowAD(
         listener, key, false,
         [] {
             NoAdNotice::OpenNoAdNotice();

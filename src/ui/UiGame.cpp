@@ -110,49 +110,84 @@ void UiGame::SloganAnimation() {
         });
 }
 
+namespace {
+
+// The time scale set to 0 while a skip-level ad runs, and the watch that brings it back. The watch
+// is an engine hook, not a routine of the HUD: it runs whatever screen is open, also when the HUD
+// was closed before the ad appeared. Time comes back on every way the request can end: the reward
+// (the close callback), no ad (the failure callback, also when the game centre never answered),
+// and an ad that closed early, failed to show or never appeared.
+class SkipLevelFreeze : public std::enable_shared_from_this<SkipLevelFreeze> {
+public:
+    // The will-show callback: freezes the game until the ad is gone.
+    void Freeze() {
+        Time::SetTimeScale(0);
+        frozen_ = true;
+        asked_ = Time::realtimeSinceStartup();
+        seen_ = false;
+        if (hook_ != 0 || !platform::Engine::Exists()) return;
+        // The hook holds the watch until it ends, whoever else lets go of the request.
+        hook_ = platform::Engine::Current().AddHook(platform::Phase::Update,
+                                                    [self = shared_from_this()] { self->Watch(); });
+    }
+    // Normal time again, when this request froze it.
+    void Release() {
+        StopWatch();
+        if (!frozen_) return;
+        frozen_ = false;
+        Time::SetTimeScale(1);
+    }
+
+private:
+    void Watch() {
+        if (!frozen_ || Time::timeScale() != 0) {  // someone else brought time back
+            frozen_ = false;
+            StopWatch();
+            return;
+        }
+        if (platform::sdk::MediationAgent::Instance().fullScreenAdShowing()) {
+            seen_ = true;
+        } else if (seen_ || Time::realtimeSinceStartup() - asked_ > UiGame::kAdAppearTimeout) {
+            platform::Log::Info("skip level: the ad ended without its reward; the game runs on");
+            Release();
+        }
+    }
+    void StopWatch() {
+        if (hook_ != 0 && platform::Engine::Exists()) platform::Engine::Current().RemoveHook(hook_);
+        hook_ = 0;
+    }
+
+    bool frozen_ = false;
+    bool seen_ = false;
+    double asked_ = 0;
+    int hook_ = 0;
+};
+
+}  // namespace
+
 void UiGame::JumpToNextLevel() {
     auto listener = std::make_shared<VantoGames::ad::AdShowListener>();
+    auto freeze = std::make_shared<SkipLevelFreeze>();
     platform::Ref<UiGame> self = this;
-    listener->onCloseListener = [self](const std::string&) {
+    listener->onCloseListener = [self, freeze](const std::string&) {
+        freeze->Release();
         Time::SetTimeScale(1);
         if (self && self->jumpLevelButton) self->jumpLevelButton->SetActive(false);
         if (auto& jump = UiHooks::Get().jumpToNextLevel) jump();
     };
     VantoGames::ad::AdUtils::ShowAD(
         listener, "JumpLevel", false,
-        [] {
+        [freeze] {
+            freeze->Release();
             NoAdNotice::OpenNoAdNotice();
             platform::Log::Info("我们不打广告 :-D ");
         },
-        "pos2",
-        [self] {
-            Time::SetTimeScale(0);
-            if (self) {
-                self->StopRoutine(self->_resume);
-                self->_resume = self->StartRoutine(self->ResumeTimeAfterAd());
-            }
-        });
+        "pos2", [freeze] { freeze->Freeze(); });
 }
 
 platform::Routine UiGame::WaitTapResumeTime() {
     while (true) {
         if (platform::Input::GetMouseButtonDown()) Time::SetTimeScale(1);
-        co_await platform::NextFrame();
-    }
-}
-
-platform::Routine UiGame::ResumeTimeAfterAd() {
-    const double asked = Time::realtimeSinceStartup();
-    bool seen = false;
-    while (Time::timeScale() == 0) {
-        const bool showing = platform::sdk::MediationAgent::Instance().fullScreenAdShowing();
-        if (showing) {
-            seen = true;
-        } else if (seen || Time::realtimeSinceStartup() - asked > kAdAppearTimeout) {
-            platform::Log::Info("skip level: the ad ended without its reward; the game runs on");
-            Time::SetTimeScale(1);
-            break;
-        }
         co_await platform::NextFrame();
     }
 }

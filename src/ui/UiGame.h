@@ -46,10 +46,4 @@ public:
     static constexpr double kAdAppearTimeout = 1.5;
 
     unsigned FrameHooks() const override { return 0; }
-
-private:
-    // Brings normal time back once the skip-level ad is off the screen without its close callback
-    // (it failed to show, was closed early, or never answered).
-    platform::Routine ResumeTimeAfterAd();
-    platform::RoutineHandle _resume;
 };

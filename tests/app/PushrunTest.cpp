@@ -2,6 +2,8 @@
 // its start-up line, and scripts/play without a display.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -142,4 +144,43 @@ TEST(PushrunTest, PlayWithoutADisplayRunsHeadlessAndTheUsersArgumentsWin) {
     EXPECT_NE(out.find("pushrun stopped after 30 frames"), std::string::npos) << out;
     // The dev server ran beside it and kept its log in the data folder.
     EXPECT_NE(ReadFile(data / "devserver.log").find("devserver: listening on"), std::string::npos);
+}
+
+TEST(PushrunTest, ASaveOrSettingsFileThatIsAFolderStopsTheStartWithExitCode2) {
+    for (const char* name : {"save.json", "settings.json"}) {
+        TempDir tmp;
+        fs::create_directories(tmp.path / "data" / name);
+        Process run(kGame, {"--headless", "--frames", "1", "--data-dir", (tmp.path / "data").string()},
+                    tmp.path / "out.txt");
+        EXPECT_EQ(run.Wait(), 2) << name;
+        const std::string out = run.Output();
+        EXPECT_NE(out.find((tmp.path / "data" / name).string() + " cannot be used (it is a folder)"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("starting"), std::string::npos) << out;
+        // Nothing of the refused start is left in the data folder.
+        for (const auto& e : fs::directory_iterator(tmp.path / "data"))
+            EXPECT_EQ(e.path().filename().string(), name);
+    }
+}
+
+TEST(PushrunTest, AHeadlessRunWhoseSavesFailEndsWithExitCode3AndCountsThem) {
+    // Files may grow to 8 KB only, and the record is larger: every save of the run fails (as on a
+    // full disk), while the small settings and status files can still be written.
+    TempDir tmp;
+    fs::create_directories(tmp.path / "data");
+    std::string skins = "true";
+    for (int i = 1; i < 2000; ++i) skins += ",false";
+    std::ofstream(tmp.path / "data" / "save.json")
+        << R"({"CurrentLevel":1,"Gold":5,"Skin":[)" << skins << "]}";
+    const std::string status = (tmp.path / "status.json").string();
+    Process run("/bin/sh",
+                {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"", kGame, "--headless", "--autoplay",
+                 "--maps", "1", "--data-dir", (tmp.path / "data").string(), "--status-file", status},
+                tmp.path / "out.txt");
+    EXPECT_EQ(run.Wait(), 3) << run.Output();
+    const auto json = nlohmann::json::parse(ReadFile(status), nullptr, false);
+    ASSERT_TRUE(json.is_object()) << ReadFile(status);
+    EXPECT_GE(json.value("saveErrors", 0), 1);
+    EXPECT_EQ(json.value("mapsCompleted", 0), 1);
 }

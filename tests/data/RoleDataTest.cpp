@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 #include "CaseName.h"
 
 #include <cctype>
@@ -104,12 +105,19 @@ TEST_F(RoleDataTest, TheRecordIsLoadedOnceAndSavedWhenTheShopOpensAndCloses) {
     EXPECT_NE(Saved().find(R"({"CurrentLevel":3,"Gold":12,)"), std::string::npos);
 }
 
+// What becomes of the file at load.
+enum class Kept {
+    InPlace,    // loaded as it is
+    CopyAside,  // some members took first-run values: the file stays, with a copy of it aside
+    MovedAside  // damaged: moved aside with one error line
+};
+
 struct LoadCase {
     const char* rule;
     std::string file;
     std::string loaded;  // the record, as it would be saved
-    int warnings;
-    bool damaged;  // moved aside with one error line
+    int warnings;        // one per refused member
+    Kept kept;
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) {
@@ -128,56 +136,95 @@ TEST_P(Loading, Holds) {
 
     RoleData& data = RoleData::Instance();
     EXPECT_EQ(RoleData::ToJson(data.Data), c.loaded);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "save file"), c.warnings);
-    EXPECT_EQ(log.Count(LogLevel::Error, save), c.damaged ? 1 : 0);
-    if (c.damaged) {
-        // The damaged file is kept under another name, whole.
-        const auto names = dir.Files();
-        ASSERT_EQ(names.size(), 1u);
-        EXPECT_EQ(names[0].rfind("save.json.corrupt-", 0), 0u) << names[0];
-        EXPECT_EQ(Files::ReadAllText(dir.path + "/" + names[0]), c.file);
-        EXPECT_EQ(log.Count(names[0]), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "save file"), c.warnings + (c.kept == Kept::CopyAside ? 1 : 0));
+    EXPECT_EQ(log.Count(LogLevel::Error, save), c.kept == Kept::MovedAside ? 1 : 0);
+    const auto names = dir.Files();
+    if (c.kept == Kept::InPlace) {
+        EXPECT_EQ(names, std::vector<std::string>{"save.json"});
     } else {
+        // The file as it was is kept under another name, whole.
+        ASSERT_EQ(names.size(), c.kept == Kept::MovedAside ? 1u : 2u);
+        const std::string& aside = names[c.kept == Kept::MovedAside ? 0 : 1];
+        EXPECT_EQ(aside.rfind("save.json.corrupt-", 0), 0u) << aside;
+        EXPECT_EQ(Files::ReadAllText(dir.path + "/" + aside), c.file);
+        EXPECT_EQ(log.Count(aside), 1);
+    }
+    // Until the next save the file stays as it was (a member refused alone costs nothing more).
+    if (c.kept != Kept::MovedAside) {
         EXPECT_EQ(Files::ReadAllText(save), c.file);
     }
+    // Whatever was loaded is inside the record's ranges, so play cannot overflow it.
+    EXPECT_GE(data.Data.CurrentLevel(), 1);
+    EXPECT_LE(data.Data.CurrentLevel(), RoleDataContainer::kMaxLevel);
+    EXPECT_GE(data.Data.Gold, 0);
+    EXPECT_LE(data.Data.Gold, RoleDataContainer::kMaxGold);
+    ASSERT_LT(static_cast<std::size_t>(data.Data.CurrentSkin), data.Data.Skin.size());
+    EXPECT_TRUE(data.Data.Skin[static_cast<std::size_t>(data.Data.CurrentSkin)]);
+}
+
+// "true,true,...": `n` flags.
+std::string TrueFlags(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += i ? ",true" : "true";
+    return out;
 }
 
 // clang-format off
 const LoadCase kLoadCases[] = {
     {"a file with only Gold takes first-run values for the rest",
      R"({"Gold":42})",
-     R"({"CurrentLevel":1,"Gold":42,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 0, false},
+     R"({"CurrentLevel":1,"Gold":42,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 0,
+     Kept::InPlace},
     {"members are matched by name in any order and unknown ones are skipped",
      R"({"Item":[false,true],"Extra":{"x":[1]},"Vibrate":false,"Skin":[true,false,true],)"
      R"("CurrentSkin":2,"Gold":100,"CurrentLevel":9})",
      R"({"CurrentLevel":9,"Gold":100,"CurrentSkin":2,"Vibrate":false,"Skin":[true,false,true],)"
-     R"("Item":[false,true]})", 0, false},
-    {"an empty array replaces the first-run list",
-     R"({"Skin":[]})",
-     R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":0,"Vibrate":true,"Skin":[],"Item":[true]})", 0, false},
+     R"("Item":[false,true]})", 0, Kept::InPlace},
+    {"the largest values of each range load",
+     R"({"CurrentLevel":999999,"Gold":999999999})",
+     R"({"CurrentLevel":999999,"Gold":999999999,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})",
+     0, Kept::InPlace},
+    {"gold and level that would overflow in play take their first-run values",
+     R"({"Gold":2147483647,"CurrentLevel":2147483647})", kFirstRunText, 2, Kept::CopyAside},
+    {"negative gold and a level of 0 take their first-run values",
+     R"({"Gold":-5,"CurrentLevel":0,"CurrentSkin":0})", kFirstRunText, 2, Kept::CopyAside},
+    {"a skin that is not owned or not in the list is refused",
+     R"({"CurrentSkin":3,"Skin":[true,true,true,false],"Gold":4})",
+     R"({"CurrentLevel":1,"Gold":4,"CurrentSkin":0,"Vibrate":true,"Skin":[true,true,true,false],"Item":[true]})",
+     1, Kept::CopyAside},
+    {"an empty list and more power-up flags than kinds are refused",
+     R"({"Skin":[],"Item":[)" + TrueFlags(kAdditionKinds + 1) + R"(]})", kFirstRunText, 2, Kept::CopyAside},
+    {"a skin list beyond its longest is refused",
+     R"({"Skin":[)" + TrueFlags(RoleDataContainer::kMaxFlags + 1) + R"(]})", kFirstRunText, 1, Kept::CopyAside},
+    {"a list without skin 0 owned is refused", R"({"Skin":[false,true],"CurrentSkin":1})", kFirstRunText, 2,
+     Kept::CopyAside},
     {"a text where a number belongs keeps that member and loads the others",
      R"({"Gold":"12","CurrentLevel":5})",
-     R"({"CurrentLevel":5,"Gold":0,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 1, false},
+     R"({"CurrentLevel":5,"Gold":0,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 1,
+     Kept::CopyAside},
     {"fractional and out of range numbers are refused",
-     R"({"CurrentLevel":2.5,"Gold":99999999999,"CurrentSkin":-3})",
-     R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":-3,"Vibrate":true,"Skin":[true],"Item":[true]})", 2, false},
+     R"({"CurrentLevel":2.5,"Gold":99999999999,"CurrentSkin":-3})", kFirstRunText, 3, Kept::CopyAside},
     {"a number beyond any range is refused alone and the other members load",
      R"({"Gold":1e400,"CurrentLevel":3,"CurrentSkin":-1e999,"Skin":[true,false],"Item":[true, 1E+400]})",
      R"({"CurrentLevel":3,"Gold":0,"CurrentSkin":0,"Vibrate":true,"Skin":[true,false],"Item":[true]})", 3,
-     false},
+     Kept::CopyAside},
     {"a string that looks like a huge number stays a string",
-     R"({"Gold":"1e400","CurrentLevel":"x\"1e400","CurrentSkin":2})",
-     R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":2,"Vibrate":true,"Skin":[true],"Item":[true]})", 2, false},
+     R"({"Gold":"1e400","CurrentLevel":"x\"1e400","Skin":[true,false,true],"CurrentSkin":2})",
+     R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":2,"Vibrate":true,"Skin":[true,false,true],"Item":[true]})", 2,
+     Kept::CopyAside},
     {"a number or null where true or false belongs is refused",
-     R"({"Vibrate":0,"Gold":null,"CurrentSkin":1})",
-     R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":1,"Vibrate":true,"Skin":[true],"Item":[true]})", 2, false},
+     R"({"Vibrate":0,"Gold":null})", kFirstRunText, 2, Kept::CopyAside},
     {"an array with a non-boolean entry keeps the first-run list",
      R"({"Skin":[true,1],"Item":"all","Gold":7})",
-     R"({"CurrentLevel":1,"Gold":7,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 2, false},
-    {"a truncated file is damaged", R"({"CurrentLevel":4,"Gold":5)", kFirstRunText, 0, true},
-    {"an empty file is damaged", "", kFirstRunText, 0, true},
-    {"a JSON value that is not an object is damaged", "[1,2,3]", kFirstRunText, 0, true},
-    {"binary noise is damaged", std::string("\x00\xff\x13garbage", 10), kFirstRunText, 0, true},
+     R"({"CurrentLevel":1,"Gold":7,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true]})", 2,
+     Kept::CopyAside},
+    {"a truncated file is damaged", R"({"CurrentLevel":4,"Gold":5)", kFirstRunText, 0, Kept::MovedAside},
+    {"an empty file is damaged", "", kFirstRunText, 0, Kept::MovedAside},
+    {"a JSON value that is not an object is damaged", "[1,2,3]", kFirstRunText, 0, Kept::MovedAside},
+    {"binary noise is damaged", std::string("\x00\xff\x13garbage", 10), kFirstRunText, 0, Kept::MovedAside},
+    {"a file over the size limit is damaged",
+     R"({"Gold":3,"Pad":")" + std::string(Files::kMaxStoredFileBytes, 'x') + R"("})", kFirstRunText, 0,
+     Kept::MovedAside},
 };
 // clang-format on
 
@@ -220,11 +267,16 @@ TEST_F(RoleDataTest, TemporaryFilesOfInterruptedSavesAreRemovedAtLoad) {
     ASSERT_TRUE(Files::WriteAllText(save + ".tmp-x9Y8z7", ""));
     ASSERT_TRUE(Files::WriteAllText(dir.path + "/settings.json.tmp-Qq1234", "{"));  // not the save file's
     ASSERT_TRUE(Files::WriteAllText(dir.path + "/save.json.corrupt-20260101-000000", "x"));
+    // The data folder's write probe of a refused start (a process that is gone), and the probe of
+    // this process (a start of its own under way), which stays.
+    ASSERT_TRUE(Files::WriteAllText(dir.path + "/.pushrun-write-test-2147483600", "ok"));
+    const std::string own = ".pushrun-write-test-" + std::to_string(::getpid());
+    ASSERT_TRUE(Files::WriteAllText(dir.path + "/" + own, "ok"));
 
     EXPECT_EQ(RoleData::Instance().Data.CurrentLevel(), 4);
-    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"save.json", "save.json.corrupt-20260101-000000",
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{own, "save.json", "save.json.corrupt-20260101-000000",
                                                      "settings.json.tmp-Qq1234"}));
-    EXPECT_EQ(log.Count(LogLevel::Info, "removed 2 temporary file(s)"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Info, "removed 3 temporary file(s)"), 1);
 }
 
 TEST_F(RoleDataTest, RandomItemDrawsUniformlyAmongUnlockedKinds) {

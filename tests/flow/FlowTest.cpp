@@ -4,6 +4,9 @@
 // operations, the screens' callbacks, the timers of the clock).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +35,9 @@
 #include "platform/ui/Text.h"
 #include "player/PickerVibrate.h"
 #include "ui/FailMenu.h"
+#include "ui/Lang.h"
 #include "ui/MainMenu.h"
+#include "ui/NoAdNotice.h"
 #include "ui/RateUsController.h"
 #include "ui/SuccessNormal.h"
 #include "ui/SuccessReward.h"
@@ -95,6 +100,9 @@ struct FlowTest : ::testing::Test {
             GameObject::Create("Text", score->transform())->AddComponent<Text>();
         GameObject::Create("Canvas");
         GameObject::Create("WorldCanvas", GameObject::Create("Main Camera")->transform());
+        GameObject* notice = Resources::CreateTemplate("Prefabs/Ui/NoADNotice", "NoAdNotice");
+        notice->AddComponent<NoAdNotice>()->adText =
+            GameObject::Create("Text", notice->transform())->AddComponent<Text>();
         GameObject* panel = GameObject::Create("RatePanel");
         GameObject::Create("RateUs", panel->transform())->AddComponent<RateUsController>();
     }
@@ -498,6 +506,34 @@ TEST_F(FlowTest, ARewardThatArrivesInTheWrongStateIsIgnored) {
     EXPECT_EQ(main->Level(), 1);
 }
 
+// The goal floor missing, or destroyed while it rises: the animation never calls back, and the
+// pass must complete all the same, once.
+struct PassAnimationTest : FlowTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(PassAnimationTest, APassWhoseAnimationCannotRunStillGoesOn) {
+    const bool destroyMidway = GetParam();
+    Start();
+    MainController* main = Main();
+    main->StartPlay();
+    LevelController* segment = main->map->levels[0].get();
+    if (!destroyMidway) segment->scoreGround = nullptr;
+    ASSERT_EQ(PlaySegment(main->CurrentTarget()), GameState::JudgeWaitToGame);
+    if (destroyMidway) {
+        engine.Step(5);
+        ASSERT_TRUE(segment->scoreGround);
+        Destroy(segment->scoreGround.get());
+    }
+    ASSERT_TRUE(RunUntil([] { return State() != GameState::JudgeWaitToGame; }, 400));
+    EXPECT_EQ(State(), GameState::Play);
+    EXPECT_EQ(main->Level(), 1);
+    engine.Step(300);  // nothing completes it a second time
+    EXPECT_EQ(main->Level(), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "pass animation: it did not finish"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, PassAnimationTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "DestroyedMidway" : "Missing"; });
+
 TEST_F(FlowTest, TheJudgingDelayRunsOnScaledTime) {
     Start();
     MainController* main = Main();
@@ -614,6 +650,46 @@ TEST_F(FlowTest, GoldTheShopAddsOrSpendsSurvivesAPlainRevive) {
 }
 
 // The real executable, headless: the status file written at the end parses and names the state.
+TEST_F(FlowTest, ProgressAtTheTopOfItsRangeStaysThere) {
+    Start(RoleDataContainer::kMaxLevel, RoleDataContainer::kMaxGold);
+    CompleteMap();
+    EXPECT_EQ(Gold(), RoleDataContainer::kMaxGold);
+    CloseSuccess();
+    EXPECT_EQ(SavedLevel(), RoleDataContainer::kMaxLevel);  // the last map is played again
+    EXPECT_EQ(SavedOnDisk(), RoleDataContainer::kMaxLevel);
+}
+
+TEST_F(FlowTest, SavesThatCannotBeWrittenAreToldOnceAndCounted) {
+    Start();
+    RoleData::Instance().GetSkinData(200);  // a record larger than the files may grow
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    CompleteMap();
+    CloseSuccess();  // leaving Wait saves
+    const bool toldAfterFirst = IsOpen(UiTag::NoAdNotice);
+    const std::string told = Screen<NoAdNotice>(UiTag::NoAdNotice)->adText->text();
+    engine.Step(300);  // the notice goes
+    const bool goneAfterFirst = !IsOpen(UiTag::NoAdNotice);
+    CompleteMap();
+    CloseSuccess();
+    const bool toldAgain = IsOpen(UiTag::NoAdNotice);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_TRUE(toldAfterFirst);
+    EXPECT_EQ(told, VantoGames::i18n::Lang::Instance().translate(MainController::kSaveFailedText));
+    EXPECT_TRUE(goneAfterFirst);
+    EXPECT_FALSE(toldAgain);  // once, not at every save
+    EXPECT_EQ(RoleData::Instance().saveErrors(), 2);
+    EXPECT_EQ(nlohmann::json::parse(RunStatus::ToJson(1, 1)).value("saveErrors", -1), 2);
+    EXPECT_EQ(SavedLevel(), 3);  // play went on with the record in memory
+    EXPECT_FALSE(SaveWritten());
+}
+
 TEST(StatusFileTest, AHeadlessRunWritesItsStatusAtExit) {
     TempDir dir;
     const std::string status = dir.path() + "/status.json";

@@ -42,6 +42,7 @@ const std::vector<Slot>& DynamicSlots() {
         {"AMAZING!", UiTag::Game, {"Slogan", "Text", "Text"}},
         {"NEW POWERUP", UiTag::SuccessReward, {"Panel", "Message", "Text"}},
         {"NEW SKIN", UiTag::SuccessReward, {"Panel", "Message", "Text"}},
+        {"PROGRESS NOT SAVED", UiTag::NoAdNotice, {"Pill", "Text", "Text"}},
     };
     return slots;
 }

@@ -145,9 +145,16 @@ SaveCheck CheckSave(const fs::path& dataDir) {
     // The game itself must load it without a complaint.
     RoleDataContainer loaded;
     std::string problem;
-    if (!RoleData::FromJson(text, path.string(), loaded, problem)) {
+    int rejected = 0;
+    if (!RoleData::FromJson(text, path.string(), loaded, problem, &rejected)) {
         c.ok = false;
         c.problem = "the game does not load save.json: " + problem;
+        return c;
+    }
+    if (rejected > 0) {
+        c.ok = false;
+        c.problem = "save.json has " + std::to_string(rejected) +
+                    " member(s) the game refuses: " + text.substr(0, 80);
         return c;
     }
     c.level = level->get<int>();
@@ -694,6 +701,7 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
     const fs::path data = work / "data";
     NewPlayer(data, "UserA");
     int lastLevel = 0;
+    int lastGold = -1, lastUnlocked = 0;  // of the last save seen (-1: none yet)
     double startup = 0;
     std::set<std::string> seenTemporaries;
     for (int k = 0; k < kills; ++k) {
@@ -759,6 +767,13 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
         if (problem.empty() && save.present && save.level < lastLevel)
             problem = "the saved level went back from " + std::to_string(lastLevel) + " to " +
                       std::to_string(save.level);
+        // Gold only goes down when a skin was bought with it, which the same save shows.
+        if (problem.empty() && save.present && lastGold >= 0 && save.gold < lastGold &&
+            save.unlocked <= lastUnlocked)
+            problem = "the saved gold went back from " + std::to_string(lastGold) + " to " +
+                      std::to_string(save.gold) + " with nothing bought";
+        // The settings were there before the first run: a kill must never lose them.
+        if (problem.empty() && !fs::exists(data / "settings.json", ec)) problem = "settings.json is gone";
         if (!problem.empty()) {
             report.problems.push_back("kill " + std::to_string(k) + " after " + std::to_string(Since(start)) +
                                       " s: " + problem);
@@ -766,10 +781,17 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
             // The next runs go on from a sound file, so that one fault is not counted again and again.
             fs::remove(data / "save.json", ec);
             fs::remove(data / "settings.json", ec);
+            NewPlayer(data, "UserA");
             lastLevel = 0;
+            lastGold = -1;
+            lastUnlocked = 0;
             continue;
         }
-        if (save.present) lastLevel = save.level;
+        if (save.present) {
+            lastLevel = save.level;
+            lastGold = save.gold;
+            lastUnlocked = save.unlocked;
+        }
         if (k == 0) report.firstLevel = save.level;
         if (log && (k + 1) % 50 == 0)
             Say(log, std::to_string(k + 1) + " kills, saved level " + std::to_string(save.level) + ", gold " +

@@ -110,6 +110,30 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EachKind,
                                            KindCase{AdditionType::Magnetism, "Magnetism"}),
                          [](const auto& info) { return std::string(info.param.Name()); });
 
+TEST_F(AdditionTest, OverlappingSizeUpsEndAtTheBoardsOwnScale) {
+    // The second starts while the first is still growing, or once it has grown: the board never
+    // grows past 1.2 and comes back to its own size when they end.
+    Board();
+    for (const float gap : {0.2f, 0.6f}) {
+        SCOPED_TRACE(gap);
+        Addition::ChoiceAddition(AdditionType::SizeUp)->OnTrigger();
+        RunSeconds(gap);
+        Addition::ChoiceAddition(AdditionType::SizeUp)->OnTrigger();
+        RunSeconds(0.6f);
+        EXPECT_NEAR(picker->transform()->localScale().x, 1.2f, 0.02f);
+        GlobalDelegate::OnLevelTrigger().Invoke();
+        RunSeconds(0.6f);
+        EXPECT_NEAR(picker->transform()->localScale().x, 1.0f, 1e-3f);
+        // The next segment's size-up starts from the board's own size again.
+        Addition::ChoiceAddition(AdditionType::SizeUp)->OnTrigger();
+        RunSeconds(0.6f);
+        EXPECT_NEAR(picker->transform()->localScale().x, 1.2f, 0.02f);
+        GlobalDelegate::OnLevelTrigger().Invoke();
+        RunSeconds(0.6f);
+        EXPECT_NEAR(picker->transform()->localScale().x, 1.0f, 1e-3f);
+    }
+}
+
 TEST_F(AdditionTest, APowerUpStillActiveWhenTheGameEndsIsFreed) {
     Board();
     std::shared_ptr<AdditionEfficacy> effect = Addition::ChoiceAddition(AdditionType::SizeUp);

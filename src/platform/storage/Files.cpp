@@ -116,17 +116,45 @@ std::string DataPath(std::string_view name) {
     return (std::filesystem::path(dir) / std::string(name)).string();
 }
 
-std::string KeepAside(const std::string& path) {
+namespace {
+
+// A free "<path>.corrupt-<YYYYmmdd-HHMMSS>[-n]" name.
+std::string AsideName(const std::string& path) {
     char stamp[32];
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::string aside = path + ".corrupt-" + stamp;
-    for (int i = 1; Exists(aside); ++i) aside = path + ".corrupt-" + stamp + "-" + std::to_string(i);
+    std::error_code ec;
+    for (int i = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++i)
+        aside = path + ".corrupt-" + stamp + "-" + std::to_string(i);
+    return aside;
+}
+
+}  // namespace
+
+std::string KeepAside(const std::string& path) {
+    const std::string aside = AsideName(path);
     if (std::rename(path.c_str(), aside.c_str()) != 0) return "";
     Persist();
     return aside;
+}
+
+std::string CopyAside(const std::string& path) {
+    const auto text = ReadAllText(path);
+    if (!text) return "";
+    const std::string aside = AsideName(path);
+    if (!WriteAllBytes(aside, *text)) return "";
+    return aside;
+}
+
+std::string NotAStoredFile(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return "";
+    if (std::filesystem::is_directory(status)) return "it is a folder";
+    return "it is not a regular file";
 }
 
 }  // namespace platform::Files

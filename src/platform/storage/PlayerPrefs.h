@@ -1,7 +1,9 @@
 #pragma once
 // Stored settings: integers and texts by key, in one JSON object file ("settings.json") in the
 // persistent data folder. Changes live in memory until Save() writes the whole store out
-// (atomically). A damaged file is moved aside with a log line and the store starts empty.
+// (atomically); a Save that finds nothing changed since the last write writes nothing. A damaged
+// file, or one larger than Files::kMaxStoredFileBytes, is moved aside with a log line and the store
+// starts empty; temporary files of interrupted writes are removed when the store is read.
 //
 //   PlayerPrefs::SetInt("RewardShowCount", PlayerPrefs::GetInt("RewardShowCount") + 1);
 //   PlayerPrefs::Save();
@@ -28,15 +30,22 @@ public:
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
-    // Writes the store to its file; false (with a log line) when that failed.
+    // Writes the store to its file when it changed; false (with a log line) when that failed.
     bool Save();
     const std::string& path() const { return path_; }
+    // Saves that could not be written, and writes made, since the store was read.
+    int failedSaves() const { return failedSaves_; }
+    int writes() const { return writes_; }
 
 private:
     void Load();
+    void RemoveInterruptedWrites() const;
 
     std::string path_;
     nlohmann::json values_ = nlohmann::json::object();
+    bool dirty_ = true;  // until the store is known to match its file
+    int failedSaves_ = 0;
+    int writes_ = 0;
 };
 
 // The store of the current engine, named like the engine API it replaces.

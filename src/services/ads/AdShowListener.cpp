@@ -33,6 +33,13 @@ void AdShowListener::onComplete(const std::string& codeID) {
 
 void AdShowListener::onClose(const std::string& codeID) {
     Info("AdShowListener onClose {0} codeID:{1}", "onClose", codeID);
+    if (abandoned_) {
+        if (!dropLogged_)
+            platform::Log::Warning("ad {}: the reward arrived after its request was given up; dropped",
+                                   codeID);
+        dropLogged_ = true;
+        return;
+    }
     if (onCloseListener) onCloseListener(codeID);
 }
 

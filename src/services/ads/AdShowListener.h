@@ -24,6 +24,18 @@ public:
     TTListenerParams1 onCompleteListener;
     TTListenerParams1 onCloseListener;
 
+    // The state of the request this listener travels with.
+    // Abandon(): the request is given up (the screen that asked was left, or no answer came within
+    // the ad load limit). A game-centre answer that arrives afterwards shows no ad, and a reward
+    // that still arrives (a video that opened anyway) is dropped with one log line instead of
+    // reaching onCloseListener.
+    void Abandon() { abandoned_ = true; }
+    bool abandoned() const { return abandoned_; }
+    // Set by the game centre's route once its answer arrived and the request went on to the ad
+    // manager (which then shows the ad or calls the failure callback at once).
+    void MarkAnswered() { answered_ = true; }
+    bool answered() const { return answered_; }
+
     // Each writes a debug line, then invokes its field when it is set.
     void onAdClicked(const std::string& codeID);
     void onAdShow(const std::string& codeID);
@@ -31,6 +43,11 @@ public:
     void onError(const std::string& codeID, const std::string& message);
     void onComplete(const std::string& codeID);
     void onClose(const std::string& codeID);
+
+private:
+    bool abandoned_ = false;
+    bool answered_ = false;
+    bool dropLogged_ = false;
 };
 
 }  // namespace VantoGames::ad

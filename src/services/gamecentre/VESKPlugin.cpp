@@ -204,6 +204,13 @@ void VESKPlugin::ShowAD(Listener listener, const std::string& position, bool int
         [self, listener, position, interstitial, failCallback, veskPos,
          adWillShowCallback](const JsonValue* answer) {
             if (!self) return;
+            if (listener && listener->abandoned()) {
+                // The screen that asked is gone, or the request was given up: no ad any more.
+                Log::Info("ShowAD {}: the game centre answered after the request was given up; no ad",
+                          position);
+                return;
+            }
+            if (listener) listener->MarkAnswered();
             bool asInterstitial = interstitial;
             if (answer) {
                 const JsonValue* subType =

@@ -22,7 +22,9 @@
 // one error line, and a logged answer is cut to a few kilobytes.
 //
 // A request that fails at the HTTP level is only logged: an ad routed through the centre then
-// produces neither an ad nor a failure call, and a level report produces no answer. Main loop only.
+// produces neither an ad nor a failure call here (the front door, AdUtils, gives a rewarded request
+// up after its load limit and calls the failure then), and a level report produces no answer. An
+// answer for a request whose listener was abandoned shows no ad. Main loop only.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -100,3 +100,44 @@ TEST(PlayerPrefsTest, EntriesThatAreNeitherIntegersNorTextsAreDropped) {
     }
     EXPECT_TRUE(AsideFiles(dir).empty());
 }
+
+TEST(PlayerPrefsTest, AnOversizedFileIsKeptAsideAndLeftoversOfInterruptedWritesGo) {
+    TempDir dir;
+    const std::string big = R"({"userLabel": ")" + std::string(Files::kMaxStoredFileBytes, 'x') + R"("})";
+    ASSERT_TRUE(Files::WriteAllText(dir / "settings.json", big));
+    ASSERT_TRUE(Files::WriteAllText(dir / "settings.json.tmp-Ab12Cd", R"({"userLa)"));
+    ASSERT_TRUE(Files::WriteAllText(dir / "save.json.tmp-Ab12Cd", "{"));  // the save file's, not ours
+    LogCapture log;
+    PlayerPrefsStore store(dir / "settings.json");
+    EXPECT_FALSE(store.HasKey("userLabel"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "larger than"), 1);
+    const auto aside = AsideFiles(dir);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Files::ReadAllText(aside[0])->size(), big.size());
+    EXPECT_FALSE(Files::Exists(dir / "settings.json.tmp-Ab12Cd"));
+    EXPECT_TRUE(Files::Exists(dir / "save.json.tmp-Ab12Cd"));
+    // The next save writes a fresh file although nothing was set.
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(Files::Exists(dir / "settings.json"));
+}
+
+TEST(PlayerPrefsTest, ASaveWithNothingChangedWritesNothing) {
+    TempDir dir;
+    ASSERT_TRUE(Files::WriteAllText(dir / "settings.json", R"({"count": 4, "label": "A"})"));
+    PlayerPrefsStore store(dir / "settings.json");
+    store.SetInt("count", 4);  // the same values again
+    store.SetString("label", "A");
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(store.writes(), 0);
+    store.SetInt("count", 5);
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(store.writes(), 1);
+    store.DeleteKey("missing");
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(store.writes(), 1);
+    store.DeleteKey("label");
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(store.writes(), 2);
+    EXPECT_EQ(PlayerPrefsStore(dir / "settings.json").GetInt("count"), 5);
+}

@@ -18,6 +18,14 @@ std::string VeskPosition(const std::string& position, const std::string& veskPos
     return config.veskConfig ? config.veskConfig->GetVeskPos(position, veskPos) : veskPos;
 }
 
+double AdLoadLimitSeconds(double fallback) {
+    const GameConfig config = Config::ConfigManager<GameConfig>::Instance()->GetConfig();
+    double seconds = fallback;
+    if (config.veskConfig && config.veskConfig->adLoadMaxTime > 0)
+        seconds = static_cast<double>(config.veskConfig->adLoadMaxTime) / 1000.0;
+    return seconds < 1.0 ? 1.0 : seconds > 60.0 ? 60.0 : seconds;
+}
+
 void LoadAppConfig() {
     BuildTools::Config::AppConfig::Instance();
 }

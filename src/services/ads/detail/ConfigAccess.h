@@ -17,6 +17,9 @@ namespace detail {
 bool VeskAdControl();
 // The game centre's position name for `position` in the current configuration, else `veskPos`.
 std::string VeskPosition(const std::string& position, const std::string& veskPos);
+// Seconds a rewarded request through the game centre may wait for its answer: the configuration's
+// "adLoadMaxTime" (milliseconds) when it is positive, else `fallback`; kept within 1 to 60 s.
+double AdLoadLimitSeconds(double fallback);
 // Makes sure the application record is loaded.
 void LoadAppConfig();
 // One tracking event; `parameters` null for an event without parameters.
