@@ -23,7 +23,7 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
     cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.footer(
         "Also: pushrun balance --levels A-B --seeds N --skill X --out DIR  plays each level headless and "
-        "writes the balance report (pushrun balance --help).");
+        "writes the balance report (pushrun balance --help).\n");
     cli.add_flag("--headless", o.headless, "Run without window, GPU or sound, on a virtual clock");
     cli.add_option("--frames", o.framesText,
                    "Stop after N frames (0 or none: until the window closes or SIGINT/SIGTERM)")
