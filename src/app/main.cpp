@@ -85,7 +85,7 @@ bool TerminalKeeps(platform::LogLevel level, std::string_view text) {
     }
     for (const std::string_view prefix :
          {"pushrun ", "map ", "replay: ", "record: ", "status written", "screenshot ", "stop requested",
-          "stats", "no display", "log: ", "audio: muted"})
+          "stats", "no display", "window ", "audio: muted"})
         if (text.substr(0, prefix.size()) == prefix) return true;
     return false;
 }
