@@ -284,22 +284,24 @@ Validation ValidateOptions(AppOptions& o) {
     } else {
         o.dataDir = o.dataDirText ? *o.dataDirText : DefaultDataDir();
         if (const std::string why = PrepareWritableFolder(o.dataDir); !why.empty())
-            v.errors.push_back("the data folder " + o.dataDir + " cannot be used (" + why +
-                               "); nothing could be saved");
+            v.errors.push_back((o.dataDirText ? "--data-dir " + o.dataDir + ":"
+                                              : "the data folder " + o.dataDir + " (the default, give --data-dir DIR):") +
+                               " cannot be used (" + why + "); nothing could be saved");
     }
 
     if (o.resourcesText && o.resourcesText->empty()) {
         v.errors.push_back("--resources is empty: name a folder (leave the option out for the default)");
     } else {
         o.resources = o.resourcesText ? *o.resourcesText : platform::Resources::DefaultRoot().string();
+        const std::string named =
+            o.resourcesText ? "--resources " + o.resources + ":" : "the resources folder " + o.resources + ":";
         std::error_code ec;
         if (!fs::is_directory(o.resources, ec)) {
-            v.errors.push_back("the resources folder " + o.resources + " does not exist");
+            v.errors.push_back(named + " does not exist");
         } else {
             for (const std::string& path : RequiredResources())
                 if (const std::string why = CheckResource(o.resources, path); !why.empty())
-                    v.errors.push_back("the resources folder " + o.resources + " " + why +
-                                       "; the game cannot start without it");
+                    v.errors.push_back(named + " " + why + "; the game cannot start without it");
         }
     }
 

@@ -420,8 +420,11 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return cli.exit(e);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::ExtrasError& e) {
         // Every mistake on the command line answers 2, in the same style as the checks of the values.
+        Log::Error("{}", app::ParseErrorLine(e.what(), "ExtrasError"));
+        return 2;
+    } catch (const CLI::ParseError& e) {
         Log::Error("{}", app::ParseErrorLine(e.what(), e.get_name()));
         return 2;
     }
