@@ -234,8 +234,8 @@ std::string PrepareWritableFolder(const fs::path& dir) {
     return {};
 }
 
-// Empty when a file can be written at `path` (its folder made when missing); else the reason. An
-// existing file is left as it is.
+}  // namespace
+
 std::string PrepareWritableFile(const std::string& path) {
     const fs::path file(path);
     std::error_code ec;
@@ -243,6 +243,8 @@ std::string PrepareWritableFile(const std::string& path) {
     const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     return PrepareWritableFolder(dir);
 }
+
+namespace {
 
 // Empty when `url` is an http or https address with a host; else the reason.
 std::string CheckConfigUrl(const std::string& url) {
@@ -392,7 +394,6 @@ Validation ValidateOptions(AppOptions& o) {
     checkFile("--status-file", o.statusFile);
     checkFile("--record", o.recordFile);
     checkFile("--screenshot", o.screenshot);
-    checkFile("--log-file", o.logFile);
     if (!o.shots.empty() && !o.headless) {
         if (const std::string why = PrepareWritableFolder(o.shots); !why.empty())
             v.errors.push_back("--shots " + o.shots + ": cannot be used (" + why + ")");

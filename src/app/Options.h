@@ -88,6 +88,10 @@ std::string ParseErrorLine(const std::string& parserMessage, const std::string& 
 // A seed for a run without --seed: from the clock and the process, so that two launches differ.
 std::uint64_t SeedFromClock();
 
+// Empty when a file can be written at `path` (its folder made when missing); else the reason. An
+// existing file is left as it is.
+std::string PrepareWritableFile(const std::string& path);
+
 // The data folder used when none is given: $XDG_DATA_HOME/pushrun, else ~/.local/share/pushrun.
 std::string DefaultDataDir();
 

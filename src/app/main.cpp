@@ -67,6 +67,7 @@ std::optional<std::string> ReadIfThere(const fs::path& path) {
     return std::string{std::istreambuf_iterator<char>(in), {}};
 }
 
+#ifndef __EMSCRIPTEN__
 // The lines the terminal shows without --verbose: warnings, errors, and the run's own few lines
 // (start, one per map, replay and record, the end). Everything goes to the log file.
 // A warning that comes back (a download retried every few seconds) is shown once; the log file has
@@ -89,6 +90,7 @@ bool TerminalKeeps(platform::LogLevel level, std::string_view text) {
         if (text.substr(0, prefix.size()) == prefix) return true;
     return false;
 }
+#endif
 
 // The engine, the scene and the frame loop; returns the exit code and the frames run in `ran`. The
 // scene is gone when it returns, so that the run's last log line comes after everything it wrote.
@@ -428,7 +430,13 @@ int main(int argc, char** argv) {
         Log::Error("{}", app::ParseErrorLine(e.what(), e.get_name()));
         return 2;
     }
-    if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) return 2;
+    if (!opt.logFile.empty()) {
+        const std::string why = app::PrepareWritableFile(opt.logFile);
+        if (!why.empty() || !Log::SetFile(opt.logFile)) {
+            if (!why.empty()) Log::Error("--log-file {}: cannot be written ({})", opt.logFile, why);
+            return 2;
+        }
+    }
 
     std::string windowAsked;
     const bool noDisplay = NoDisplay(opt, windowAsked);

@@ -56,6 +56,7 @@ TEST(PushrunTest, ValuesThatCannotWorkStopTheRunWithACleanErrorAndExitCode2) {
         {{"--status-file", "/proc/pushrun-no/status.json"}, "--status-file /proc/pushrun-no/status.json: cannot be written"},
         {{"--status-file", tmp.path.string()}, "cannot be written (it is a folder)"},
         {{"--record", aFile + "/run.json"}, "--record " + aFile + "/run.json: cannot be written"},
+        {{"--log-file", tmp.path.string()}, "--log-file " + tmp.path.string() + ": cannot be written (it is a folder)"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--headless", "--frames", "1", "--data-dir", data};
