@@ -75,12 +75,13 @@ std::optional<std::string> ReadIfThere(const fs::path& path) {
 bool TerminalKeeps(platform::LogLevel level, std::string_view text) {
     if (level >= platform::LogLevel::Error) return true;
     if (level == platform::LogLevel::Warning) {
-        static std::set<std::string> shown;  // the warnings shown, digits left out
+        // The warnings shown, digits left out. Never destroyed: a line may come during the exit.
+        static auto* shown = new std::set<std::string>;
         std::string key;
         for (const char c : text)
             if (c < '0' || c > '9') key += c;
-        if (shown.insert(key).second) return true;
-        if (shown.insert("(repeats)").second)
+        if (shown->insert(key).second) return true;
+        if (shown->insert("(repeats)").second)
             std::fprintf(stderr, "(warnings that repeat are shown once here; the log file has each)\n");
         return false;
     }
