@@ -3,6 +3,7 @@
 // display, the dev server started anywhere, the ads without a configuration, and the scripts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -272,4 +273,33 @@ TEST(NewcomerTest, SoakTakesMapsAndTheBalanceCommandNamesItsFilesPlainly) {
     EXPECT_EQ(wrong.Wait(), 2);
     EXPECT_NE(wrong.Output().find("balance: --skill 2: give a number from 0 to 1"), std::string::npos)
         << wrong.Output();
+}
+
+TEST(NewcomerTest, PlayBuildsOnlyTheGameAndTheDevServer) {
+    TempDir tmp;
+    // A cmake that only notes how it was asked.
+    const fs::path fake = tmp.path / "bin";
+    fs::create_directories(fake);
+    const fs::path calls = tmp.path / "cmake-calls.txt";
+    std::ofstream(fake / "cmake") << "#!/bin/sh\necho \"$*\" >> '" << calls.string() << "'\n";
+    fs::permissions(fake / "cmake", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    Process play("/bin/bash",
+                 {std::string(PUSHRUN_SOURCE_DIR) + "/scripts/play", "--frames", "1", "--data-dir",
+                  (tmp.path / "data").string()},
+                 tmp.path / "out.txt",
+                 {{"PATH", fake.string() + ":" + (path ? path : "/usr/bin:/bin")},
+                  {"DISPLAY", ""},
+                  {"WAYLAND_DISPLAY", ""},
+                  {"PUSHRUN_PLAY_BIN", ""},
+                  {"PUSHRUN_DEVSERVER_PORT", "0"},
+                  {"HOME", tmp.path.string()}});
+    play.Wait();  // the game may not be built in this tree; what was asked of cmake is what counts
+    const std::string asked = ReadFile(calls);
+    EXPECT_NE(asked.find("--build --preset release --target pushrun pushrun-devserver"), std::string::npos)
+        << asked << play.Output();
+    for (const std::string& line : Lines(asked)) {
+        if (line.find("--build") == std::string::npos) continue;
+        EXPECT_NE(line.find("--target"), std::string::npos) << "a build of everything: " << line;
+    }
 }
