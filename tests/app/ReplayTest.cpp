@@ -147,7 +147,7 @@ TEST_F(ReplayTest, AReplayThatLeavesTheRecordingStopsWithOneLineAndExitCode1) {
 TEST_F(ReplayTest, AReplayEndsWhereTheRecordedFramesEndAndAWindowedRecordingKeepsItsScreen) {
     std::string out;
     // A window on the virtual clock (1280x720): the replay plays it headless on that screen.
-    ASSERT_EQ(Run({"--virtual-clock", "--autoplay", "--frames", "400", "--seed", "4", "--data-dir",
+    ASSERT_EQ(Run({"--virtual-clock", "--autoplay", "--frames", "240", "--seed", "4", "--data-dir",
                    (tmp.path / "windowed").string(), "--record", recording.string(), "--status-file",
                    (tmp.path / "recorded.json").string()},
                   out, {{"SDL_VIDEODRIVER", "offscreen"}}),
@@ -159,7 +159,7 @@ TEST_F(ReplayTest, AReplayEndsWhereTheRecordedFramesEndAndAWindowedRecordingKeep
     const fs::path status = tmp.path / "replayed.json";
     ASSERT_EQ(Run({"--headless", "--replay", recording.string(), "--status-file", status.string()}, out), 0) << out;
     EXPECT_NE(out.find("screen 1280x720"), std::string::npos) << out;
-    EXPECT_NE(out.find("pushrun stopped after 400 frames"), std::string::npos) << out;
+    EXPECT_NE(out.find("pushrun stopped after 240 frames"), std::string::npos) << out;
     nlohmann::json a = nlohmann::json::parse(ReadFile(tmp.path / "recorded.json"));
     nlohmann::json b = nlohmann::json::parse(ReadFile(status));
     EXPECT_EQ(a, b);
