@@ -17,10 +17,13 @@ struct AppOptions {
     bool headless = false;
     // Frames to run; 0 runs until the window closes or a stop signal comes.
     long long frames = 0;
-    std::uint64_t seed = 1;
+    std::uint64_t seed = 1;  // after validation: --seed, else drawn from the clock (seedFromClock)
+    bool seedFromClock = false;
     std::string dataDir;    // after validation: the folder in use (the default when none given)
     std::string resources;  // after validation: the folder in use (next to the executable by default)
-    std::string logFile;
+    std::string logFile;     // --log-file: appended to
+    bool verbose = false;    // the terminal shows every line, not only warnings, errors and maps
+    std::string lang;        // "en" or "cn"; empty: the system language
     // Window and rendering.
     bool portrait = false;
     std::string screenshot;
@@ -46,6 +49,10 @@ struct AppOptions {
 
     // The raw texts of the options checked by ValidateOptions (unset: not given).
     std::optional<std::string> framesText;
+    std::optional<std::string> langText;
+    std::optional<std::string> botSkillText;
+    std::optional<std::string> statusEveryText;
+    std::optional<std::string> trackPreviewText;
     std::optional<std::string> seedText;
     std::optional<std::string> dataDirText;
     std::optional<std::string> resourcesText;
@@ -72,11 +79,31 @@ Validation ValidateOptions(AppOptions& options);
 
 // A whole decimal number in [0, max], or nullopt: no sign, no exponent, no spaces.
 std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t max);
+// A decimal number in [min, max] ("0.5", "1", ".25"), or nullopt: no sign, exponent or spaces.
+std::optional<double> ParseDecimal(const std::string& text, double min, double max);
+
+// A parser's complaint about the command line (an unknown option, a missing value) in the style of
+// ValidateOptions' lines: "--frames: give it a value (pushrun --help lists the options)".
+std::string ParseErrorLine(const std::string& parserMessage, const std::string& name);
+
+// A seed for a run without --seed: from the clock and the process, so that two launches differ.
+std::uint64_t SeedFromClock();
+
+// Empty when a file can be written at `path` (its folder made when missing); else the reason. An
+// existing file is left as it is.
+std::string PrepareWritableFile(const std::string& path);
 
 // The data folder used when none is given: $XDG_DATA_HOME/pushrun, else ~/.local/share/pushrun.
 std::string DefaultDataDir();
 
 // The text resources the game cannot start without, as resource paths.
 const std::vector<std::string>& RequiredResources();
+
+// Empty when `root` holds `path` (a resource path, ".json" added) as a usable document; else why
+// not, as the end of a sentence ("has no Levels/LevelTable.json", "...: not JSON").
+std::string CheckResource(const std::string& root, const std::string& path);
+
+// The highest level the level table of `root` describes (0 when it cannot be read).
+int LastTableLevel(const std::string& root);
 
 }  // namespace app

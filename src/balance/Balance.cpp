@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -152,23 +153,50 @@ int Main(int argc, char** argv, const char* self) {
     int seeds = 8;
     float skill = 0.5f;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    cli.add_option("--levels", levels, "Levels to play, A-B")->capture_default_str();
-    cli.add_option("--seeds", seeds, "Seeds per level (1 to K)")
-        ->check(CLI::Range(1, 1000))
+    std::string seedsText = std::to_string(seeds), skillText = "0.5", jobsText = std::to_string(jobs);
+    cli.add_option("--levels", levels, "Levels to play, A-B")->type_name("A-B")->capture_default_str();
+    cli.add_option("--seeds", seedsText, "Seeds per level, 1 to 1000")->type_name("N")->capture_default_str();
+    cli.add_option("--skill", skillText, "The bot's skill, 0 to 1")->type_name("X")->capture_default_str();
+    cli.add_option("--out", out, "Folder for balance.csv, balance.png and the runs")
+        ->type_name("DIR")
         ->capture_default_str();
-    cli.add_option("--skill", skill, "The bot's skill, 0 to 1")
-        ->check(CLI::Range(0.0f, 1.0f))
-        ->capture_default_str();
-    cli.add_option("--out", out, "Folder for balance.csv, balance.png and the runs")->capture_default_str();
-    cli.add_option("--jobs", jobs, "Runs at once")->check(CLI::Range(1, 256));
+    cli.add_option("--jobs", jobsText, "Runs at once, 1 to 256 (default: one per core)")->type_name("N");
     try {
         cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e) == 0 ? 0 : 2;
+        std::fprintf(stderr, "balance: %s (pushrun balance --help lists the options)\n", e.what());
+        return 2;
+    }
+    // The values in the style of the game's own options: the option, its value, what to give.
+    const auto whole = [](const std::string& text, int lo, int hi, int& value) {
+        if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::stoi(text);
+        return value >= lo && value <= hi;
+    };
+    if (!whole(seedsText, 1, 1000, seeds)) {
+        std::fprintf(stderr, "balance: --seeds %s: give a whole number of seeds from 1 to 1000\n", seedsText.c_str());
+        return 2;
+    }
+    if (!whole(jobsText, 1, 256, jobs)) {
+        std::fprintf(stderr, "balance: --jobs %s: give a whole number of runs from 1 to 256\n", jobsText.c_str());
+        return 2;
+    }
+    {
+        char* end = nullptr;
+        const double x = std::strtod(skillText.c_str(), &end);
+        if (skillText.empty() || skillText.find_first_not_of("0123456789.") != std::string::npos || *end ||
+            x < 0 || x > 1) {
+            std::fprintf(stderr, "balance: --skill %s: give a number from 0 to 1, such as 0.5\n", skillText.c_str());
+            return 2;
+        }
+        skill = static_cast<float>(x);
     }
     int from = 0, to = 0;
     if (!ParseRange(levels, from, to)) {
-        std::fprintf(stderr, "balance: --levels \"%s\" is not a range like 1-60\n", levels.c_str());
+        std::fprintf(stderr, "balance: --levels %s: give a range of levels such as 1-60\n", levels.c_str());
         return 2;
     }
     std::error_code ec;
@@ -306,9 +334,10 @@ int Main(int argc, char** argv, const char* self) {
 
     std::printf(
         "balance: levels %d-%d, %d seeds, skill %.2f: %d of %d maps passed (%.0f %%), %d runs broken; "
-        "%s/balance.csv%s\n",
+        "%s%s\n",
         from, to, seeds, skill, mapsPassed, mapRuns, mapRuns ? 100.0 * mapsPassed / mapRuns : 0.0, broken,
-        out.c_str(), png ? " and balance.png" : " (balance.png could not be written)");
+        (outDir / "balance.csv").lexically_normal().string().c_str(),
+        png ? " and balance.png" : " (balance.png could not be written)");
     return png && broken == 0 ? 0 : 1;
 }
 

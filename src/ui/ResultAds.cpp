@@ -36,6 +36,13 @@ std::shared_ptr<VantoGames::ad::AdShowListener> RewardedStep(const std::string& 
         [] {
             NoAdNotice::OpenNoAdNotice();
             platform::Log::Info("我们不打广告 :-D ");
+            // Which ads exist comes from the remote configuration: without it there is never one.
+            const auto state = VantoGames::Config::ConfigManager<GameConfig>::Instance()->state();
+            if (state != VantoGames::Config::ConfigState::Loaded)
+                platform::Log::Warning(
+                    "ads: no ad can be shown: the remote configuration is {} (run the dev server, as "
+                    "scripts/play does, or give --config-url)",
+                    state == VantoGames::Config::ConfigState::Broken ? "broken" : "not loaded");
         },
         "pos2", nullptr);
 }

@@ -71,7 +71,8 @@ struct AdRunTest : ::testing::Test {
 
     // Runs the game with the bot failing level 2 and accepting ads; returns its output.
     std::string Play(std::vector<std::string> args, const std::map<std::string, std::string>& env) {
-        for (std::string a : {"--autoplay", "--autoplay-fail", "2", "--autoplay-ads", "accept", "--data-dir"})
+        for (std::string a :
+             {"--verbose", "--autoplay", "--autoplay-fail", "2", "--autoplay-ads", "accept", "--data-dir"})
             args.push_back(a);
         args.push_back(data.string());
         for (const std::string& a : {std::string("--config-url"), configUrl, std::string("--status-file"),

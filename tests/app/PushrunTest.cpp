@@ -33,7 +33,7 @@ TEST(PushrunTest, ValuesThatCannotWorkStopTheRunWithACleanErrorAndExitCode2) {
         {{"--seed", "18446744073709551616"}, "--seed 18446744073709551616"},
         {{"--seed", "0x10"}, "--seed 0x10"},
         {{"--data-dir", ""}, "--data-dir is empty"},
-        {{"--data-dir", aFile}, "the data folder " + aFile + " cannot be used"},
+        {{"--data-dir", aFile}, "--data-dir " + aFile + ": cannot be used"},
         {{"--data-dir", aFile + "/under"}, "cannot be used"},
         {{"--data-dir", "/proc/pushrun-cannot-be-made"}, "cannot be used"},
         {{"--resources", (tmp.path / "empty").string()}, "has no Configs/AppConfig"},
@@ -41,7 +41,25 @@ TEST(PushrunTest, ValuesThatCannotWorkStopTheRunWithACleanErrorAndExitCode2) {
         {{"--resources", ""}, "--resources is empty"},
         {{"--screenshot", (tmp.path / "s.png").string()}, "--screenshot needs a window"},
         {{"--draw-shots-only"}, "--draw-shots-only: give it with --shots DIR and --virtual-clock"},
-        {{"--no-such-option"}, "no-such-option"},
+        {{"--shots", (tmp.path / "shots").string()}, "--shots needs a window"},
+        {{"--no-such-option"}, "--no-such-option: not an option of pushrun"},
+        {{"--seed"}, "--seed: give it a value"},
+        {{"--track-preview", "-4"}, "--track-preview -4: give a level number from 1 to "},
+        {{"--track-preview", "9999"}, "--track-preview 9999: give a level number from 1 to "},
+        {{"--track-preview", "0"}, "--track-preview 0"},
+        {{"--config-url", "notaurl"}, "--config-url notaurl: give an http:// or https:// address"},
+        {{"--config-url", "http:///x"}, "--config-url http:///x: the address names no host"},
+        {{"--bot-skill", "2"}, "--bot-skill 2: give a number from 0 to 1"},
+        {{"--bot-skill", "-0.5"}, "--bot-skill -0.5: give a number from 0 to 1"},
+        {{"--bot-skill", "nan"}, "--bot-skill nan"},
+        {{"--status-every", "-1"}, "--status-every -1: give a whole number of frames from 0 to 1000000"},
+        {{"--lang", "fr"}, "--lang fr: give en or cn"},
+        {{"--maps", "x", "--autoplay"}, "--maps x: give a whole number of maps"},
+        {{"--autoplay-ads", "maybe", "--autoplay"}, "--autoplay-ads maybe: give accept or decline"},
+        {{"--status-file", "/proc/pushrun-no/status.json"}, "--status-file /proc/pushrun-no/status.json: cannot be written"},
+        {{"--status-file", tmp.path.string()}, "cannot be written (it is a folder)"},
+        {{"--record", aFile + "/run.json"}, "--record " + aFile + "/run.json: cannot be written"},
+        {{"--log-file", tmp.path.string()}, "--log-file " + tmp.path.string() + ": cannot be written (it is a folder)"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--headless", "--frames", "1", "--data-dir", data};
@@ -52,7 +70,42 @@ TEST(PushrunTest, ValuesThatCannotWorkStopTheRunWithACleanErrorAndExitCode2) {
         EXPECT_EQ(code, 2) << c.args[0] << ": " << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
         EXPECT_EQ(out.find("starting"), std::string::npos) << c.args[0] << ": " << out;
+        // One style: the option and its value first, then what to give; never the parser's own words.
+        EXPECT_NE(out.find("[error] --"), std::string::npos) << out;
+        for (const char* parserWords : {"not in range", "required but received", "was not expected", "Run with --help"})
+            EXPECT_EQ(out.find(parserWords), std::string::npos) << out;
     }
+}
+
+TEST(PushrunTest, OptionsThatOnlyMeanSomethingWithAnotherOneSayThatTheyAreIgnored) {
+    TempDir tmp;
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--bot-skill", "0.8"}, "--bot-skill sets the autoplay bot's skill; ignored without --autoplay"},
+        {{"--maps", "2"}, "--maps counts the autoplay bot's maps; ignored without --autoplay"},
+        {{"--status-every", "10"}, "--status-every writes the status file; ignored without --status-file"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "1", "--data-dir", (tmp.path / "data").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Process run(kGame, args, tmp.path / "out.txt");
+        EXPECT_EQ(run.Wait(), 0) << run.Output();
+        EXPECT_EQ(Count(run.Output(), c.says), 1) << run.Output();
+    }
+}
+
+TEST(PushrunTest, HelpNamesWhatEachValueIsAndTheBalanceCommand) {
+    TempDir tmp;
+    Process run(kGame, {"--help"}, tmp.path / "out.txt");
+    ASSERT_EQ(run.Wait(), 0);
+    const std::string out = run.Output();
+    EXPECT_EQ(out.find("TEXT"), std::string::npos) << out;
+    for (const char* shown : {"--data-dir DIR", "--record FILE", "--frames N", "--lang en|cn", "--verbose",
+                              "--config-url URL", "pushrun balance"})
+        EXPECT_NE(out.find(shown), std::string::npos) << shown << "\n" << out;
 }
 
 TEST(PushrunTest, StartsWithOneLineNamingTheVersionAndFoldersAndTakesTheLastValueOfAnOption) {
@@ -71,6 +124,9 @@ TEST(PushrunTest, StartsWithOneLineNamingTheVersionAndFoldersAndTakesTheLastValu
               std::string::npos)
         << out;
     EXPECT_TRUE(fs::is_directory(data));
+    // The whole log is in the data folder; the terminal said where.
+    EXPECT_NE(ReadFile(fs::path(data) / "pushrun.log").find("starting ("), std::string::npos);
+    EXPECT_NE(out.find("the whole log: " + data + "/pushrun.log"), std::string::npos) << out;
     EXPECT_EQ(Count(out, "--stats needs a window; ignored with --headless"), 1) << out;
     EXPECT_EQ(Count(out, "--portrait needs a window; ignored with --headless"), 1) << out;
     EXPECT_NE(LastLine(out).find("pushrun stopped after 3 frames"), std::string::npos) << out;

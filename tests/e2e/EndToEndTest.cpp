@@ -104,7 +104,8 @@ protected:
         const std::string offline = options.find("--config-url") == std::string::npos
                                         ? " --config-url 'http://127.0.0.1:9/offline/{0}?t={1}'"
                                         : "";
-        const std::string cmd = kGame + " --headless" + (bot ? " --autoplay" : "") + " --data-dir " +
+        // --verbose: the checks read the game's lines from its output.
+        const std::string cmd = kGame + " --headless --verbose" + (bot ? " --autoplay" : "") + " --data-dir " +
                                 dir.string() + " --status-file " + (dir / "status.json").string() +
                                 " --record " + (dir / "input.json").string() + offline + " " + options +
                                 " > " + (dir / "run.log").string() + " 2>&1";

@@ -426,7 +426,9 @@ RunResult RunGame(const RunOptions& o, const std::function<void(double)>& tick) 
                                   "--autoplay-ads", o.acceptAds ? "accept" : "decline",
                                   "--data-dir",     o.dataDir.string(),
                                   "--status-file",  statusFile.string(),
-                                  "--status-every", "120"};
+                                  "--status-every", "120",
+                                  // The checks read the bot's lines from the output.
+                                  "--verbose"};
     if (!o.configUrl.empty()) {
         args.push_back("--config-url");
         args.push_back(o.configUrl);
@@ -719,7 +721,8 @@ SoakReport CrashTest(const fs::path& bin, const fs::path& work, int kills, doubl
                                       "--data-dir",     data.string(),
                                       "--config-url",   server.configUrl(),
                                       "--status-file",  statusFile.string(),
-                                      "--status-every", "30"};
+                                      "--status-every", "30",
+                                      "--verbose"};
         // The kill lands anywhere in the run's first `startup + maxSeconds` seconds: in the
         // start-up (the stored settings are written then) as often as its share of that time, else
         // in play, when the game saves as it goes. The first run measures the start-up.

@@ -16,6 +16,7 @@
 
 #include "devserver/DevServer.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 
 namespace {
 
@@ -51,28 +52,56 @@ std::vector<std::string> ReachableAt(const std::string& listen) {
 
 int main(int argc, char** argv) {
     int port = 8765;
-    std::string resources = "resources";
+    // The game's installed resources (next to the executables), wherever the server is started.
+    std::string resources = platform::Resources::DefaultRoot().string();
     std::string answers;
     std::string logFile;
     std::string web;
     std::string listen = "127.0.0.1";
     CLI::App app{"Local server for the remote configuration document and the web game-centre API."};
     app.add_option("--port", port, "Port to listen on (0 picks a free one and prints it)")
+        ->type_name("N")
         ->check(CLI::Range(0, 65535));
     app.add_option("--listen", listen,
                    "IPv4 address to listen on: 127.0.0.1 (the default) for this machine only, "
                    "0.0.0.0 for every network interface (a phone on the same network), or one "
-                   "interface's address");
-    app.add_option("--resources", resources, "The resources folder (Configs/AppConfig.json, Remote/)");
-    app.add_option("--answers", answers, "JSON file with the answers to give (see DevServer.h)");
+                   "interface's address")
+        ->type_name("ADDR");
+    app.add_option("--resources", resources,
+                   "The resources folder (Configs/AppConfig.json, Remote/); default: the game's, next to "
+                   "this program")
+        ->type_name("DIR");
+    app.add_option("--answers", answers, "JSON file with the answers to give (see DevServer.h)")->type_name("FILE");
     app.add_option("--log", logFile,
-                   "Append the request log to this file (default: devserver.log in the game's data folder)");
+                   "Append the request log to this file (default: devserver.log in the game's data folder)")
+        ->type_name("FILE");
     app.add_option("--web", web, "Also serve the files of this folder (the browser build, scripts/web)")
-        ->check(CLI::ExistingDirectory);
+        ->type_name("DIR");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
+        std::fprintf(stderr, "pushrun-devserver: %s (pushrun-devserver --help lists the options)\n", e.what());
+        return 2;
+    }
+    // A path that names nothing stops the server at once: it would otherwise serve nothing useful.
+    {
+        std::error_code ec;
+        namespace fs = std::filesystem;
+        std::string problem;
+        if (!fs::is_directory(resources, ec))
+            problem = "--resources " + resources + ": no such folder";
+        else if (!fs::is_regular_file(fs::path(resources) / "Configs" / "AppConfig.json", ec))
+            problem = "--resources " + resources + ": has no Configs/AppConfig.json (not the game's resources)";
+        else if (!answers.empty() && !fs::is_regular_file(answers, ec))
+            problem = "--answers " + answers + ": no such file";
+        else if (!web.empty() && !fs::is_directory(web, ec))
+            problem = "--web " + web + ": no such folder";
+        if (!problem.empty()) {
+            std::fprintf(stderr, "pushrun-devserver: %s\n", problem.c_str());
+            return 2;
+        }
     }
 
     namespace Log = platform::Log;

@@ -14,6 +14,7 @@ struct LogState {
     std::shared_ptr<spdlog::logger> console;
     std::shared_ptr<spdlog::logger> file;
     std::vector<LogCapture*> captures;
+    std::function<bool(LogLevel, std::string_view)> consoleFilter;
 
     LogState() {
         console = spdlog::stderr_color_mt("pushrun");
@@ -107,7 +108,7 @@ void Log::Write(LogLevel level, std::string_view raw) {
     const std::string_view text = clean ? raw : std::string_view(sanitized);
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    s.console->log(ToSpd(level), "{}", text);
+    if (!s.consoleFilter || s.consoleFilter(level, text)) s.console->log(ToSpd(level), "{}", text);
     if (s.file) s.file->log(ToSpd(level), "{}", text);
     for (LogCapture* c : s.captures) c->Add(level, text);
 }
@@ -137,6 +138,12 @@ void Log::SetConsoleLevel(LogLevel level) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.console->set_level(ToSpd(level));
+}
+
+void Log::SetConsoleFilter(std::function<bool(LogLevel, std::string_view)> keep) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.consoleFilter = std::move(keep);
 }
 
 LogCapture::LogCapture() {

@@ -36,6 +36,8 @@ void Write(LogLevel level, std::string_view text);
 bool SetFile(const std::string& path);
 // Lines below `level` are not written to the console (captures still see them).
 void SetConsoleLevel(LogLevel level);
+// With a filter set, the console shows only the lines it keeps (the file and captures see all).
+void SetConsoleFilter(std::function<bool(LogLevel, std::string_view)> keep);
 
 // Detail for the log file (the console shows it only when its level is Debug).
 template <class... A>

@@ -315,3 +315,34 @@ TEST(GameConfigGroup, DrawsAreSpreadByTheRatios) {
     EXPECT_GT(a, 450);
     EXPECT_LT(a, 750);
 }
+
+TEST(GameConfigGroup, TheLabelDrawFollowsTheSeedAloneSoPlayersWithOtherSeedsGetOtherLabels) {
+    GameConfigGroup<GameConfig> group;
+    group.configs.resize(2);
+    group.configs[0].userLabel = "A";
+    group.configs[0].labelRatio = 50;
+    group.configs[1].userLabel = "B";
+    group.configs[1].labelRatio = 50;
+    // One player per seed, as launches without --seed are: both labels come up, about half each.
+    int a = 0;
+    for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+        platform::Random::Seed(seed);
+        a += group.GetConfigByLabel("").userLabel == "A" ? 1 : 0;
+    }
+    EXPECT_GT(a, 140);
+    EXPECT_LT(a, 260);
+    // With one seed the label is the same however many draws the game made before the
+    // configuration arrived.
+    for (const std::uint64_t seed : {7ull, 8ull, 123456789ull}) {
+        platform::Random::Seed(seed);
+        const std::string first = group.GetConfigByLabel("").userLabel;
+        for (const int draws : {0, 1, 997}) {
+            platform::Random::Seed(seed + 1);  // another player's run in between
+            group.GetConfigByLabel("");
+            platform::Random::Seed(seed);
+            for (int i = 0; i < draws; ++i) platform::Random::Next();
+            EXPECT_EQ(group.GetConfigByLabel("").userLabel, first) << "seed " << seed << ", " << draws << " draws";
+        }
+    }
+    platform::Random::Seed(1);
+}

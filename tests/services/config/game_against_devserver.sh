@@ -30,7 +30,7 @@ done
 # A headless run does not wait for the network: its frames run on while the answer travels, so the
 # run is long enough (333 s of game time) for the answer to arrive however busy the machine is.
 url="http://127.0.0.1:$port/config/pushrun/{0}/GameConfig.json?lang=en&t={1}"
-"$game" --headless --frames 20000 --data-dir "$work/data" --resources "$resources" --config-url "$url" \
+"$game" --headless --verbose --frames 20000 --data-dir "$work/data" --resources "$resources" --config-url "$url" \
     >"$work/game.log" 2>&1 || fail "the game ended with an error"
 grep -q "config url:http://127.0.0.1:$port/config/pushrun/" "$work/game.log" || fail "no download from the server"
 label=$(sed -n 's/.*UserLabel:\(User[AB]\)$/\1/p' "$work/game.log" | tail -1)
@@ -40,7 +40,7 @@ grep -q "sdk-key\|signing-key" "$work/game.log" && fail "a secret reached the lo
 echo "chose and stored $label"
 
 # A second start keeps the stored label.
-"$game" --headless --frames 20000 --data-dir "$work/data" --resources "$resources" --config-url "$url" \
+"$game" --headless --verbose --frames 20000 --data-dir "$work/data" --resources "$resources" --config-url "$url" \
     >"$work/game.log" 2>&1 || fail "the second run ended with an error"
 [ "$(grep -c "UserLabel:$label\$" "$work/game.log")" -eq 2 ] || fail "the second run did not keep $label"
 kill "$server_pid"
@@ -48,7 +48,7 @@ wait "$server_pid" 2>/dev/null || true
 server_pid=
 
 # ---- no server: 1900 frames of 1/60 s are 31.7 s of game time, attempts at 0, 5, ..., 30 s ----
-"$game" --headless --frames 1900 --data-dir "$work/data2" --resources "$resources" --config-url "$url" \
+"$game" --headless --verbose --frames 1900 --data-dir "$work/data2" --resources "$resources" --config-url "$url" \
     >"$work/game.log" 2>&1 || fail "the game without a server ended with an error"
 # A headless frame takes far less wall time than a refused connection, so an attempt may span a
 # few frames of game time: at most 7 attempts fit, and on a busy machine one or two fewer.

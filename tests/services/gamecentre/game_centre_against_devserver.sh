@@ -52,7 +52,7 @@ PY
 # The player's identity is a setting of the deployment: here the environment.
 token=cHVzaHJ1bi1vdXRzaWRlLXJ1bi0x
 PUSHRUN_GAMECENTRE_TOKEN=$token PUSHRUN_GAMECENTRE_UID=4211 \
-    "$game" --headless --autoplay --maps 2 --frames 200000 --data-dir "$work/data" --resources "$resources" \
+    "$game" --headless --verbose --autoplay --maps 2 --frames 200000 --data-dir "$work/data" --resources "$resources" \
     --config-url "http://127.0.0.1:$port/config/pushrun/{0}/GameConfig.json?t={1}" \
     >"$work/game.log" 2>&1 || fail "the game ended with an error"
 
