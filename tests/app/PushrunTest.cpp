@@ -214,9 +214,13 @@ TEST(PushrunTest, ASaveOrSettingsFileThatIsAFolderStopsTheStartWithExitCode2) {
                   std::string::npos)
             << out;
         EXPECT_EQ(out.find("starting"), std::string::npos) << out;
-        // Nothing of the refused start is left in the data folder.
-        for (const auto& e : fs::directory_iterator(tmp.path / "data"))
-            EXPECT_EQ(e.path().filename().string(), name);
+        // Nothing of the refused start is left in the data folder but its log.
+        for (const auto& e : fs::directory_iterator(tmp.path / "data")) {
+            const std::string file = e.path().filename().string();
+            if (file != "pushrun.log") {
+                EXPECT_EQ(file, name);
+            }
+        }
     }
 }
 

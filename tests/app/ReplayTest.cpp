@@ -179,7 +179,9 @@ TEST_F(ReplayTest, FilesThatAreNoRecordingAreRefusedWithExitCode2) {
         {R"({"version": 3, "frames": []})", "not an input recording"},
         {R"({"version": 2, "frames": [[1]]})", "bad recording data"},
         {R"({"version": 2, "frames": [], "maps": [{"frame": 1}]})", "bad recording data"},
-        {R"({"version": 2, "frames": [], "options": {"screen": [-5, 10]}})", "the screen is -5x10"},
+        {R"({"version": 2, "frames": [], "options": {"screen": [-5, 10]}})", "screen width is out of range"},
+        {R"({"version": "2", "frames": []})", "not an input recording"},
+        {R"({"version": 2, "frames": [], "options": {"maps": 1e30}})", "maps is out of range"},
     };
     for (const auto& c : cases) {
         std::ofstream(recording) << c.text;
