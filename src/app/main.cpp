@@ -22,12 +22,14 @@
 #include "content/GameScene.h"
 #include "content/track/TrackContent.h"
 #include "content/ui/ShotRecorder.h"
+#include "content/ui/UiDump.h"
 #include "flow/RunStatus.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
@@ -110,6 +112,8 @@ int Play(const app::AppOptions& opt, long long& ran) {
         if (!window->Open(wo)) return 1;
     }
     // ---- end window ----
+    Screen::SetSafeInsets({opt.safeArea[0], opt.safeArea[1], opt.safeArea[2], opt.safeArea[3]});
+    if (!opt.uiDump.empty() && !StartUiDump(opt.uiDump)) return 1;
 
     // ---- track preview: a map with its start piece in place of the game's view ----
     if (opt.trackPreview > 0) BuildTrackPreview(opt.trackPreview);

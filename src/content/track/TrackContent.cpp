@@ -151,10 +151,11 @@ GameObject* BuildSegment() {
     level->scorePos = anchor;
 
     // Camera tilt volumes: lower the view over the items, raise it over the goal.
-    auto* items = Volume("CameraMoveItems", root, {0, 1.0f, -half + 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f})
+    // The view comes down as soon as the segment starts, so that its far goal shows early.
+    auto* items = Volume("CameraMoveItems", root, {0, 1.0f, -half + 2.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f})
                       ->AddComponent<CameraMove>();
     items->targetAngle = 40.0f;
-    items->operationTime = 0.8f;
+    items->operationTime = 0.5f;
     auto* goalView =
         Volume("CameraMoveGoal", root, {0, 1.0f, line - 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f})
             ->AddComponent<CameraMove>();
