@@ -113,6 +113,11 @@ int Play(const app::AppOptions& opt, long long& ran) {
     }
     // ---- end window ----
     Screen::SetSafeInsets({opt.safeArea[0], opt.safeArea[1], opt.safeArea[2], opt.safeArea[3]});
+    if (const ScreenInsets in = Screen::safeInsets();
+        in.left != opt.safeArea[0] || in.top != opt.safeArea[1] || in.right != opt.safeArea[2] ||
+        in.bottom != opt.safeArea[3])
+        Log::Warning("--safe-area: insets that leave less than half of the {}x{} window are ignored",
+                     Screen::width(), Screen::height());
     if (!opt.uiDump.empty() && !StartUiDump(opt.uiDump)) return 1;
 
     // ---- track preview: a map with its start piece in place of the game's view ----

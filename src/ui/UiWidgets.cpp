@@ -166,6 +166,9 @@ void ShownWithScreen::LateUpdate() {
     auto* manager = Tarvel2::Ui::UiManager::Instance();
     const platform::GameObject* screen =
         manager ? manager->GetUi(static_cast<Tarvel2::Ui::UiTag>(screenTag)) : nullptr;
-    const float s = screen && screen->activeInHierarchy() ? 1.0f : 0.0f;
+    const platform::GameObject* over =
+        manager && hiddenByTag >= 0 ? manager->GetUi(static_cast<Tarvel2::Ui::UiTag>(hiddenByTag)) : nullptr;
+    const bool shown = screen && screen->activeInHierarchy() && !(over && over->activeInHierarchy());
+    const float s = shown ? 1.0f : 0.0f;
     if (transform()->localScale().x != s) transform()->SetLocalScale(Vec3(s, s, 1));
 }

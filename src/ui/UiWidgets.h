@@ -105,7 +105,8 @@ private:
 // hides by scale, so whatever shows and hides its children keeps doing so.
 class ShownWithScreen : public platform::ComponentT<ShownWithScreen> {
 public:
-    int screenTag = 0;  // a Tarvel2::Ui::UiTag
+    int screenTag = 0;      // a Tarvel2::Ui::UiTag
+    int hiddenByTag = -1;   // a screen over it that hides it while open (-1: none)
     void LateUpdate() override;
 };
 

@@ -115,10 +115,12 @@ void RegisterFonts() {
     if (!bold.empty()) chinese.push_back(bold);
     for (const auto& f : platform::Font::DefaultFiles()) latin.push_back(f), chinese.push_back(f);
     // "new": the Latin face of the labels (with the CJK face behind it for any Chinese character).
-    UiResources::RegisterFont("new", std::make_shared<platform::Font>("new", latin));
+    // The CJK face has one weight: it is drawn bolder to match the bold Latin face beside it.
+    const std::vector<std::string> bolder = cjk.empty() ? std::vector<std::string>{} : std::vector{cjk};
+    UiResources::RegisterFont("new", std::make_shared<platform::Font>("new", latin, bolder));
     // The Chinese language file names this one.
     UiResources::RegisterFont("Font/wqy-microhei",
-                              std::make_shared<platform::Font>("Font/wqy-microhei", chinese));
+                              std::make_shared<platform::Font>("Font/wqy-microhei", chinese, bolder));
 }
 
 void RegisterPictures() {
@@ -190,7 +192,7 @@ GameObject* BuildMain() {
     bob->press = 0.86f;
     // A dark pill under the words keeps them readable on the palest track.
     AddImage(Node(hint, "Pill", kBottom, {0, 0}, {640, 110}),
-             UiArt::RoundedBox(640, 110, 55, Vec4(0.1f, 0.12f, 0.3f, 0.5f)));
+             UiArt::RoundedBox(640, 110, 55, Vec4(0.16f, 0.27f, 0.7f, 0.75f)));
     Label(hint, "Text", "DRAG TO START", 70, P::kWhite, kBottom, {0, 0}, {900, 110})
         ->gameObject()
         ->transform()
@@ -419,7 +421,7 @@ GameObject* BuildShop() {
     // Deep blue on the pale background: white would not read there.
     Label(root, "Title", "SHOP", 100, Vec4(0.16f, 0.27f, 0.7f, 1), kTop, {0, -60}, {600, 140}, true, false);
     GameObject* gold = Node(root, "Gold", kTopLeft, {40, -70}, {320, 110});
-    AddImage(gold, UiArt::RoundedBox(320, 110, 55, Vec4(0.1f, 0.12f, 0.3f, 0.45f)));
+    AddImage(gold, UiArt::RoundedBox(320, 110, 55, Vec4(0.16f, 0.27f, 0.7f, 0.55f)));
     AddImage(Node(gold, "Coin", {0, 0.5f}, {6, 0}, {100, 100}), UiArt::Coin(100));
     shop->gold = Label(gold, "Amount", "0", 58, P::kGold, {1, 0.5f}, {-20, 0}, {190, 90}, false, true,
                        platform::TextAnchor::MiddleRight);
@@ -456,7 +458,7 @@ GameObject* BuildShop() {
         cellGo->AddComponent<PressScale>();
 
         GameObject* lock = Fill(cellGo, "Lock");
-        AddImage(lock, UiArt::RoundedBox(300, 300, 48, Vec4(0.2f, 0.22f, 0.35f, 0.45f)));
+        AddImage(lock, UiArt::RoundedBox(300, 300, 48, Vec4(0.3f, 0.4f, 0.85f, 0.35f)));
         AddImage(Node(lock, "Icon", kTop, {0, -30}, {130, 130}), UiArt::Lock(130));
         GameObject* price = Node(lock, "Price", kBottom, {0, 18}, {250, 96});
         AddImage(price, UiArt::RoundedBox(250, 86, 43, P::kOrange, 10), {1, 1, 1, 1}, true);
@@ -509,7 +511,9 @@ void BuildOverlay(const UiSettings& settings) {
     auto* btn = buttons->AddComponent<BtnController>();
     // The corner buttons belong to the main menu, under the HUD's level row.
     GameObject* corner = Fill(buttons, "Corner");
-    corner->AddComponent<ShownWithScreen>()->screenTag = static_cast<int>(Tarvel2::Ui::UiTag::Main);
+    auto* cornerShown = corner->AddComponent<ShownWithScreen>();
+    cornerShown->screenTag = static_cast<int>(Tarvel2::Ui::UiTag::Main);
+    cornerShown->hiddenByTag = static_cast<int>(Tarvel2::Ui::UiTag::Shop);
     platform::Button* home =
         RoundButton(corner, "Home", kTopLeft, {30, -220}, 130, P::kBlue, UiArt::Home(130));
     platform::Button* rewards =
