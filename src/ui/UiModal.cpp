@@ -75,7 +75,9 @@ void Modal::Arrange() {
         const bool shown = m->ShownByItsScreen();
         if (shown && !m->shown_) m->shownAt_ = ++r.shown;
         m->shown_ = shown;
-        if (shown && (!top || m->shownAt_ > top->shownAt_)) top = m;
+        if (shown && (!top || m->priority > top->priority ||
+                      (m->priority == top->priority && m->shownAt_ > top->shownAt_)))
+            top = m;
     }
     for (Modal* m : r.all) {
         if (m->shown_ && m != top) {

@@ -3,8 +3,8 @@
 // daily reward window). Its own dim lies under it, so what is beneath cannot be read and takes no
 // taps.
 //
-// One modal at a time: when a second one shows while another is up, the newest stays in view and
-// the others are hidden (their root scaled to nothing, so nothing of them draws or takes a tap)
+// One modal at a time: when a second one shows while another is up, the newest (or the one of
+// higher priority) stays in view and the others are hidden (their root scaled to nothing, so nothing of them draws or takes a tap)
 // until it goes; then the one shown last before it comes back as it was. A modal counts as shown
 // while its object is active and its own scale is not zero (how the screens show and hide them).
 #include <vector>
@@ -18,6 +18,9 @@ class Modal : public platform::ComponentT<Modal> {
 public:
     // The card the player reads (the modal's own rectangle when none): what a layout check sees.
     platform::Ref<platform::GameObject> card;
+    // Among modals shown at once, a higher priority stays in view whichever came first (a prompt
+    // over the result panel it interrupts); equal ones: the newest.
+    int priority = 0;
 
     // Shown by its screen and not hidden behind a newer one.
     bool inView() const { return shown_ && !covered_; }

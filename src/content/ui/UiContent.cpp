@@ -567,6 +567,7 @@ void BuildOverlay(const UiSettings& settings) {
     GameObject* rateCard = Fill(rate, "Card");
     AddImage(rateCard, UiArt::RoundedBox(860, 760, 48, P::kPanel, 0, true), {1, 1, 1, 1}, true);
     MakeModal(rate, rateCard);
+    rate->GetComponent<Modal>()->priority = 1;  // over the result panel it comes with
     Label(rate, "Title", "RATE TITLE", 80, P::kBlue, kTop, {0, -70}, {780, 120});
     Label(rate, "Text", "RATE TEXT", 48, P::kInk, kTop, {0, -200}, {780, 90}, true, false);
     GameObject* stars = Node(rate, "Stars", kCentre, {0, -20}, {700, 150});
