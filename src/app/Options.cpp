@@ -83,6 +83,11 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
     cli.add_option("--autoplay-fail", o.autoplayFailText,
                    "With --autoplay: fail the map of level N once (the bot steers away from the items on its first try)")
         ->type_name("N");
+    cli.add_option("--ui-dump", o.uiDump,
+                   "Write a JSON line of the screens' layout to FILE each time a screen opens or closes");
+    cli.add_option("--safe-area", o.safeAreaText,
+                   "Keep the interface clear of insets from the window's edges, in pixels (a phone's notch)")
+        ->type_name("L,T,R,B");
 }
 
 std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t max) {
@@ -318,6 +323,20 @@ Validation ValidateOptions(AppOptions& o) {
         if (o.portrait) v.warnings.push_back("--portrait needs a window; ignored with --headless");
         if (o.virtualClock)
             v.warnings.push_back("--virtual-clock: headless runs always use the virtual clock");
+    }
+    if (o.safeAreaText) {
+        const std::string& t = *o.safeAreaText;
+        std::size_t at = 0;
+        int parsed = 0;
+        for (; parsed < 4 && at <= t.size(); ++parsed) {
+            const std::size_t comma = std::min(t.find(',', at), t.size());
+            const auto n = ParseCount(t.substr(at, comma - at), 100'000);
+            if (!n) break;
+            o.safeArea[parsed] = static_cast<int>(*n);
+            at = comma + 1;
+        }
+        if (parsed != 4 || at != t.size() + 1)
+            v.errors.push_back("--safe-area " + t + ": give four whole numbers of pixels, left,top,right,bottom");
     }
     if (o.mapsText) {
         if (const auto n = ParseCount(*o.mapsText, 1'000'000)) {

@@ -46,6 +46,8 @@ struct AppOptions {
     // The bot's answer to the screens' ad offers: "accept" or "decline".
     std::string autoplayAds = "decline";
     int autoplayFail = 0;  // the bot fails this level's map once (0: never)
+    std::string uiDump;    // a JSON line of the screens' layout each time a screen opens or closes
+    int safeArea[4] = {0, 0, 0, 0};  // insets left, top, right, bottom in window pixels (a notch)
 
     // The raw texts of the options checked by ValidateOptions (unset: not given).
     std::optional<std::string> framesText;
@@ -59,6 +61,7 @@ struct AppOptions {
     std::optional<std::string> mapsText;
     std::optional<std::string> autoplayAdsText;
     std::optional<std::string> autoplayFailText;
+    std::optional<std::string> safeAreaText;
 };
 
 // The most frames one run may ask for (about 19 days of 1/60 s frames).

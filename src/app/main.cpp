@@ -29,12 +29,14 @@
 #include "content/GameScene.h"
 #include "content/track/TrackContent.h"
 #include "content/ui/ShotRecorder.h"
+#include "content/ui/UiDump.h"
 #include "flow/RunStatus.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
@@ -222,6 +224,13 @@ int Play(const app::AppOptions& opt, long long& ran) {
         if (!window->Open(wo)) return 1;
     }
     // ---- end window ----
+    Screen::SetSafeInsets({opt.safeArea[0], opt.safeArea[1], opt.safeArea[2], opt.safeArea[3]});
+    if (const ScreenInsets in = Screen::safeInsets();
+        in.left != opt.safeArea[0] || in.top != opt.safeArea[1] || in.right != opt.safeArea[2] ||
+        in.bottom != opt.safeArea[3])
+        Log::Warning("--safe-area: insets that leave less than half of the {}x{} window are ignored",
+                     Screen::width(), Screen::height());
+    if (!opt.uiDump.empty() && !StartUiDump(opt.uiDump)) return 1;
 
     // ---- track preview: a map with its start piece in place of the game's view ----
     if (opt.trackPreview > 0) BuildTrackPreview(opt.trackPreview);

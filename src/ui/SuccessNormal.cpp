@@ -50,6 +50,10 @@ void SuccessNormal::DisplayProgress(int level) {
 }
 
 void SuccessNormal::OnPointerClick(const platform::PointerEventData&) {
+    Continue();
+}
+
+void SuccessNormal::Continue() {
     ResultAds::InterstitialStep("PassLevel");
     const platform::Action close = onClose;
     onClose.Clear();

@@ -1,6 +1,6 @@
 #pragma once
 // SuccessNormal: the screen of a passed map. The level number, the progress towards the reward of
-// every third level, and a tap anywhere continues behind an interstitial.
+// every third level, and its continue button (or a tap anywhere) continues behind an interstitial.
 #include <string>
 
 #include "platform/engine/Callback.h"
@@ -25,6 +25,8 @@ public:
     void HideProgress();
     void DisplayProgress(int level);
     void OnPointerClick(const platform::PointerEventData& eventData) override;
+    // The screen's continue button: the same as a tap anywhere.
+    void Continue();
 
     // "LEVEL{0}" in the current language with `level` in place of {0}.
     static std::string TitleFor(int level);

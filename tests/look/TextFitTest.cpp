@@ -34,14 +34,14 @@ struct Slot {
 };
 const std::vector<Slot>& DynamicSlots() {
     static const std::vector<Slot> slots{
-        {"LEVEL{0}", UiTag::SuccessNormal, {"Title", "Text"}},
-        {"AWESOME!", UiTag::Game, {"Slogan", "Text", "Text"}},
-        {"SUPER!", UiTag::Game, {"Slogan", "Text", "Text"}},
-        {"PERFECT!", UiTag::Game, {"Slogan", "Text", "Text"}},
-        {"GOOD JOB!", UiTag::Game, {"Slogan", "Text", "Text"}},
-        {"AMAZING!", UiTag::Game, {"Slogan", "Text", "Text"}},
-        {"NEW POWERUP", UiTag::SuccessReward, {"Panel", "Message", "Text"}},
-        {"NEW SKIN", UiTag::SuccessReward, {"Panel", "Message", "Text"}},
+        {"LEVEL{0}", UiTag::SuccessNormal, {"Safe", "Body", "Panel", "Title", "Text"}},
+        {"AWESOME!", UiTag::Game, {"Safe", "Slogan", "Text", "Text"}},
+        {"SUPER!", UiTag::Game, {"Safe", "Slogan", "Text", "Text"}},
+        {"PERFECT!", UiTag::Game, {"Safe", "Slogan", "Text", "Text"}},
+        {"GOOD JOB!", UiTag::Game, {"Safe", "Slogan", "Text", "Text"}},
+        {"AMAZING!", UiTag::Game, {"Safe", "Slogan", "Text", "Text"}},
+        {"NEW POWERUP", UiTag::SuccessReward, {"Safe", "Body", "Panel", "Message", "Text"}},
+        {"NEW SKIN", UiTag::SuccessReward, {"Safe", "Body", "Panel", "Message", "Text"}},
         {"PROGRESS NOT SAVED", UiTag::NoAdNotice, {"Pill", "Text", "Text"}},
     };
     return slots;

@@ -26,6 +26,7 @@
 #include "ui/NewresultReward.h"
 #include "ui/NoAdNotice.h"
 #include "ui/RateUsController.h"
+#include "ui/UiModal.h"
 #include "ui/ShopCell.h"
 #include "ui/ShopController.h"
 #include "ui/SuccessNormal.h"
@@ -144,11 +145,20 @@ TEST_F(ScreensTest, ADragOnTheMenuStartsPlayUnlessTheRewardWindowIsOpen) {
     EXPECT_EQ(starts, 1);
 }
 
-TEST_F(ScreensTest, GameCentreButtonsStayHiddenUntilShown) {
+TEST_F(ScreensTest, GameCentreButtonsStayHiddenUntilShownAndShowOnlyOnTheMenu) {
     BtnController* buttons = BtnController::Instance();
     EXPECT_FALSE(buttons->backToHomeBtn->gameObject()->activeSelf());
     EXPECT_FALSE(buttons->NewresultBtnRewardBtn->gameObject()->activeSelf());
     buttons->ShowBtn(true);
+    // Over the shop (or play) they would hide what matters there: they belong to the menu.
+    auto shownScale = [&] { return buttons->backToHomeBtn->transform()->lossyScale().x; };
+    ShopController::OpenUi(nullptr);
+    Frames(2);
+    EXPECT_EQ(shownScale(), 0);
+    Tarvel2::Ui::UiManager::Instance()->CloseUi(UiTag::Shop);
+    MainMenu::OpenUi();
+    Frames(2);
+    EXPECT_GT(shownScale(), 0);
     Tap(buttons->NewresultBtnRewardBtn->gameObject());
     EXPECT_TRUE(buttons->Opening);
     Frames(30);
@@ -319,6 +329,35 @@ TEST_F(ScreensTest, RewardScreenGrantsTheSkinForAnAdAndDeclinesOnce) {
     CloseInterstitial();
     reward->ContinuePlayGame();
     EXPECT_EQ(continues, 2);
+}
+
+TEST_F(ScreensTest, TheRatingPromptHidesTheRewardPanelUntilItClosesAndTakesEveryTap) {
+    SuccessReward::OpenUi();
+    Frames(30);
+    platform::GameObject* reward = Screen(UiTag::SuccessReward);
+    auto inView = [] {
+        int n = 0;
+        for (const Modal* m : Modal::All()) n += m->inView() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(inView(), 1);
+    const platform::Vec2 decline = ScreenPoint(Find(reward, "NoThanks"));
+    RateUsController::instance->Show();
+    Frames(2);
+    EXPECT_EQ(inView(), 1);
+    EXPECT_EQ(reward->transform()->localScale().x, 0) << "the reward panel shows through the prompt";
+    // A tap where the reward's decline button was lands on the prompt's dim, not on the button.
+    int continues = 0;
+    reward->GetComponent<SuccessReward>()->continuePlay +=
+        platform::Callback<>(&continues, [&] { ++continues; });
+    input_->Tap(decline);
+    Frames(3);
+    EXPECT_EQ(continues, 0);
+    EXPECT_TRUE(reward->activeSelf());
+    Tap(Find(RateUsController::instance->transform()->parent()->gameObject(), "Later"));
+    Frames(2);
+    EXPECT_EQ(inView(), 1);
+    EXPECT_EQ(reward->transform()->localScale().x, 1) << "the reward panel does not come back";
 }
 
 TEST_F(ScreensTest, ShopAllowanceRestsADayAfterFiveAds) {

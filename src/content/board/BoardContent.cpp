@@ -60,11 +60,12 @@ GameObject* Board() {
 
     GameObject* mesh = AddShape(root, "Board", PrimitiveType::Cube, {kBoardWidth, kBoardHeight, kBoardDepth},
                                 Lit(Color32(209, 35, 35), "Board"));
-    // Rims on the front edge and the two ends, darker, so the board reads as a pusher.
-    auto rim = Lit(Color32(60, 60, 70), "BoardRim");
-    AddShape(root, "Rim", PrimitiveType::Cube, {kBoardWidth + 0.1f, 0.12f, kBoardDepth + 0.1f}, rim)
+    // A lighter edge along the top of the front, so the board reads as a pusher; the top itself
+    // shows the board's colour (or skin).
+    auto rim = Lit(Color32(255, 118, 104), "BoardRim");
+    AddShape(root, "Rim", PrimitiveType::Cube, {kBoardWidth + 0.1f, 0.16f, 0.22f}, rim)
         ->transform()
-        ->SetLocalPosition({0, kBoardHeight * 0.5f, 0});
+        ->SetLocalPosition({0, kBoardHeight * 0.5f, kBoardDepth * 0.5f - 0.06f});
 
     GameObject* left = GameObject::Create("Left", root->transform());
     left->transform()->SetLocalPosition({-kBoardWidth * 0.5f, 0, 0});

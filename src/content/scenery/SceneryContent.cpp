@@ -596,6 +596,10 @@ public:
     float minHorizontalFov = 44.0f;
     float portraitDistance = 22.0f;   // at 9:16 and narrower
     float landscapeDistance = 28.0f;  // at 16:9 and wider
+    // The picture sits lower by these fractions of the screen's height, which keeps the far goal
+    // and its score clear of the HUD across the top of the screen.
+    float portraitShift = 0.07f;
+    float landscapeShift = 0.09f;
 
     void LateUpdate() override {
         auto* camera = GetComponent<platform::Camera>();
@@ -604,10 +608,10 @@ public:
         if (aspect <= 0) return;
         const float needed = 2.0f * std::atan(std::tan(glm::radians(0.5f * minHorizontalFov)) / aspect);
         camera->fieldOfView = std::max(verticalFov, glm::degrees(needed));
-        if (auto* follow = GetComponent<CameraController>()) {
-            const float t = std::clamp((aspect - 9.0f / 16.0f) / (16.0f / 9.0f - 9.0f / 16.0f), 0.0f, 1.0f);
+        const float t = std::clamp((aspect - 9.0f / 16.0f) / (16.0f / 9.0f - 9.0f / 16.0f), 0.0f, 1.0f);
+        camera->lensShiftY = portraitShift + (landscapeShift - portraitShift) * t;
+        if (auto* follow = GetComponent<CameraController>())
             follow->distance = portraitDistance + (landscapeDistance - portraitDistance) * t;
-        }
     }
 };
 

@@ -151,10 +151,11 @@ GameObject* BuildSegment() {
     level->scorePos = anchor;
 
     // Camera tilt volumes: lower the view over the items, raise it over the goal.
-    auto* items = Volume("CameraMoveItems", root, {0, 1.0f, -half + 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f})
+    // The view comes down as soon as the segment starts, so that its far goal shows early.
+    auto* items = Volume("CameraMoveItems", root, {0, 1.0f, -half + 2.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f})
                       ->AddComponent<CameraMove>();
     items->targetAngle = 40.0f;
-    items->operationTime = 0.8f;
+    items->operationTime = 0.5f;
     auto* goalView =
         Volume("CameraMoveGoal", root, {0, 1.0f, line - 6.0f}, {kSegmentWidth - 1.2f, 2.0f, 1.0f})
             ->AddComponent<CameraMove>();
@@ -175,15 +176,23 @@ GameObject* BuildTunnel() {
     GameObject* left = Box("Left", root, {-side, 0.6f, 0}, {0.6f, 1.2f, L}, themed);
     tunnel->right = right;
     tunnel->left = left;
-    GameObject* roof = Box("Roof", root, {0, 7.5f, 0}, {kSegmentWidth + 2.4f, 1.0f, L}, themed, false);
+    // The roof is a gallery: a beam along each side and arches across, open in the middle, so that
+    // the camera above sees the board and the track through it, and the arches rushing past show
+    // the speed.
+    GameObject* roof = Box("Roof", root, {side - 0.6f, 7.5f, 0}, {3.0f, 0.8f, L}, themed, false);
     tunnel->tunnel = RendererOf(roof);
     std::vector<platform::Ref<platform::Renderer>> rails = {RendererOf(right), RendererOf(left)};
+    rails.emplace_back(RendererOf(Box("RoofLeft", root, {-side + 0.6f, 7.5f, 0}, {3.0f, 0.8f, L}, themed, false)));
     for (float x : {side + 0.8f, -side - 0.8f})
         rails.emplace_back(RendererOf(Box("Pillar", root, {x, 3.5f, 0}, {1.0f, 8.0f, L}, themed, false)));
-    // Ribs at both mouths.
-    for (float z : {-0.5f * L + 0.4f, 0.5f * L - 0.4f}) {
-        rails.emplace_back(
-            RendererOf(Box("Rib", root, {0, 8.2f, z}, {kSegmentWidth + 3.4f, 0.6f, 0.8f}, themed, false)));
+    // Arches across the roof, thicker at both mouths.
+    constexpr int kArches = 8;
+    for (int i = 0; i < kArches; ++i) {
+        const float z = -0.5f * L + 0.4f + (L - 0.8f) * static_cast<float>(i) / (kArches - 1);
+        const bool mouth = i == 0 || i == kArches - 1;
+        rails.emplace_back(RendererOf(Box("Rib", root, {0, mouth ? 8.2f : 7.9f, z},
+                                          {kSegmentWidth + 3.4f, mouth ? 0.6f : 0.35f, mouth ? 0.8f : 0.45f},
+                                          themed, false)));
     }
     tunnel->handrails = rails;
     return root;

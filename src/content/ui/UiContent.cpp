@@ -29,10 +29,12 @@
 #include "ui/SuccessNormal.h"
 #include "ui/SuccessReward.h"
 #include "ui/UiGame.h"
+#include "ui/UiModal.h"
 #include "ui/UiMotion.h"
 #include "ui/UiResources.h"
 #include "ui/UiScore.h"
 #include "ui/UiSettings.h"
+#include "ui/UiTag.h"
 #include "ui/UiWidgets.h"
 #include "world/GlobalParams.h"
 #include "world/RewardHooks.h"
@@ -74,6 +76,26 @@ GameObject* ScreenRoot(const std::string& path, const std::string& name) {
     return root;
 }
 
+// The part of a screen clear of the notch, rounded corners and system bars: what a screen shows
+// goes in here; only its dim or background lies under the whole screen.
+GameObject* Safe(GameObject* root) {
+    GameObject* safe = Fill(root, "Safe");
+    safe->AddComponent<SafeArea>();
+    return safe;
+}
+
+// A centred group of a fixed design size that shrinks to fit the safe area (a tall panel on a
+// landscape screen).
+GameObject* FitGroup(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos = {0, 0}) {
+    GameObject* go = Node(parent, name, kCentre, pos, size);
+    go->AddComponent<FitInside>();
+    return go;
+}
+
+void MakeModal(GameObject* go, GameObject* card) {
+    go->AddComponent<Modal>()->card = card;
+}
+
 std::string FirstExisting(const std::vector<std::string>& paths) {
     for (const auto& p : paths)
         if (std::filesystem::exists(p)) return p;
@@ -93,10 +115,12 @@ void RegisterFonts() {
     if (!bold.empty()) chinese.push_back(bold);
     for (const auto& f : platform::Font::DefaultFiles()) latin.push_back(f), chinese.push_back(f);
     // "new": the Latin face of the labels (with the CJK face behind it for any Chinese character).
-    UiResources::RegisterFont("new", std::make_shared<platform::Font>("new", latin));
+    // The CJK face has one weight: it is drawn bolder to match the bold Latin face beside it.
+    const std::vector<std::string> bolder = cjk.empty() ? std::vector<std::string>{} : std::vector{cjk};
+    UiResources::RegisterFont("new", std::make_shared<platform::Font>("new", latin, bolder));
     // The Chinese language file names this one.
     UiResources::RegisterFont("Font/wqy-microhei",
-                              std::make_shared<platform::Font>("Font/wqy-microhei", chinese));
+                              std::make_shared<platform::Font>("Font/wqy-microhei", chinese, bolder));
 }
 
 void RegisterPictures() {
@@ -114,7 +138,9 @@ void RegisterPictures() {
 GameObject* BuildScreenCanvas() {
     GameObject* root = platform::Resources::CreateTemplate("Prefabs/Canvas/Canvas", "Canvas");
     auto* canvas = root->AddComponent<platform::Canvas>();
-    canvas->matchWidthOrHeight = 1;  // portrait first: the layout keeps its height, landscape adds width
+    // The layout is made for 1080x1920 upright (1920x1080 on its side) and shown whole at the
+    // largest scale that fits; a taller or wider screen gets the extra units along its long side.
+    canvas->scaleMode = platform::Canvas::ScaleMode::Fit;
     return root;
 }
 
@@ -129,11 +155,19 @@ GameObject* BuildWorldCanvasHolder() {
 // ---- screens ----
 
 GameObject* BuildMain() {
-    GameObject* root = ScreenRoot("Prefabs/Ui/Main", "Main");
-    AddImage(root, UiArt::White(), {1, 1, 1, 0}, true);  // catches the drag anywhere
-    auto* menu = root->AddComponent<MainMenu>();
+    GameObject* screen = ScreenRoot("Prefabs/Ui/Main", "Main");
+    AddImage(screen, UiArt::White(), {1, 1, 1, 0}, true);  // catches the drag anywhere
+    auto* menu = screen->AddComponent<MainMenu>();
+    GameObject* root = Safe(screen);
 
-    GameObject* title = Node(root, "Title", kTop, {0, -120}, {900, 420});
+    // Under the HUD's row of level and gold, which the menu shows too.
+    GameObject* titlePlace = Node(root, "TitlePlace", kTop, {0, -230}, {900, 420});
+    auto* titleWide = titlePlace->AddComponent<WideScreenPlace>();
+    titleWide->tallAnchor = titleWide->wideAnchor = kTop;
+    titleWide->tallPosition = {0, -230};
+    titleWide->widePosition = {0, -200};
+    titleWide->wideScale = 0.62f;
+    GameObject* title = Fill(titlePlace, "Title");
     menu->title = AddImage(title, UiArt::LogoLatin());
     auto* titlePop = title->AddComponent<PopIn>();
     titlePop->from = 0.6f;
@@ -143,6 +177,11 @@ GameObject* BuildMain() {
     // How to start, shown rather than told: a finger presses on a sideways track and drags the
     // board along it; the words come under it. It sits above the board so that neither hides the other.
     GameObject* hint = Node(root, "StartHint", kCentre, {0, -130}, {900, 330});
+    auto* hintWide = hint->AddComponent<WideScreenPlace>();
+    hintWide->tallAnchor = hintWide->wideAnchor = kCentre;
+    hintWide->tallPosition = {0, -130};
+    hintWide->widePosition = {0, -20};
+    hintWide->wideScale = 0.85f;
     GameObject* track = Node(hint, "Track", kTop, {0, -40}, {560, 90});
     AddImage(track, UiArt::DragTrack(560, 90));
     GameObject* hand = Node(hint, "Hand", kTop, {0, -55}, {170, 170});
@@ -153,7 +192,7 @@ GameObject* BuildMain() {
     bob->press = 0.86f;
     // A dark pill under the words keeps them readable on the palest track.
     AddImage(Node(hint, "Pill", kBottom, {0, 0}, {640, 110}),
-             UiArt::RoundedBox(640, 110, 55, Vec4(0.1f, 0.12f, 0.3f, 0.5f)));
+             UiArt::RoundedBox(640, 110, 55, Vec4(0.16f, 0.27f, 0.7f, 0.75f)));
     Label(hint, "Text", "DRAG TO START", 70, P::kWhite, kBottom, {0, 0}, {900, 110})
         ->gameObject()
         ->transform()
@@ -186,22 +225,19 @@ GameObject* BuildMain() {
         makeToggle("Vibrate", {-230, 60}, UiArt::Vibration(100, true), UiArt::Vibration(100, false));
     vib->onValueChanged += Callback<bool>(menu, &MainMenu::SetVibrate);
     menu->vibrate = vib;
-    return root;
+    return screen;
 }
 
 GameObject* BuildGame() {
-    GameObject* root = ScreenRoot("Prefabs/Ui/Game", "Game");
-    auto* hud = root->AddComponent<UiGame>();
+    GameObject* screen = ScreenRoot("Prefabs/Ui/Game", "Game");
+    auto* hud = screen->AddComponent<UiGame>();
+    GameObject* root = Safe(screen);
 
+    // One thin row along the top edge: level progress on the left, gold on the right. The camera
+    // keeps the far goal and its score below it.
     // Level progress: current level, three segment pips with stars, next level.
-    GameObject* bar = Node(root, "LevelBar", kTop, {0, -70}, {760, 150});
-    AddImage(bar, UiArt::RoundedBox(760, 150, 75, Vec4(0.1f, 0.12f, 0.3f, 0.35f)));
-    // In landscape the top middle shows the goal: the bar goes to the top left corner there.
-    auto* barPlace = bar->AddComponent<WideScreenPlace>();
-    barPlace->tallAnchor = kTop;
-    barPlace->tallPosition = {0, -70};
-    barPlace->wideAnchor = kTopLeft;
-    barPlace->widePosition = {40, -40};
+    GameObject* bar = Node(root, "LevelBar", kTopLeft, {30, -30}, {640, 150});
+    AddImage(bar, UiArt::RoundedBox(640, 150, 75, Vec4(0.16f, 0.27f, 0.7f, 0.55f)));
     auto levelBadge = [&](const char* name, Vec2 anchor, Vec2 pos, Vec4 color) {
         GameObject* b = Node(bar, name, anchor, pos, {130, 130});
         AddImage(b, UiArt::Circle(130, color));
@@ -211,7 +247,7 @@ GameObject* BuildGame() {
     hud->nextLevel = levelBadge("Next", {1, 0.5f}, {-10, 0}, P::kOrange);
     for (int i = 0; i < 3; ++i) {
         GameObject* pip =
-            Node(bar, "Pip" + std::to_string(i), kCentre, {-150.0f + 150.0f * i, 0}, {100, 100});
+            Node(bar, "Pip" + std::to_string(i), kCentre, {-115.0f + 115.0f * i, 0}, {100, 100});
         AddImage(pip, UiArt::Star(100, false));
         GameObject* star = Node(pip, "Star", kCentre, {0, 0}, {100, 100});
         AddImage(star, UiArt::Star(100, true));
@@ -220,18 +256,15 @@ GameObject* BuildGame() {
         hud->levelIcons.push_back(star);
     }
 
-    GameObject* gold = Node(root, "Gold", kTopRight, {-30, -250}, {300, 100});
-    AddImage(gold, UiArt::RoundedBox(300, 100, 50, Vec4(0.1f, 0.12f, 0.3f, 0.35f)));
-    auto* goldPlace = gold->AddComponent<WideScreenPlace>();
-    goldPlace->tallAnchor = goldPlace->wideAnchor = kTopRight;
-    goldPlace->tallPosition = {-30, -250};
-    goldPlace->widePosition = {-40, -50};
+    GameObject* gold = Node(root, "Gold", kTopRight, {-30, -55}, {300, 100});
+    AddImage(gold, UiArt::RoundedBox(300, 100, 50, Vec4(0.16f, 0.27f, 0.7f, 0.55f)));
     GameObject* coin = Node(gold, "Coin", {0, 0.5f}, {5, 0}, {96, 96});
     AddImage(coin, UiArt::Coin(96));
     hud->scoreText = Label(gold, "Amount", "0", 56, P::kGold, {1, 0.5f}, {-20, 0}, {180, 84}, false, true,
                            platform::TextAnchor::MiddleRight);
 
-    GameObject* slogan = Node(root, "Slogan", kCentre, {0, 380}, {820, 220});
+    // Between the goal's score and the board, so that it never sits on the score.
+    GameObject* slogan = Node(root, "Slogan", kCentre, {0, 60}, {820, 220});
     hud->sloganText =
         Label(slogan, "Text", "AWESOME!", 130, P::kGold, kCentre, {0, 0}, {820, 220}, false, true);
     slogan->SetActive(false);
@@ -244,7 +277,7 @@ GameObject* BuildGame() {
     hud->jumpLevelButton = skip->gameObject();
 
     hud->hides = {bar, gold};
-    return root;
+    return screen;
 }
 
 GameObject* BuildScore() {
@@ -252,7 +285,7 @@ GameObject* BuildScore() {
     auto* rt = RectTransform::Of(root);
     rt->SetSizeDelta({360, 150});
     root->transform()->SetLocalScale(platform::Vec3(6));
-    AddImage(root, UiArt::RoundedBox(360, 150, 75, Vec4(0.1f, 0.12f, 0.3f, 0.55f)));
+    AddImage(root, UiArt::RoundedBox(360, 150, 75, Vec4(0.16f, 0.27f, 0.7f, 0.85f)));
     auto* label = root->AddComponent<UiScore>();
     label->score = Label(root, "Text", "0", 100, P::kWhite, kCentre, {0, 0}, {330, 130}, false, true);
     return root;
@@ -262,7 +295,10 @@ GameObject* BuildFail() {
     GameObject* root = ScreenRoot("Prefabs/Ui/Fail", "Fail");
     Dim(root, 0.5f);
     auto* fail = root->AddComponent<FailMenu>();
-    GameObject* panel = Panel(root, "Panel", kCentre, {0, 60}, {880, 980});
+    // The panel and the way out under it, shrunk together on a short screen.
+    GameObject* body = FitGroup(Safe(root), "Body", {928, 1200});
+    GameObject* panel = Panel(body, "Panel", kTop, {0, 0}, {880, 980});
+    MakeModal(root, panel);
     PopPanel(panel);
     Label(panel, "Title", "LEVEL FAILED", 100, P::kRed, kTop, {0, -70}, {800, 140});
     GameObject* icon = Node(panel, "Icon", kTop, {0, -230}, {300, 300});
@@ -272,7 +308,7 @@ GameObject* BuildFail() {
     platform::Button* revive = MakeButton(panel, "Revive", kBottom, {0, 110}, {620, 160}, P::kGreen,
                                           UiArt::Video(120), "REVIVE", 70, true);
     revive->onClick += Callback<>(fail, &FailMenu::ReviveInLevel);
-    GameObject* decline = Node(root, "NoThanks", kCentre, {0, -560}, {520, 120});
+    GameObject* decline = Node(body, "NoThanks", kBottom, {0, 20}, {520, 120});
     AddImage(decline, UiArt::White(), {1, 1, 1, 0}, true);
     Label(decline, "Text", "NO THANKS", 54, Vec4(1, 1, 1, 0.9f), kCentre, {0, 0}, {520, 110});
     auto* no = decline->AddComponent<platform::Button>();
@@ -283,26 +319,39 @@ GameObject* BuildFail() {
 
 GameObject* BuildSuccessNormal() {
     GameObject* root = ScreenRoot("Prefabs/Ui/SuccessNormal", "SuccessNormal");
-    AddImage(root, UiArt::White(), {0.05f, 0.1f, 0.3f, 0.35f}, true);  // a tap anywhere continues
+    // The dim hides the next map behind the panel; a tap anywhere continues.
+    AddImage(root, UiArt::White(), {0, 0, 0, 0.5f}, true);
     auto* success = root->AddComponent<SuccessNormal>();
-    success->titleText =
-        Label(root, "Title", "LEVEL{0}", 110, P::kWhite, kCentre, {0, 520}, {920, 200}, false, true);
-    Pop(success->titleText->transform()->parent()->gameObject(), 0, 0.5f);
+    GameObject* body = FitGroup(Safe(root), "Body", {948, 1290});
+    GameObject* panel = Panel(body, "Panel", kCentre, {0, 0}, {900, 1240});
+    PopPanel(panel);
+    MakeModal(root, panel);
+    success->titleText = Label(panel, "Title", "LEVEL{0}", 100, Vec4(0.16f, 0.27f, 0.7f, 1), kTop, {0, -60},
+                               {840, 160}, false, false);
     for (int i = 0; i < 3; ++i) {
         const float x = -230.0f + 230.0f * i;
-        GameObject* star = Node(root, "Star" + std::to_string(i), kCentre, {x, i == 1 ? 290.0f : 250.0f},
+        GameObject* star = Node(panel, "Star" + std::to_string(i), kTop, {x, i == 1 ? -230.0f : -260.0f},
                                 {i == 1 ? 230.0f : 190.0f, i == 1 ? 230.0f : 190.0f});
         AddImage(star, UiArt::Star(230, true));
         Pop(star, 0.2f + 0.15f * i);
     }
-    GameObject* progress = Node(root, "Progress", kCentre, {0, -60}, {760, 260});
-    AddImage(progress, UiArt::RoundedBox(760, 260, 48, P::kPanel, 0, true));
+    // The gold, counting up to what the map brought.
+    GameObject* gold = Node(panel, "Gold", kTop, {0, -500}, {420, 120});
+    AddImage(gold, UiArt::RoundedBox(420, 120, 60, Vec4(1, 0.95f, 0.78f, 1)));
+    AddImage(Node(gold, "Coin", {0, 0.5f}, {10, 0}, {104, 104}), UiArt::Coin(104));
+    platform::Text* amount = Label(gold, "Amount", "0", 72, P::kInk, {1, 0.5f}, {-30, 0}, {260, 100}, false,
+                                   false, platform::TextAnchor::MiddleRight);
+    auto* count = amount->gameObject()->AddComponent<CountUp>();
+    count->text = amount;
+    Pop(gold, 0.7f, 0.6f);
+    GameObject* progress = Node(panel, "Progress", kTop, {0, -660}, {760, 260});
+    AddImage(progress, UiArt::RoundedBox(760, 260, 48, Vec4(0.93f, 0.95f, 1, 1)));
     Pop(progress, 0.5f, 0.8f);
     Label(progress, "Caption", "NEXT REWARD", 50, P::kInk, kTop, {60, -30}, {560, 70}, true, false);
     GameObject* gift = Node(progress, "Gift", {0, 0.5f}, {40, -10}, {150, 150});
     AddImage(gift, UiArt::Gift(150));
     GameObject* track = Node(progress, "Bar", {0, 0}, {210, 50}, {480, 70});
-    AddImage(track, UiArt::RoundedBox(480, 70, 35, Vec4(0.85f, 0.87f, 0.93f, 1)));
+    AddImage(track, UiArt::RoundedBox(480, 70, 35, Vec4(0.82f, 0.85f, 0.95f, 1)));
     GameObject* fillGo = Fill(track, "Fill", 6);
     auto* fill = AddImage(fillGo, UiArt::RoundedBox(468, 58, 29, P::kGreen));
     fill->type = platform::Image::Type::Filled;
@@ -311,10 +360,11 @@ GameObject* BuildSuccessNormal() {
     success->textProgress =
         Label(progress, "Count", "0/3", 54, P::kInk, {1, 0}, {-30, 130}, {160, 70}, false, false);
     success->progressObj = progress;
-    // Below the board, so that neither hides the other.
-    GameObject* tap = Node(root, "TapHint", kCentre, {0, -700}, {900, 120});
-    Label(tap, "Text", "TAP TO CONTINUE", 64, P::kWhite, kCentre, {0, 0}, {900, 110});
-    tap->AddComponent<Breathe>();
+    // Not named "Continue": the bot looks for that name on the screen canvas, this one is on the
+    // camera's world canvas (it taps the middle of the screen, which goes on too).
+    platform::Button* next = MakeButton(panel, "Proceed", kBottom, {0, 60}, {620, 160}, P::kGreen,
+                                        UiArt::Play(120), "CONTINUE", 70, true);
+    next->onClick += Callback<>(success, &SuccessNormal::Continue);
     return root;
 }
 
@@ -322,7 +372,9 @@ GameObject* BuildSuccessReward() {
     GameObject* root = ScreenRoot("Prefabs/Ui/SuccessReward", "SuccessReward");
     Dim(root, 0.5f);
     auto* reward = root->AddComponent<SuccessReward>();
-    GameObject* panel = Panel(root, "Panel", kCentre, {0, 80}, {900, 1060});
+    GameObject* body = FitGroup(Safe(root), "Body", {948, 1260});
+    GameObject* panel = Panel(body, "Panel", kTop, {0, 0}, {900, 1060});
+    MakeModal(root, panel);
     PopPanel(panel);
     Label(panel, "Title", "REWARD TITLE", 90, P::kPurple, kTop, {0, -70}, {820, 130});
     GameObject* glow = Node(panel, "Glow", kCentre, {0, 100}, {560, 560});
@@ -337,7 +389,7 @@ GameObject* BuildSuccessReward() {
     platform::Button* get = MakeButton(panel, "GetIt", kBottom, {0, 80}, {620, 160}, P::kGreen,
                                        UiArt::Video(120), "GET IT", 70, true);
     get->onClick += Callback<>(reward, &SuccessReward::AdGetItem);
-    GameObject* decline = Node(root, "NoThanks", kCentre, {0, -590}, {520, 120});
+    GameObject* decline = Node(body, "NoThanks", kBottom, {0, 20}, {520, 120});
     AddImage(decline, UiArt::White(), {1, 1, 1, 0}, true);
     Label(decline, "Text", "NO THANKS", 54, Vec4(1, 1, 1, 0.9f), kCentre, {0, 0}, {520, 110});
     decline->AddComponent<platform::Button>()->onClick +=
@@ -348,7 +400,7 @@ GameObject* BuildSuccessReward() {
 GameObject* BuildNoAdNotice() {
     GameObject* root = ScreenRoot("Prefabs/Ui/NoADNotice", "NoADNotice");
     auto* notice = root->AddComponent<NoAdNotice>();
-    GameObject* pill = Node(root, "Pill", kCentre, {0, 0}, {900, 170});
+    GameObject* pill = Node(Safe(root), "Pill", kCentre, {0, 0}, {900, 170});
     AddImage(pill, UiArt::RoundedBox(900, 170, 85, Vec4(0.1f, 0.12f, 0.3f, 1)));
     notice->adText = Label(pill, "Text", "NO AD", 50, P::kWhite, kCentre, {0, 0}, {840, 140}, true, false);
     pill->AddComponent<AlphaFollow>()->source = notice->adText;
@@ -361,27 +413,33 @@ GameObject* BuildShop() {
     auto* shop = root->AddComponent<ShopController>();
     // The background covers the screen from the first frame; what is on it pops in.
     GameObject* const screen = root;
-    GameObject* content = Fill(root, "Content");
+    GameObject* content = Safe(root);
+    content->SetName("Content");
     content->AddComponent<PopIn>();
     root = content;
 
     // Deep blue on the pale background: white would not read there.
     Label(root, "Title", "SHOP", 100, Vec4(0.16f, 0.27f, 0.7f, 1), kTop, {0, -60}, {600, 140}, true, false);
     GameObject* gold = Node(root, "Gold", kTopLeft, {40, -70}, {320, 110});
-    AddImage(gold, UiArt::RoundedBox(320, 110, 55, Vec4(0.1f, 0.12f, 0.3f, 0.45f)));
+    AddImage(gold, UiArt::RoundedBox(320, 110, 55, Vec4(0.16f, 0.27f, 0.7f, 0.55f)));
     AddImage(Node(gold, "Coin", {0, 0.5f}, {6, 0}, {100, 100}), UiArt::Coin(100));
     shop->gold = Label(gold, "Amount", "0", 58, P::kGold, {1, 0.5f}, {-20, 0}, {190, 90}, false, true,
                        platform::TextAnchor::MiddleRight);
     RoundButton(root, "Close", kTopRight, {-40, -60}, 130, P::kRed, UiArt::Close(130))->onClick +=
         Callback<>(shop, &ShopController::CloseUi);
 
-    GameObject* grid = Node(root, "Grid", kTop, {0, -240}, {960, 1290});
-    constexpr int kColumns = 3;
+    // The grid takes the room between the title row and the gold button: as many columns as fit
+    // its width (3 upright, 5 on a wide screen), shrunk as a whole when its rows do not fit.
+    GameObject* grid = Fill(root, "Grid");
+    RectTransform::Of(grid)->SetOffsetMin({40, 270});
+    RectTransform::Of(grid)->SetOffsetMax({-40, -230});
+    auto* gridFit = grid->AddComponent<GridFit>();
     constexpr float kCell = 300, kGap = 30;
+    gridFit->cell = {kCell, kCell};
+    gridFit->gap = kGap;
+    GameObject* cells = Node(grid, "Cells", kCentre, {0, 0}, {960, 1290});
     for (int id = 0; id < UiArt::kSkinCount; ++id) {
-        const int row = id / kColumns, col = id % kColumns;
-        GameObject* cellGo = Node(grid, "Cell" + std::to_string(id), kTopLeft,
-                                  {col * (kCell + kGap), -row * (kCell + kGap)}, {kCell, kCell});
+        GameObject* cellGo = Node(cells, "Cell" + std::to_string(id), kTopLeft, {0, 0}, {kCell, kCell});
         AddImage(cellGo, UiArt::RoundedBox(300, 300, 48, P::kPanel, 0, false), {1, 1, 1, 1}, true);
         auto* cell = cellGo->AddComponent<ShopCell>();
         cell->controller = shop;
@@ -400,7 +458,7 @@ GameObject* BuildShop() {
         cellGo->AddComponent<PressScale>();
 
         GameObject* lock = Fill(cellGo, "Lock");
-        AddImage(lock, UiArt::RoundedBox(300, 300, 48, Vec4(0.2f, 0.22f, 0.35f, 0.45f)));
+        AddImage(lock, UiArt::RoundedBox(300, 300, 48, Vec4(0.3f, 0.4f, 0.85f, 0.35f)));
         AddImage(Node(lock, "Icon", kTop, {0, -30}, {130, 130}), UiArt::Lock(130));
         GameObject* price = Node(lock, "Price", kBottom, {0, 18}, {250, 96});
         AddImage(price, UiArt::RoundedBox(250, 86, 43, P::kOrange, 10), {1, 1, 1, 1}, true);
@@ -441,19 +499,25 @@ void BuildOverlay(const UiSettings& settings) {
     GameObject* root = GameObject::Create("UiOverlay");
     RectTransform::Of(root);
     auto* canvas = root->AddComponent<platform::Canvas>();
-    canvas->matchWidthOrHeight = 1;
+    canvas->scaleMode = platform::Canvas::ScaleMode::Fit;
     canvas->sortingOrder = 10;  // above the screens
+    GameObject* safe = Safe(root);
 
     // The game-centre buttons, hidden until the configuration says the game centre is on.
     // Components that read their fields when they wake are filled in while their objects are
     // inactive, and woken at the end.
-    GameObject* buttons = Fill(root, "GameCentre");
+    GameObject* buttons = Fill(safe, "GameCentre");
     buttons->SetActive(false);
     auto* btn = buttons->AddComponent<BtnController>();
+    // The corner buttons belong to the main menu, under the HUD's level row.
+    GameObject* corner = Fill(buttons, "Corner");
+    auto* cornerShown = corner->AddComponent<ShownWithScreen>();
+    cornerShown->screenTag = static_cast<int>(Tarvel2::Ui::UiTag::Main);
+    cornerShown->hiddenByTag = static_cast<int>(Tarvel2::Ui::UiTag::Shop);
     platform::Button* home =
-        RoundButton(buttons, "Home", kTopLeft, {30, -250}, 130, P::kBlue, UiArt::Home(130));
+        RoundButton(corner, "Home", kTopLeft, {30, -220}, 130, P::kBlue, UiArt::Home(130));
     platform::Button* rewards =
-        RoundButton(buttons, "Rewards", kTopLeft, {30, -410}, 130, P::kPink, UiArt::Gift(130));
+        RoundButton(corner, "Rewards", kTopLeft, {30, -380}, 130, P::kPink, UiArt::Gift(130));
     home->gameObject()->SetActive(false);
     rewards->gameObject()->SetActive(false);
     btn->backToHomeBtn = home;
@@ -466,6 +530,7 @@ void BuildOverlay(const UiSettings& settings) {
     window->SetActive(false);
     auto* reward = window->AddComponent<NewresultReward>();
     reward->BlackGround = dim;
+    MakeModal(window, window);
     btn->NewresultRewardGo = window;
     Label(window, "Title", "DAILY REWARD", 88, P::kPink, kTop, {0, -70}, {780, 130});
     AddImage(Node(window, "Gift", kCentre, {0, 90}, {300, 300}), UiArt::Gift(300));
@@ -475,9 +540,9 @@ void BuildOverlay(const UiSettings& settings) {
     RoundButton(window, "Close", kTopRight, {10, 10}, 110, P::kRed, UiArt::Close(110))->onClick +=
         Callback<>(reward, &NewresultReward::Back);
 
-    GameObject* noticeA = Node(root, "NoticeFrom", kTop, {0, 120}, {10, 10});
-    GameObject* noticeB = Node(root, "NoticeTo", kTop, {0, -300}, {10, 10});
-    GameObject* noticeGo = Node(root, "Notice", kTop, {0, 120}, {760, 150});
+    GameObject* noticeA = Node(safe, "NoticeFrom", kTop, {0, 120}, {10, 10});
+    GameObject* noticeB = Node(safe, "NoticeTo", kTop, {0, -300}, {10, 10});
+    GameObject* noticeGo = Node(safe, "Notice", kTop, {0, 120}, {760, 150});
     AddImage(noticeGo, UiArt::RoundedBox(760, 150, 75, Vec4(0.1f, 0.12f, 0.3f, 1)));
     // The notice finds its text on the first child of its picture.
     GameObject* noticeLabel = Fill(noticeGo, "Text", 20);
@@ -494,12 +559,15 @@ void BuildOverlay(const UiSettings& settings) {
     notice->posB = noticeB;
 
     // The rating panel (the picture carries the component; its parent is the panel).
-    // The panel holds a dim over the whole screen, then its card: the prompt is modal to the eye
-    // (taps still reach the screen below), and both show and hide with the panel's scale.
-    GameObject* rate = Node(root, "RatePanel", kCentre, {0, 0}, {860 + 48, 760 + 48});
+    // The panel holds a dim over the whole screen that takes every tap, then its card; both show
+    // and hide with the panel's scale. It is a modal: a result panel under it waits hidden.
+    GameObject* rate = Node(safe, "RatePanel", kCentre, {0, 0}, {860 + 48, 760 + 48});
     rate->SetActive(false);
-    AddImage(Fill(rate, "Dim", -4000), UiArt::White(), {0, 0, 0, 0.45f}, false);
-    AddImage(Fill(rate, "Card"), UiArt::RoundedBox(860, 760, 48, P::kPanel, 0, true), {1, 1, 1, 1}, true);
+    AddImage(Fill(rate, "Dim", -4000), UiArt::White(), {0, 0, 0, 0.5f}, true);
+    GameObject* rateCard = Fill(rate, "Card");
+    AddImage(rateCard, UiArt::RoundedBox(860, 760, 48, P::kPanel, 0, true), {1, 1, 1, 1}, true);
+    MakeModal(rate, rateCard);
+    rate->GetComponent<Modal>()->priority = 1;  // over the result panel it comes with
     Label(rate, "Title", "RATE TITLE", 80, P::kBlue, kTop, {0, -70}, {780, 120});
     Label(rate, "Text", "RATE TEXT", 48, P::kInk, kTop, {0, -200}, {780, 90}, true, false);
     GameObject* stars = Node(rate, "Stars", kCentre, {0, -20}, {700, 150});

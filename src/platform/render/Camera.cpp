@@ -65,7 +65,9 @@ Mat4 Camera::worldToCameraMatrix() const {
 Mat4 Camera::projectionMatrix() const {
     const float n = std::max(nearClipPlane, 1e-4f);
     const float f = std::max(farClipPlane, n * 1.001f);
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1e-2f, 179.0f)), aspect(), n, f);
+    Mat4 p = glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1e-2f, 179.0f)), aspect(), n, f);
+    p[2][1] = -2.0f * lensShiftY;  // the clip y gains -2 shift * w: the picture moves down
+    return p;
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {

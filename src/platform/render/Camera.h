@@ -29,6 +29,9 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
+    // Moves the picture down by this fraction of the view's height without turning the camera
+    // (a lens shift): the top of the screen then shows what lies just above the view's centre line.
+    float lensShiftY = 0;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     float depth = 0;             // screen cameras draw in increasing depth

@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
@@ -26,11 +27,19 @@ Canvas* Canvas::rootCanvas() const {
 float Canvas::scaleFactor() const {
     if (!isScreenSpace()) return 1;
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    if (scaleMode == ScaleMode::Fit) return FitScale(w, h, referenceResolution);
     const float rw = referenceResolution.x > 0 ? referenceResolution.x : w;
     const float rh = referenceResolution.y > 0 ? referenceResolution.y : h;
     const float logW = std::log2(w / rw), logH = std::log2(h / rh);
     const float m = std::fmin(std::fmax(matchWidthOrHeight, 0.0f), 1.0f);
     return std::exp2(logW + (logH - logW) * m);
+}
+
+float Canvas::FitScale(float width, float height, Vec2 reference) {
+    float rw = std::fmin(reference.x, reference.y), rh = std::fmax(reference.x, reference.y);
+    if (width > height) std::swap(rw, rh);
+    if (rw <= 0 || rh <= 0 || width <= 0 || height <= 0) return 1;
+    return std::fmin(width / rw, height / rh);
 }
 
 float Canvas::rasterScale() const {

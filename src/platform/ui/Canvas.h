@@ -32,6 +32,11 @@ public:
     // Screen scaling.
     Vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0;  // 0: match the width, 1: match the height
+    // Fit: the reference rectangle, turned to the screen's orientation (1920x1080 on a screen wider
+    // than tall), fits inside the screen whole; the longer free side gets the extra units. Every
+    // screen shape then shows the whole reference layout at the largest scale that keeps it in view.
+    enum class ScaleMode { MatchWidthOrHeight, Fit };
+    ScaleMode scaleMode = ScaleMode::MatchWidthOrHeight;
     // Pixels of glyph raster per canvas unit on a world canvas.
     float dynamicPixelsPerUnit = 1;
     // Canvas units per sprite unit (a sprite of 100 pixels per unit shows at its pixel size).
@@ -44,6 +49,9 @@ public:
     Canvas* rootCanvas() const;
     // Screen pixels per canvas unit (screen space), 1 on a world canvas.
     float scaleFactor() const;
+    // Pixels per unit of the Fit mode for a `width` x `height` screen and a reference (portrait)
+    // rectangle.
+    static float FitScale(float width, float height, Vec2 reference);
     // Glyph raster pixels per canvas unit.
     float rasterScale() const;
     // The canvas rectangle's size in canvas units (the screen divided by the scale factor).

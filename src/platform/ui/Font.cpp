@@ -116,6 +116,7 @@ GlyphAtlas& Atlas() {
 
 struct Font::Face {
     std::string path;
+    bool embolden = false;
     std::map<int, TTF_Font*> sizes;
 };
 
@@ -132,12 +133,13 @@ struct Font::Impl {
         if (it != f.sizes.end()) return it->second;
         TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), size, 0);
         if (!font) Log::Error("Font: cannot open {} at size {}: {}", f.path, size, TTF_GetError());
+        if (font && f.embolden) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         f.sizes.emplace(size, font);
         return font;
     }
 };
 
-Font::Font(std::string name, std::vector<std::string> files)
+Font::Font(std::string name, std::vector<std::string> files, const std::vector<std::string>& emboldened)
     : name_(std::move(name)), impl_(std::make_unique<Impl>()) {
     if (!EnsureTtf()) return;
     for (const std::string& path : files) {
@@ -150,6 +152,8 @@ Font::Font(std::string name, std::vector<std::string> files)
         }
         Face f;
         f.path = path;
+        f.embolden = std::find(emboldened.begin(), emboldened.end(), path) != emboldened.end();
+        if (f.embolden) TTF_SetFontStyle(probe, TTF_STYLE_BOLD);
         f.sizes.emplace(16, probe);
         impl_->faces.push_back(std::move(f));
         files_.push_back(path);

@@ -41,7 +41,9 @@ public:
         int top = 0;                           // from the baseline up to the picture's top edge
     };
 
-    Font(std::string name, std::vector<std::string> files);
+    // `emboldened`: files among `files` whose glyphs are drawn bolder than the file draws them (a
+    // face with no bold weight of its own, set beside a bold one).
+    Font(std::string name, std::vector<std::string> files, const std::vector<std::string>& emboldened = {});
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

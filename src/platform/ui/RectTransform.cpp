@@ -24,6 +24,7 @@ RectTransform::RectTransform(const RectTransform& other)
 void RectTransform::OnCloned() {
     // The copy keeps the anchored position, whatever parent it now has.
     syncedVersion_ = transform()->version();
+    syncedLocal_ = Vec2(transform()->localPosition().x, transform()->localPosition().y);
     Sync();
 }
 
@@ -66,13 +67,18 @@ void RectTransform::Sync() const {
     if (!t || IsCanvasRoot()) return;
     const Vec2 ref = AnchorReference(parentRect());
     const Vec3 local = t->localPosition();
-    if (t->version() != syncedVersion_) {
+    // Only a move of the position itself counts as moving the element: a change of its scale or
+    // rotation (an animation) leaves the anchored position to follow the parent's rectangle.
+    const bool moved = t->version() != syncedVersion_ && (syncedVersion_ == ~0ull || local.x != syncedLocal_.x ||
+                                                          local.y != syncedLocal_.y);
+    if (moved) {
         anchoredPosition_ = Vec2(local.x, local.y) - ref;
     } else {
         const Vec2 want = ref + anchoredPosition_;
         if (want.x != local.x || want.y != local.y) t->SetLocalPosition(Vec3(want, local.z));
     }
     syncedVersion_ = t->version();
+    syncedLocal_ = Vec2(t->localPosition().x, t->localPosition().y);
 }
 
 Vec2 RectTransform::anchoredPosition() const {

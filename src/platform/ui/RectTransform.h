@@ -73,6 +73,7 @@ private:
     Vec2 sizeDelta_{100, 100};
     mutable Vec2 anchoredPosition_{0, 0};
     mutable unsigned long long syncedVersion_ = ~0ull;
+    mutable Vec2 syncedLocal_{0, 0};  // the Transform's local position when last brought in line
 };
 
 }  // namespace platform
