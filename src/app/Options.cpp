@@ -84,7 +84,8 @@ void AddOptions(CLI::App& cli, AppOptions& o) {
                    "With --autoplay: fail the map of level N once (the bot steers away from the items on its first try)")
         ->type_name("N");
     cli.add_option("--ui-dump", o.uiDump,
-                   "Write a JSON line of the screens' layout to FILE each time a screen opens or closes");
+                   "Write a JSON line of the screens' layout to FILE each time a screen opens or closes")
+        ->type_name("FILE");
     cli.add_option("--safe-area", o.safeAreaText,
                    "Keep the interface clear of insets from the window's edges, in pixels (a phone's notch)")
         ->type_name("L,T,R,B");

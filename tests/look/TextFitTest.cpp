@@ -42,7 +42,7 @@ const std::vector<Slot>& DynamicSlots() {
         {"AMAZING!", UiTag::Game, {"Safe", "Slogan", "Text", "Text"}},
         {"NEW POWERUP", UiTag::SuccessReward, {"Safe", "Body", "Panel", "Message", "Text"}},
         {"NEW SKIN", UiTag::SuccessReward, {"Safe", "Body", "Panel", "Message", "Text"}},
-        {"PROGRESS NOT SAVED", UiTag::NoAdNotice, {"Pill", "Text", "Text"}},
+        {"PROGRESS NOT SAVED", UiTag::NoAdNotice, {"Safe", "Pill", "Text", "Text"}},
     };
     return slots;
 }
