@@ -14,7 +14,7 @@ using namespace platform;
 
 namespace {
 
-class PauseListener : public Component {
+class PauseListener : public ComponentT<PauseListener> {
 public:
     int pauses = 0, resumes = 0;
     void OnApplicationPause(bool paused) override { ++(paused ? pauses : resumes); }
