@@ -9,7 +9,7 @@ Writes into DIR, beside pushrun.html/.js/.wasm/.data:
   - the app icons (icon-192.png, icon-512.png, favicon.ico), drawn here, and manifest.webmanifest;
   - sw.js, the service worker that keeps the game's files for offline play; its cache is named
     after the files' contents, so that a new build replaces the old files;
-  - NAME.br and NAME.gz beside each file worth compressing, which the server sends to a browser
+  - NAME.br and NAME.gz beside each of those files worth compressing, which the server sends to a browser
     that takes that coding. brotli comes from the brotli command (Debian's brotli); without it only
     the .gz copies are made, with a warning.
 """
@@ -31,7 +31,7 @@ GOLD = (245, 185, 66)
 # The files the page needs to start; the service worker keeps them (and the CJK face once fetched).
 SHELL_FILES = ["pushrun.html", "pushrun.js", "pushrun.wasm", "pushrun.data", "manifest.webmanifest",
                "icon-192.png", "icon-512.png", "favicon.ico"]
-COMPRESSED = (".html", ".js", ".wasm", ".data", ".ttc", ".ttf", ".webmanifest", ".json")
+COMPRESSED = (".html", ".js", ".wasm", ".data", ".ttc", ".webmanifest")
 
 
 def png(width, height, rows):
@@ -153,11 +153,10 @@ def main():
     brotli = shutil.which("brotli")
     if not brotli:
         print("pack.py: warning: no brotli command (install brotli); only gzip copies are made", file=sys.stderr)
-    for base, dirs, files in os.walk(out):
-        dirs[:] = [d for d in dirs if d in ("fonts",)] if base == out else dirs
-        for name in files:
-            if name.endswith(COMPRESSED) and name != "CMakeCache.txt":
-                compress(os.path.join(base, name), brotli)
+    for name in SHELL_FILES + ["sw.js", "fonts/wqy-microhei.ttc"]:
+        path = os.path.join(out, name)
+        if name.endswith(COMPRESSED) and os.path.exists(path):
+            compress(path, brotli)
     print("pack.py: icons, manifest, service worker %s and compressed copies written to %s"
           % (digest.hexdigest()[:16], out))
 

@@ -16,6 +16,8 @@ namespace {
 // then no frames at all until it is shown again.
 // clang-format off
 EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+    // The frames run, for the page test.
+    Module.pushrunFrames = (Module.pushrunFrames || 0) + 1;
     await new Promise(function(resolve) {
         if (typeof document == 'undefined' || typeof requestAnimationFrame != 'function') {
             setTimeout(resolve, 16);
