@@ -99,6 +99,9 @@ def compress(path, brotli):
     write(path + ".gz", gzip.compress(data, 9, mtime=0))
     if brotli:
         subprocess.run([brotli, "-f", "-q", "11", "-o", path + ".br", path], check=True)
+        # brotli gives its output the file's own time (in whole seconds, so older than the file):
+        # the server takes a copy older than its file for one left from an earlier build.
+        os.utime(path + ".br")
     else:
         # A copy from an earlier build would be older than the file and so never sent; remove it.
         if os.path.exists(path + ".br"):
