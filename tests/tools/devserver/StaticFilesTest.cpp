@@ -147,9 +147,14 @@ TEST_F(StaticFilesTest, CompressedCopiesAreChosenByAcceptEncodingAndTagsAnswerNo
         EXPECT_EQ(tag.front(), '"');
         // Each coding's bytes have their own tag.
         const std::string key = std::string(c.path) + " " + c.encoding;
-        if (tags.count(key)) EXPECT_EQ(tags[key], tag);
-        for (const auto& [other, otherTag] : tags)
-            if (other != key) EXPECT_NE(otherTag, tag) << key << " and " << other;
+        if (tags.count(key)) {
+            EXPECT_EQ(tags[key], tag);
+        }
+        for (const auto& [other, otherTag] : tags) {
+            if (other != key) {
+                EXPECT_NE(otherTag, tag) << key << " and " << other;
+            }
+        }
         tags[key] = tag;
     }
 
