@@ -16,8 +16,9 @@
 //      is held; shown again, the frames go on
 //   4. a repeat visit (the bytes on the wire), then one with no network at all (the service
 //      worker's copies)
-//   5. 720x1280 (360x640 at pixel ratio 2, the native --portrait window): the frame time in the
-//      menu, screenshot DIR/menu.png; an emulated touch drag starts play, screenshot DIR/play.png
+//   5. 720x1280 (360x640 at pixel ratio 2, the native --portrait window), loaded with pushrun.wasm
+//      cut off part way (the page must fetch it again): the frame time in the menu, screenshot
+//      DIR/menu.png; an emulated touch drag starts play, screenshot DIR/play.png
 //   6. kept progress: the page again with the bot playing (--autoplay) until the save file holds
 //      more than before (a higher level or more gold) and the browser's storage has taken it; then
 //      a reload without the bot, whose status lines must show that saved level and gold
@@ -56,21 +57,29 @@ const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 // sends it on at that rate (shared by all connections, as one phone link) with that latency
 // added to each request. `offline` refuses every new connection.
 function startProxy(targetPort) {
-  const state = { bytes: 0, connections: 0, throttle: null, offline: false };
+  const state = { bytes: 0, connections: 0, throttle: null, offline: false, cut: null };
   let linkFree = 0;  // when the throttled link has sent everything queued so far
   const server = net.createServer((client) => {
     if (state.offline) return client.destroy();
     ++state.connections;
     const upstream = net.connect(targetPort, '127.0.0.1');
-    let queued = 0, upstreamEnded = false;
+    const drop = () => { client.destroy(); upstream.destroy(); };
+    let queued = 0, upstreamEnded = false, sent = 0, cutAfter = -1;
     const endClient = () => { if (upstreamEnded && queued === 0) client.end(); };
     client.on('data', (d) => {
+      // `cut` names a file whose next answer is cut off after a part of it (a dropped connection).
+      if (state.cut && d.toString('latin1').startsWith('GET /' + state.cut + ' ')) {
+        cutAfter = 64 * 1024;
+        state.cut = null;
+      }
       const latency = state.throttle ? state.throttle.latencyMs : 0;
       if (latency) setTimeout(() => upstream.write(d), latency);
       else upstream.write(d);
     });
     upstream.on('data', (d) => {
       state.bytes += d.length;
+      sent += d.length;
+      if (cutAfter >= 0 && sent > cutAfter) return drop();
       if (!state.throttle) return client.write(d);
       const now = Date.now();
       linkFree = Math.max(linkFree, now) + (d.length * 8 * 1000) / state.throttle.bitsPerSecond;
@@ -85,7 +94,6 @@ function startProxy(targetPort) {
     });
     upstream.on('end', () => { upstreamEnded = true; endClient(); });
     client.on('end', () => upstream.end());
-    const drop = () => { client.destroy(); upstream.destroy(); };
     client.on('error', drop);
     upstream.on('error', drop);
   });
@@ -225,10 +233,17 @@ async function main() {
     const size = { width: 360, height: 640 };
     await page.setViewport({ ...size, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 0, left: 0, right: 0 } });
+    // This load's pushrun.wasm is cut off part way (sent whole: the browser's cache is emptied
+    // first): the page fetches it again.
+    await cdp.send('Network.clearBrowserCache');
+    proxy.state.cut = 'pushrun.wasm';
     const loaded = Date.now();
     await page.goto(url, { waitUntil: 'load', timeout: opt.timeout });
     await waitFor(/^status: .*"frames": 1,/, opt.timeout, 'the first frame');
     result.firstFrameMs = Date.now() - loaded;
+    result.retried = lines.some((l) => /^download: pushrun\.wasm attempt 1 of 4 failed/.test(l));
+    say('a download cut off part way was ' + (result.retried ? 'fetched again' : 'NOT fetched again') + '; first frame ' +
+        result.firstFrameMs + ' ms');
     await waitFor(/^status: .*"frames": 60,/, opt.timeout, 'frame 60');
     result.menuState = last().state;
     say('menu reached: state ' + result.menuState + ', level ' + last().currentLevel);
