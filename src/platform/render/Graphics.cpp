@@ -51,7 +51,13 @@ struct Instance {
     float color[4];
     float uvRect[4];
 };
+#ifdef __EMSCRIPTEN__
+// A browser's WebGL (often a software GPU) fills pixels far more slowly: the shadow map has a
+// quarter of the native one's.
+constexpr int kShadowMapSize = 1024;
+#else
 constexpr int kShadowMapSize = 2048;
+#endif
 constexpr GLuint kColorAttribute = 12;  // the vertex colour, for meshes that have one
 
 void FillInstance(Instance& out, const Mat4& model, const Color& color, const Vec4& uvRect) {
