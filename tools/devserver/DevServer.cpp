@@ -233,15 +233,7 @@ struct DevServer::Impl {
         res.contentType = "application/json; charset=utf-8";
     }
 
-    void ServeStatic(const HttpRequest& req, HttpResponse& res) {
-        const auto file = StaticFile(webRoot, req.path);
-        if (!file) return Refuse(res, 404, "not found");
-        const auto bytes = ReadFile(*file);
-        if (!bytes) return Refuse(res, 404, "not found");
-        res.status = 200;
-        res.body = *bytes;
-        res.contentType = StaticContentType(*file);
-    }
+    void ServeStatic(const HttpRequest& req, HttpResponse& res) { ServeStaticFile(webRoot, req, res); }
 
     // Every game-centre request carries the player's token and the channel as headers.
     bool RequireToken(const HttpRequest& req, HttpResponse& res) {

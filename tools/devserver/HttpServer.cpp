@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -53,12 +54,15 @@ void AddForm(std::string_view text, std::vector<std::pair<std::string, std::stri
     }
 }
 
-// Writes all of `data` or gives up at the deadline.
-void SendAll(int fd, std::string_view data, Clock::time_point deadline) {
+// Writes all of `data`, or gives up when the client has taken nothing for `idleMs`: a slow client
+// that keeps reading gets the whole answer however long it takes.
+void SendAll(int fd, std::string_view data, int idleMs) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(idleMs);
     while (!data.empty()) {
         const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             data.remove_prefix(static_cast<std::size_t>(n));
+            deadline = Clock::now() + std::chrono::milliseconds(idleMs);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -73,13 +77,22 @@ void SendAll(int fd, std::string_view data, Clock::time_point deadline) {
     }
 }
 
-void SendResponse(int fd, const HttpResponse& res) {
+void SendResponse(int fd, const HttpResponse& res, int idleMs) {
     std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + StatusReason(res.status) + "\r\n";
-    out += "Content-Type: " + res.contentType + "\r\n";
-    out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+    // A 304 has no body and describes the one the client keeps: neither type nor length.
+    const bool notModified = res.status == 304;
+    if (!notModified) {
+        out += "Content-Type: " + res.contentType + "\r\n";
+        out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+    }
+    for (const auto& [name, value] : res.headers) {
+        // A field that would break the header block is left out rather than sent.
+        if (!IsToken(name) || value.find_first_of("\r\n") != std::string::npos) continue;
+        out += name + ": " + value + "\r\n";
+    }
     out += "Connection: close\r\n\r\n";
-    out += res.body;
-    SendAll(fd, out, Clock::now() + std::chrono::seconds(2));
+    if (!notModified) out += res.body;
+    SendAll(fd, out, idleMs);
 }
 
 void Refusal(HttpResponse& res, int status, const std::string& message) {
@@ -110,6 +123,8 @@ const char* StatusReason(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 304:
+            return "Not Modified";
         case 400:
             return "Bad Request";
         case 401:
@@ -237,7 +252,9 @@ void HttpServer::Run() {
                 HttpResponse busy;
                 Refusal(busy, 503, "too many connections; try again");
                 if (logger_) logger_(HttpRequest{}, busy);
-                SendResponse(fd, busy);
+                // Written on the accepting thread: a short limit, so that a client that reads nothing
+                // cannot hold the others up (the few bytes go into the socket's buffer at once).
+                SendResponse(fd, busy, std::min(limits_.idleWriteTimeoutMs, 1000));
                 ::close(fd);
                 continue;
             }
@@ -287,7 +304,7 @@ void HttpServer::Serve(int fd, std::uint64_t id) {
     // counting the server's lines after its request finished, a script reading the log).
     if (res.status != 0) {
         if (logger_) logger_(req, res);
-        SendResponse(fd, res);
+        SendResponse(fd, res, limits_.idleWriteTimeoutMs);
     }
     // Read what the client still sends (a refused body) before closing: closing with unread bytes
     // resets the connection, and the client could lose the answer.

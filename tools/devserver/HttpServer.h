@@ -3,6 +3,8 @@
 // the connection closes. It is strict so that a bad or slow client cannot stall the others:
 //   - the port is bound exclusively (a second server on the same port fails to start);
 //   - a connection that has not sent its whole request within the time limit is dropped (408);
+//   - an answer is written for as long as the client keeps taking it: only a client that takes
+//     nothing for the idle limit is dropped, so a large file reaches a slow network whole;
 //   - at most `maxConnections` are served at once; one more is answered 503 at once;
 //   - a malformed request (bad request line or header, a Content-Length that is not a plain
 //     number, a chunked body, a body on a GET) is answered 400 at once and closed.
@@ -41,12 +43,15 @@ struct HttpResponse {
     int status = 200;
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
+    // Further header fields, written as they stand (Content-Encoding, ETag, Cache-Control, ...).
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 struct HttpLimits {
     int backlog = 128;
     int maxConnections = 64;
     int requestTimeoutMs = 3000;  // for the whole request: line, headers and body
+    int idleWriteTimeoutMs = 15000;  // an answer the client takes no byte of for this long is cut
     std::size_t maxHeaderBytes = 16 * 1024;
     std::size_t maxBodyBytes = 1024 * 1024;
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "devserver/HttpServer.h"
+
 namespace devserver {
 
 // The file that the (percent-decoded) address path `urlPath` names inside `root`, or nullopt when
@@ -17,5 +19,17 @@ std::optional<std::filesystem::path> StaticFile(const std::filesystem::path& roo
 // The content type of a file by its name ("application/wasm" for .wasm, which browsers need to
 // compile the module while it downloads).
 std::string StaticContentType(const std::filesystem::path& file);
+
+// Answers a GET of the file `urlPath` names inside `root` (404 when StaticFile finds none):
+//   - with its copy compressed at build time ("NAME.br", then "NAME.gz") when the request's
+//     Accept-Encoding takes that coding and the copy is not older than the file, marked with
+//     Content-Encoding; every answer says Vary: Accept-Encoding;
+//   - with an ETag made from the bytes sent and Cache-Control: no-cache, so that the browser keeps
+//     the file and asks again each visit; a request whose If-None-Match names that tag gets a 304
+//     without a body.
+void ServeStaticFile(const std::filesystem::path& root, const HttpRequest& req, HttpResponse& res);
+
+// Whether an Accept-Encoding value takes `coding` ("br", "gzip"): named, or "*", without q=0.
+bool AcceptsEncoding(std::string_view acceptEncoding, std::string_view coding);
 
 }  // namespace devserver

@@ -11,6 +11,19 @@
 #include "platform/engine/Time.h"
 #include "platform/storage/JsonLines.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace {
+// A phone's browser vibrates through the page; true when it took the request.
+// clang-format off
+EM_JS(int, BrowserVibrate, (int milliseconds), {
+    return typeof navigator !== 'undefined' && navigator.vibrate && navigator.vibrate(milliseconds) ? 1 : 0;
+});
+// clang-format on
+}  // namespace
+#endif
+
 namespace platform {
 namespace {
 
@@ -33,9 +46,12 @@ public:
             return;
         }
         VibrationRecord r{milliseconds, false, Time::frameCount()};
+#ifdef __EMSCRIPTEN__
+        r.rumbled = !headless_ && BrowserVibrate(milliseconds) != 0;
+#endif
         if (SDL_GameController* pad = Controller()) {
             // Both motors at full strength for the given time.
-            r.rumbled = SDL_GameControllerRumble(pad, 0xFFFF, 0xFFFF, static_cast<Uint32>(milliseconds)) == 0;
+            r.rumbled = SDL_GameControllerRumble(pad, 0xFFFF, 0xFFFF, static_cast<Uint32>(milliseconds)) == 0 || r.rumbled;
         }
         vibrations_.push_back(r);
         // Written from a fixed buffer: a pickup vibrates during play, and a frame of play must

@@ -1,7 +1,8 @@
 #pragma once
 // Device services: a one-shot vibration and opening an address with the system.
 //
-// Vibration rumbles the first connected game controller (SDL) when there is one; SDL's
+// Vibration rumbles the first connected game controller (SDL) when there is one, and in a page
+// asks the browser to vibrate (navigator.vibrate, which phones honour); SDL's
 // game-controller subsystem starts on the first vibration of a windowed run, and a failure to
 // start it only means no rumble. Every vibration is recorded, with or without a controller.
 //
@@ -21,7 +22,7 @@ namespace platform {
 
 struct VibrationRecord {
     int milliseconds = 0;
-    bool rumbled = false;  // a game controller was asked to rumble
+    bool rumbled = false;  // a game controller was asked to rumble, or the browser took a vibration
     long long frame = 0;
 };
 

@@ -12,14 +12,32 @@
 
 namespace {
 // Gives the page back to the browser until it is ready to paint the next frame: the canvas shows
-// what the frame drew, and input, timers and downloads are handled meanwhile.
+// what the frame drew, and input, timers and downloads are handled meanwhile. A hidden page (a tab
+// in the background) runs one more frame, in which the window hears of it and holds the game, and
+// then no frames at all until it is shown again.
 // clang-format off
 EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+    // The frames run, for the page test.
+    Module.pushrunFrames = (Module.pushrunFrames || 0) + 1;
     await new Promise(function(resolve) {
-        if (typeof requestAnimationFrame == 'function' && !document.hidden)
-            requestAnimationFrame(function() { resolve(); });
-        else
+        if (typeof document == 'undefined' || typeof requestAnimationFrame != 'function') {
             setTimeout(resolve, 16);
+            return;
+        }
+        var held = document.hidden && Module.pushrunHiddenSeen;
+        Module.pushrunHiddenSeen = document.hidden;
+        var done = false;
+        function go() {
+            if (done) return;
+            done = true;
+            document.removeEventListener('visibilitychange', changed);
+            resolve();
+        }
+        function changed() { if (!held || !document.hidden) go(); }
+        document.addEventListener('visibilitychange', changed);
+        if (held) return;
+        if (document.hidden) setTimeout(go, 16);
+        else requestAnimationFrame(go);
     });
 });
 // clang-format on

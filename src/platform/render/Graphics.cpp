@@ -51,7 +51,13 @@ struct Instance {
     float color[4];
     float uvRect[4];
 };
+#ifdef __EMSCRIPTEN__
+// A browser's WebGL (often a software GPU) fills pixels far more slowly: the shadow map has a
+// quarter of the native one's.
+constexpr int kShadowMapSize = 1024;
+#else
 constexpr int kShadowMapSize = 2048;
+#endif
 constexpr GLuint kColorAttribute = 12;  // the vertex colour, for meshes that have one
 
 void FillInstance(Instance& out, const Mat4& model, const Color& color, const Vec4& uvRect) {
@@ -174,6 +180,16 @@ struct Graphics::Impl {
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint copyFbo = 0, copyColor = 0;  // the last presented frame
     int copyW = 0, copyH = 0;
+    // The screen's 3D picture at a lower resolution (dynamic resolution), scaled up onto the
+    // screen before the layers above it (the UI) draw at full resolution.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
+    bool toScene = false;  // this frame's screen cameras draw into the scene target
+    long long maxScenePixels = 0;  // 0: dynamic resolution off
+    double targetFrameMs = 0;
+    float scale = 1.0f;            // of the screen's width and height, below the cap
+    double averageMs = 0;
+    int framesSinceChange = 0;
     bool presented = false;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
@@ -397,6 +413,11 @@ Graphics::Graphics(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(en
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+#ifdef __EMSCRIPTEN__
+    // A phone's screen has several times the pixels a browser's WebGL fills in a frame: the 3D
+    // picture is capped at about 720x1280 and follows the frame time (the UI stays sharp).
+    SetDynamicResolution(1'000'000, 1000.0 / 50.0);
+#endif
     hook_ = engine_.AddHook(
         Phase::Render, [this] { RenderFrame(); }, 0);
 }
@@ -415,6 +436,9 @@ Graphics::~Graphics() {
     glDeleteBuffers(1, &d.instanceBuffer);
     glDeleteFramebuffers(1, &d.shadowFbo);
     glDeleteTextures(1, &d.shadowTex);
+    if (d.sceneFbo) glDeleteFramebuffers(1, &d.sceneFbo);
+    if (d.sceneColor) glDeleteRenderbuffers(1, &d.sceneColor);
+    if (d.sceneDepth) glDeleteRenderbuffers(1, &d.sceneDepth);
     if (d.copyFbo) glDeleteFramebuffers(1, &d.copyFbo);
     if (d.copyColor) glDeleteRenderbuffers(1, &d.copyColor);
 }
@@ -448,11 +472,23 @@ void Graphics::RenderFrame() {
     };
     for (std::size_t i = 1; i < cams.size(); ++i)
         for (std::size_t j = i; j > 0 && before(cams[j], cams[j - 1]); --j) std::swap(cams[j], cams[j - 1]);
+    d.toScene = PrepareSceneTarget();
     bool drewScreen = false;
     for (Camera* c : cams) {
         if (!c->isActiveAndEnabled()) continue;
         RenderCamera(*c);
         drewScreen = drewScreen || !c->targetTexture;
+    }
+    if (d.toScene) {
+        d.toScene = false;
+        if (drewScreen) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, d.sceneW, d.sceneH, 0, 0, Screen::width(), Screen::height(),
+                              GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            CountDraw(0);
+        }
     }
     if (!drewScreen) {
         // Nothing looks at the screen: show the background rather than stale pixels.
@@ -470,12 +506,17 @@ void Graphics::RenderCamera(Camera& cam) {
     const double startCpu = ThreadCpuMs();
     Impl& d = *impl_;
     if (!cam.targetTexture) d.presented = false;
-    const int fullW = cam.targetTexture ? cam.targetTexture->width() : Screen::width();
-    const int fullH = cam.targetTexture ? cam.targetTexture->height() : Screen::height();
-    const GLuint fbo = cam.targetTexture ? d.TargetFor(cam.targetTexture).fbo : 0;
+    // A screen camera draws into the scene target while dynamic resolution has it below 100%.
+    const bool scene = !cam.targetTexture && d.toScene;
+    const int fullW = cam.targetTexture ? cam.targetTexture->width() : scene ? d.sceneW : Screen::width();
+    const int fullH = cam.targetTexture ? cam.targetTexture->height() : scene ? d.sceneH : Screen::height();
+    const GLuint fbo = cam.targetTexture ? d.TargetFor(cam.targetTexture).fbo : scene ? d.sceneFbo : 0;
     const int vx = static_cast<int>(cam.rect.x * static_cast<float>(fullW));
     const int vy = static_cast<int>(cam.rect.y * static_cast<float>(fullH));
-    const int vw = cam.pixelWidth(), vh = cam.pixelHeight();
+    const int vw = scene ? std::max(1, static_cast<int>(static_cast<float>(fullW) * cam.rect.width + 0.5f))
+                         : cam.pixelWidth();
+    const int vh = scene ? std::max(1, static_cast<int>(static_cast<float>(fullH) * cam.rect.height + 0.5f))
+                         : cam.pixelHeight();
 
     const Vec3 camPos = cam.transform()->position();
     const Vec3 camFwd = cam.transform()->forward();
@@ -874,6 +915,76 @@ std::shared_ptr<Texture2D> Graphics::CaptureScreen() {
     tex->SetPixels32(std::move(buf));
     tex->SetName("Screen");
     return tex;
+}
+
+void Graphics::SetDynamicResolution(long long maxPixels, double targetFrameMs) {
+    Impl& d = *impl_;
+    d.maxScenePixels = std::max(0LL, maxPixels);
+    d.targetFrameMs = targetFrameMs;
+    d.scale = 1.0f;
+    d.averageMs = 0;
+    d.framesSinceChange = 0;
+}
+
+float Graphics::resolutionScale() const {
+    const Impl& d = *impl_;
+    if (d.maxScenePixels <= 0) return 1.0f;
+    const double pixels = static_cast<double>(Screen::width()) * Screen::height();
+    const float cap = pixels > static_cast<double>(d.maxScenePixels)
+                          ? static_cast<float>(std::sqrt(static_cast<double>(d.maxScenePixels) / pixels))
+                          : 1.0f;
+    return cap * d.scale;
+}
+
+// Follows the frame time (from one present to the next) and sizes the scene target for this
+// frame; false when the screen's cameras draw straight onto the screen.
+bool Graphics::PrepareSceneTarget() {
+    Impl& d = *impl_;
+    if (d.maxScenePixels <= 0) return false;
+    if (last_.frameTimeMs > 0) {
+        d.averageMs = d.averageMs <= 0 ? last_.frameTimeMs : d.averageMs * 0.9 + last_.frameTimeMs * 0.1;
+        ++d.framesSinceChange;
+        // Down quickly (a slow frame shows), up slowly and only when clearly fast enough.
+        const float before = d.scale;
+        if (d.framesSinceChange >= 30 && d.averageMs > d.targetFrameMs)
+            d.scale = std::max(0.5f, d.scale * 0.85f);
+        else if (d.framesSinceChange >= 120 && d.averageMs < d.targetFrameMs * 0.9)
+            d.scale = std::min(1.0f, d.scale / 0.92f);
+        if (d.scale != before) {
+            d.framesSinceChange = 0;
+            const float s = resolutionScale();
+            Log::Info("3D resolution {}x{} ({:.0f}% of the {}x{} screen; frames took {:.1f} ms)",
+                      static_cast<int>(static_cast<float>(Screen::width()) * s + 0.5f),
+                      static_cast<int>(static_cast<float>(Screen::height()) * s + 0.5f), s * 100.0f,
+                      Screen::width(), Screen::height(), d.averageMs);
+        }
+    }
+    const float s = resolutionScale();
+    if (s >= 0.999f) return false;
+    const int w = std::max(1, static_cast<int>(static_cast<float>(Screen::width()) * s + 0.5f));
+    const int h = std::max(1, static_cast<int>(static_cast<float>(Screen::height()) * s + 0.5f));
+    if (!d.sceneFbo || d.sceneW != w || d.sceneH != h) {
+        if (!d.sceneFbo) glGenFramebuffers(1, &d.sceneFbo);
+        if (!d.sceneColor) glGenRenderbuffers(1, &d.sceneColor);
+        if (!d.sceneDepth) glGenRenderbuffers(1, &d.sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, d.sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, d.sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.sceneFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.sceneDepth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            Log::Warning("dynamic resolution off: a {}x{} scene target is not usable on this GPU", w, h);
+            d.maxScenePixels = 0;
+            return false;
+        }
+        d.sceneW = w;
+        d.sceneH = h;
+    }
+    return true;
 }
 
 void Graphics::FinishFrame(int screenWidth, int screenHeight) {

@@ -65,10 +65,21 @@ public:
     // Statistics of the frame being drawn so far.
     const RenderStats& currentStats() const { return current_; }
 
+    // Dynamic resolution (on in the browser build, off elsewhere): the screen cameras draw into a
+    // picture of at most `maxPixels` pixels, which is made smaller (down to half its width and
+    // height) while frames take longer than `targetFrameMs` and larger again once they are well
+    // within it, and then scaled onto the screen; layers drawn after the 3D pass (the UI) stay at
+    // the screen's full resolution. `maxPixels` 0 turns it off.
+    void SetDynamicResolution(long long maxPixels, double targetFrameMs);
+    // The 3D picture's width and height as a part of the screen's (1 when it is drawn at full size).
+    float resolutionScale() const;
+
     // The Window calls this just before it swaps: keeps a copy of the screen and closes the stats.
     void FinishFrame(int screenWidth, int screenHeight);
 
 private:
+    bool PrepareSceneTarget();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Engine& engine_;

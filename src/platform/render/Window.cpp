@@ -7,7 +7,11 @@
 #include <GL/gl.h>
 #endif
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
@@ -15,7 +19,43 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Texture.h"
 
+#ifdef __EMSCRIPTEN__
+// The page hands in the safe area (what no notch, rounded corner or system bar covers) as insets
+// in canvas pixels, at the start and again after every resize or rotation.
+extern "C" EMSCRIPTEN_KEEPALIVE void pushrun_set_safe_insets(int left, int top, int right, int bottom) {
+    const platform::ScreenInsets before = platform::Screen::safeInsets();
+    platform::Screen::SetSafeInsets({left, top, right, bottom});
+    const platform::ScreenInsets now = platform::Screen::safeInsets();
+    if (now.left != left || now.top != top || now.right != right || now.bottom != bottom)
+        platform::Log::Warning("safe area: insets {} {} {} {} ignored for a {}x{} screen", left, top, right, bottom,
+                               platform::Screen::width(), platform::Screen::height());
+    else if (now.left != before.left || now.top != before.top || now.right != before.right ||
+             now.bottom != before.bottom)
+        platform::Log::Info("safe area: insets left {}, top {}, right {}, bottom {} of {}x{}", now.left, now.top,
+                            now.right, now.bottom, platform::Screen::width(), platform::Screen::height());
+}
+#endif
+
 namespace platform {
+
+void AwayPause::Update(Engine& engine, bool focused, bool minimised, bool hidden) {
+    const bool away = !focused || minimised || hidden;
+    if (away == away_) return;
+    away_ = away;
+    Log::Info("window {}: game {}", away ? (minimised ? "minimised" : hidden ? "hidden" : "without focus") : "back",
+              away ? "held, sound off" : "goes on");
+    AudioSystem* audio = AudioSystem::Find();
+    if (away && audio) {
+        volume_ = audio->masterVolume();
+        audio->SetMasterVolume(0.0f);
+        silenced_ = true;
+    }
+    engine.SendApplicationPause(away);
+    if (!away && silenced_) {
+        silenced_ = false;
+        if (audio && audio->masterVolume() == 0.0f) audio->SetMasterVolume(volume_);
+    }
+}
 
 Window::Window() = default;
 
@@ -39,6 +79,11 @@ Window* Window::Current() {
 bool Window::Open(const WindowOptions& options) {
     if (window_) return true;
     engine_ = &Engine::Current();
+#ifdef __EMSCRIPTEN__
+    // The engine hands the page back to the browser once a frame itself; SDL must not also yield
+    // on each swap and delay (it would do so from functions that asyncify does not instrument).
+    SDL_SetHint("SDL_EMSCRIPTEN_ASYNCIFY", "0");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("no window: SDL video does not start ({})", SDL_GetError());
         return false;
@@ -76,6 +121,7 @@ bool Window::Open(const WindowOptions& options) {
     }
     SDL_GL_SetSwapInterval(0);  // the engine paces the frames
     fullscreen_ = options.fullscreen;
+    openedHidden_ = options.hidden;
     UpdateDrawableSize();
     Log::Info("window {}x{} ({} driver, {} / {})", drawableW_, drawableH_, SDL_GetCurrentVideoDriver(),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -135,21 +181,26 @@ void Window::PollEvents() {
                         }
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        if (!minimised_) {
-                            minimised_ = true;
-                            engine_->SendApplicationPause(true);
-                        }
+                        minimised_ = true;
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                        if (minimised_) {
-                            minimised_ = false;
-                            engine_->SendApplicationPause(false);
-                        }
+                        minimised_ = false;
+                        hidden_ = false;
+                        break;
+                    // A browser tab in the background (the page's visibility), a window unmapped.
+                    // A window opened hidden (tests) runs as it is.
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        if (!openedHidden_) hidden_ = true;
+                        input_.ReleaseAll();
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        hidden_ = false;
                         break;
                     default:
                         break;
                 }
+                away_.Update(*engine_, focused_, minimised_, hidden_);
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||

@@ -6,9 +6,10 @@
 //
 // Once open it:
 //   - polls SDL's events in an input hook (order -1000): quit requests end the run, focus changes
-//     reach SendApplicationFocus, minimise / restore reach SendApplicationPause, F11 or Alt+Enter
-//     toggles fullscreen, and the pointer and keys feed platform::Input (unless a ScriptedInput
-//     drives it);
+//     reach SendApplicationFocus, F11 or Alt+Enter toggles fullscreen, and the pointer and keys feed
+//     platform::Input (unless a ScriptedInput drives it);
+//   - holds the game while the player is away from it (AwayPause): the window minimised, hidden
+//     (a browser tab in the background) or without focus (another window in front);
 //   - keeps platform::Screen at the drawable size;
 //   - makes the Graphics service, which draws the 3D scene in a render hook at order 0;
 //   - at render order 1000 writes the screen captures asked for, keeps a copy of the frame and
@@ -23,6 +24,22 @@
 struct SDL_Window;
 
 namespace platform {
+
+// Holds the game while the player is away from its window, as a phone holds an app in the
+// background: the application is paused as for a full-screen ad (Engine::SendApplicationPause) and
+// the sound is silenced (the audio service's master volume at 0); both come back on return. A
+// volume someone else set while away is left as it is.
+class AwayPause {
+public:
+    // The window's state after an event; pauses or resumes when being away changes.
+    void Update(Engine& engine, bool focused, bool minimised, bool hidden);
+    bool away() const { return away_; }
+
+private:
+    bool away_ = false;
+    bool silenced_ = false;
+    float volume_ = 1.0f;  // the master volume before the sound was silenced
+};
 
 struct WindowOptions {
     std::string title = "Pushrun";
@@ -46,6 +63,8 @@ public:
     int drawableWidth() const { return drawableW_; }
     int drawableHeight() const { return drawableH_; }
     bool focused() const { return focused_; }
+    // Minimised, hidden or without focus: the game is held (see AwayPause).
+    bool away() const { return away_.away(); }
 
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);
@@ -65,7 +84,8 @@ private:
     void* context_ = nullptr;
     int inputHook_ = 0, presentHook_ = 0;
     int drawableW_ = 0, drawableH_ = 0;
-    bool focused_ = true, minimised_ = false, fullscreen_ = false;
+    bool focused_ = true, minimised_ = false, hidden_ = false, openedHidden_ = false, fullscreen_ = false;
+    AwayPause away_;
     std::vector<std::string> captures_;
     SdlInput input_;
 };

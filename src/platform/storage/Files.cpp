@@ -18,27 +18,39 @@
 #include <emscripten.h>
 
 namespace {
-// In a page the data folder is a memory file system mounted over the browser's IndexedDB: each
-// change is copied there at once, in one IndexedDB transaction (a reload or a closed tab in the
-// middle keeps the old file whole). Copies asked for while one runs are joined into one more.
+// In a page the data folder is a memory file system mounted over the browser's IndexedDB. Changes
+// are copied there in batches: the first change starts a short wait, and whatever was written
+// until then goes in one copy, one IndexedDB transaction (a reload or a closed tab in the middle
+// keeps the old file whole). Changes made while a copy runs are joined into one more. A page being
+// hidden or closed copies at once (Module.pushrunPersistNow).
 // clang-format off
 EM_JS(void, PersistDataFolder, (), {
     if (typeof FS === 'undefined' || typeof IDBFS === 'undefined') return;
-    var state = Module.pushrunSync || (Module.pushrunSync = { running: false, again: false });
+    var state = Module.pushrunSync;
+    if (!state) {
+        state = Module.pushrunSync = { running: false, again: false, pending: false, timer: 0 };
+        var copy = function() {
+            if (state.timer) { clearTimeout(state.timer); state.timer = 0; }
+            if (!state.pending) return;
+            if (state.running) { state.again = true; return; }
+            state.pending = false;
+            state.running = true;
+            FS.syncfs(false, function(err) {
+                if (err) console.log('storage: could not keep the data in the browser: ' + err);
+                state.running = false;
+                if (state.again) { state.again = false; state.pending = true; copy(); }
+            });
+        };
+        state.copy = copy;
+        Module.pushrunPersistNow = copy;
+    }
+    state.pending = true;
     if (state.running) { state.again = true; return; }
-    state.running = true;
-    FS.syncfs(false, function(err) {
-        if (err) console.log('storage: could not keep the data in the browser: ' + err);
-        state.running = false;
-        if (state.again) { state.again = false; _pushrunPersistAgain(); }
-    });
+    if (!state.timer) state.timer = setTimeout(state.copy, 300);
 });
 // clang-format on
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void pushrunPersistAgain() {
-    PersistDataFolder();
-}
 #endif
 
 namespace platform::Files {
@@ -92,7 +104,11 @@ bool WriteAllBytes(const std::string& path, std::string_view bytes) {
         left -= static_cast<std::size_t>(n);
     }
     const int writeErrno = errno;
+#ifndef __EMSCRIPTEN__
     if (ok && ::fsync(fd) != 0) ok = false;
+#endif
+    // (In a page fsync would copy the whole folder to IndexedDB and wait for it; the copy is
+    // made in batches by Persist instead.)
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {

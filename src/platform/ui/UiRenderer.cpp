@@ -140,11 +140,18 @@ void UiRenderer::Draw(const std::vector<UiDrawList>& lists, int width, int heigh
     DropUnusedTextures();
 
     // Keep the state the scene renderer relies on.
+#ifdef __EMSCRIPTEN__
+    // WebGL answers a state query only once the GPU has done all the work queued before it (the
+    // whole 3D pass, a long wait on a software GPU): the state the scene renderer leaves is put
+    // back instead.
+    const GLboolean depthWas = GL_TRUE, blendWas = GL_FALSE, cullWas = GL_FALSE, depthMaskWas = GL_TRUE;
+#else
     const GLboolean depthWas = glIsEnabled(GL_DEPTH_TEST);
     const GLboolean blendWas = glIsEnabled(GL_BLEND);
     const GLboolean cullWas = glIsEnabled(GL_CULL_FACE);
     GLboolean depthMaskWas = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMaskWas);
+#endif
 
     glViewport(0, 0, width, height);
     glEnable(GL_BLEND);

@@ -217,6 +217,59 @@ TEST(DevServerSocketTest, IdleConnectionsDoNotDelayOthersAndAreDroppedAtTheTimeL
     for (int fd : idle) ::close(fd);
 }
 
+// An answer takes as long as the client needs while it keeps reading (a phone's network takes a
+// large file for many seconds); a client that stops reading is cut once it took nothing for the
+// idle limit, and its worker is free again.
+TEST(DevServerSocketTest, AnAnswerGoesOnWhileTheClientReadsAndIsCutWhenItStops) {
+    devserver::HttpLimits limits;
+    limits.idleWriteTimeoutMs = 400;
+    // More than the socket buffers on both sides hold (the server's grows to a few megabytes).
+    const std::string big(24 << 20, 'x');
+    devserver::HttpServer http(
+        [&](const devserver::HttpRequest&, devserver::HttpResponse& r) { r.body = big; }, nullptr, limits);
+    const int port = http.Bind(0);
+    ASSERT_GT(port, 0);
+    std::thread runner([&] { http.Run(); });
+    // A fixed receive buffer, so that the pace of the reader is the pace of the transfer.
+    auto slowClient = [&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 64 * 1024;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        timeval tv{20, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        ::send(fd, "GET / HTTP/1.1\r\n\r\n", 18, MSG_NOSIGNAL);
+        return fd;
+    };
+
+    // At most 64 KiB every 10 ms: about 4 s for the whole answer, each pause well inside the limit.
+    int fd = slowClient();
+    std::string got;
+    std::vector<char> buffer(64 * 1024);
+    for (ssize_t n; (n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;) {
+        got.append(buffer.data(), static_cast<std::size_t>(n));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(fd);
+    ASSERT_GE(got.size(), big.size());
+    EXPECT_EQ(got.substr(got.size() - big.size()), big);
+
+    // One that reads the head and then nothing: cut, so what follows ends short of the body.
+    fd = slowClient();
+    const ssize_t head = ::recv(fd, buffer.data(), buffer.size(), 0);
+    EXPECT_GT(head, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string rest = ReadAll(fd);
+    ::close(fd);
+    EXPECT_LT(static_cast<std::size_t>(head) + rest.size(), big.size());
+    http.Stop();
+    runner.join();
+}
+
 TEST(DevServerSocketTest, ConnectionsBeyondTheLimitAreAnsweredBusyAtOnce) {
     LogCapture log;
     devserver::HttpLimits limits;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 
@@ -81,5 +83,98 @@ TEST_F(StaticFilesTest, TheServerAnswersWithTheFileAndItsTypeNextToItsOtherRoute
     const auto centre = client.Get("/gamecenter/index.html");
     ASSERT_TRUE(centre);
     EXPECT_EQ(centre->status, 200);
+    server.Stop();
+}
+
+TEST(StaticEncodingTest, AcceptEncodingChoosesACodingByNameOrStarUnlessItsWeightIsZero) {
+    struct Case {
+        const char* header;
+        bool br, gzip;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"", false, false},
+                                                      {"gzip, deflate, br", true, true},
+                                                      {"GZIP", false, true},
+                                                      {"br;q=0, gzip;q=0.5", false, true},
+                                                      {"br;q=0.0", false, false},
+                                                      {"*", true, true},
+                                                      {"*;q=0, br", true, false},
+                                                      {"gzip;q=0, *", true, false},
+                                                      {"identity", false, false},
+                                                      {" br ;q=1 , x-gzip", true, false}}) {
+        EXPECT_EQ(devserver::AcceptsEncoding(c.header, "br"), c.br) << c.header;
+        EXPECT_EQ(devserver::AcceptsEncoding(c.header, "gzip"), c.gzip) << c.header;
+    }
+}
+
+// The compressed copies made at build time go to browsers that take them, a stale copy never does,
+// and a second visit that names the file's tag gets 304 without the bytes.
+TEST_F(StaticFilesTest, CompressedCopiesAreChosenByAcceptEncodingAndTagsAnswerNotModified) {
+    Write(root / "pushrun.data", "the data");
+    Write(root / "pushrun.data.br", "BR-bytes");
+    Write(root / "pushrun.data.gz", "GZ-bytes");
+    Write(root / "pushrun.js", "new js");
+    Write(root / "pushrun.js.gz", "old gz");
+    // The .gz of pushrun.js is from an earlier build.
+    fs::last_write_time(root / "pushrun.js.gz", fs::last_write_time(root / "pushrun.js") - std::chrono::hours(1));
+
+    devserver::DevServer server({"resources", {}});
+    server.ServeWeb(root);
+    const int port = server.Start(0);
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    client.set_decompress(false);
+    struct Case {
+        const char* path;
+        const char* accept;
+        const char* body;
+        const char* encoding;
+    };
+    std::map<std::string, std::string> tags;
+    for (const Case& c : std::initializer_list<Case>{{"/pushrun.data", "gzip, deflate, br", "BR-bytes", "br"},
+                                                      {"/pushrun.data", "gzip", "GZ-bytes", "gzip"},
+                                                      {"/pushrun.data", "", "the data", ""},
+                                                      {"/pushrun.data", "br;q=0", "the data", ""},
+                                                      {"/pushrun.js", "gzip, br", "new js", ""},
+                                                      {"/pushrun.html", "br", "<html>page</html>", ""}}) {
+        const auto r = client.Get(c.path, {{"Accept-Encoding", c.accept}});
+        ASSERT_TRUE(r) << c.path;
+        EXPECT_EQ(r->status, 200) << c.path << " " << c.accept;
+        EXPECT_EQ(r->body, c.body) << c.path << " " << c.accept;
+        EXPECT_EQ(r->get_header_value("Content-Encoding"), c.encoding) << c.path << " " << c.accept;
+        EXPECT_EQ(r->get_header_value("Vary"), "Accept-Encoding");
+        EXPECT_EQ(r->get_header_value("Cache-Control"), "no-cache");
+        const std::string tag = r->get_header_value("ETag");
+        EXPECT_EQ(tag.front(), '"');
+        // Each coding's bytes have their own tag.
+        const std::string key = std::string(c.path) + " " + c.encoding;
+        if (tags.count(key)) {
+            EXPECT_EQ(tags[key], tag);
+        }
+        for (const auto& [other, otherTag] : tags) {
+            if (other != key) {
+                EXPECT_NE(otherTag, tag) << key << " and " << other;
+            }
+        }
+        tags[key] = tag;
+    }
+
+    const std::string tag = tags["/pushrun.data br"];
+    for (const std::string& named : {tag, "\"x\", " + tag, "W/" + tag, std::string("*")}) {
+        const auto again = client.Get("/pushrun.data", {{"Accept-Encoding", "br"}, {"If-None-Match", named}});
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->status, 304) << named;
+        EXPECT_EQ(again->body, "") << named;
+        EXPECT_EQ(again->get_header_value("ETag"), tag);
+    }
+    // The tag of the brotli copy does not fit the plain file; a changed file has a new tag.
+    const auto plain = client.Get("/pushrun.data", {{"If-None-Match", tag}});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->status, 200);
+    EXPECT_EQ(plain->body, "the data");
+    Write(root / "pushrun.html", "<html>new page</html>");
+    const auto changed = client.Get("/", {{"If-None-Match", tags["/pushrun.html "]}});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->status, 200);
+    EXPECT_EQ(changed->body, "<html>new page</html>");
     server.Stop();
 }
