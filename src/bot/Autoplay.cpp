@@ -20,6 +20,8 @@
 #include "ui/NoAdNotice.h"
 #include "ui/RateUsController.h"
 #include "world/LevelController.h"
+#include "world/LevelParams.h"
+#include "world/MapSpawner.h"
 
 namespace {
 
@@ -203,6 +205,8 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         s.passed = to == GameState::JudgeWaitToGame;
         s.offered = static_cast<int>(seen_.size());
         s.layout = seenLayout_;
+        s.kind = seenKind_;
+        s.file = seenFile_;
         seen_.clear();
         seenSegment_ = nullptr;
         segments.push_back(s);
@@ -259,6 +263,22 @@ LevelController* Autoplay::Observe(Picker& picker) {
         seenSegment_ = segment;
         seen_.clear();
         seenLayout_ = segment->levelwho;
+        SpawnBase* spawner = segment->spawnBase.get();
+        const platform::GameObject* kind = spawner ? spawner->prefabObj.get() : nullptr;
+        seenKind_ = kind ? kind->name() : std::string();
+        seenFile_.clear();
+        const MapSpawner* map = segment->map.get();
+        LevelParams* table = LevelParams::Instance();
+        if (spawner && map && table && spawner->pointsChoice >= 0) {
+            const LevelInfo& info = table->GetData(map->level);
+            const std::size_t index = static_cast<std::size_t>(segment->index);
+            if (index < info.difficulty.size()) {
+                const SpawnPoints& points = info.difficulty[index].points;
+                const auto& files = segment->levelwho == 4 ? points.breakPoints : points.graphPoints;
+                const std::size_t choice = static_cast<std::size_t>(spawner->pointsChoice);
+                if (choice < files.size()) seenFile_ = files[choice].name;
+            }
+        }
     }
     platform::FindObjectsOfType(itemsFound_);
     for (Item* item : itemsFound_)
@@ -428,6 +448,8 @@ std::string Autoplay::StatusJson() const {
                         {"target", s.target},
                         {"offered", s.offered},
                         {"layout", s.layout},
+                        {"kind", s.kind},
+                        {"file", s.file},
                         {"passed", s.passed}});
     out["segments"] = list;
     nlohmann::ordered_json revived = nlohmann::ordered_json::array();

@@ -46,6 +46,8 @@ public:
         bool passed = false;
         int offered = 0;  // items of the segment the bot saw
         int layout = -1;  // the segment's layout type
+        std::string kind;  // the items' template ("Ball", "Cube", ...)
+        std::string file;  // the point file laid out (shaped and break layouts), else empty
     };
 
     // Starts the bot on the current engine; `maps` 0 plays on without a limit.
@@ -134,6 +136,7 @@ private:
     std::vector<BreakSpawnCell*> blocksFound_;
     BotSteering::View view_;
     int seenLayout_ = -1;
+    std::string seenKind_, seenFile_;
     bool quitting_ = false;
     // Ads and offers.
     int closeShownFrames_ = 0;  // frames the ad's close button has been on screen
