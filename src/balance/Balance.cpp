@@ -477,11 +477,12 @@ int Report(const std::vector<RunRecord>& runsIn, const Sweep& sweep, const fs::p
     chart.width = std::max(1200, std::min(3000, span * 5 + 200));
     Series goal;
     goal.name = "GOAL BAND";
-    goal.colour = {200, 235, 200};
+    goal.colour = {150, 215, 150};
     goal.band = true;
+    goal.edges = true;
     Series interval;
     interval.name = "95 % INTERVAL";
-    interval.colour = {190, 205, 235};
+    interval.colour = {205, 215, 240};
     interval.band = true;
     Series rate;
     rate.name = "PASS RATE";

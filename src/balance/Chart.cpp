@@ -171,6 +171,17 @@ bool WriteChartPng(const ChartLayout& chart, const std::string& path) {
                      static_cast<int>(std::lround(py(s.y[0]))), s.colour);
         }
     }
+    // Band edges over every fill (a band drawn later may cover another's fill, not its edges).
+    for (const Series& s : chart.series) {
+        if (!s.band || !s.edges) continue;
+        const Rgb edge{static_cast<std::uint8_t>(s.colour.r * 0.6), static_cast<std::uint8_t>(s.colour.g * 0.6),
+                       static_cast<std::uint8_t>(s.colour.b * 0.6)};
+        for (std::size_t i = 1; i < s.x.size() && i < s.y.size() && i < s.high.size(); ++i) {
+            if (s.y[i - 1] < 0 || s.y[i] < 0) continue;
+            img.Line(px(s.x[i - 1]), py(s.y[i - 1]), px(s.x[i]), py(s.y[i]), edge, 1);
+            img.Line(px(s.x[i - 1]), py(s.high[i - 1]), px(s.x[i]), py(s.high[i]), edge, 1);
+        }
+    }
     // Series.
     for (const Series& s : chart.series) {
         if (s.band) continue;

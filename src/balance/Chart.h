@@ -21,6 +21,7 @@ struct Series {
     // A band: filled between y (its low edge) and `high`, drawn before every line.
     bool band = false;
     std::vector<double> high;
+    bool edges = false;  // a band also draws its two edges as thin lines, darker than its fill
 };
 
 struct ChartLayout {

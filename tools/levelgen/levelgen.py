@@ -245,81 +245,96 @@ def reward_layouts():
 
 
 # ---- level table --------------------------------------------------------------------------------
-def level_breaks():
-    """maxLevel of each table entry: one entry per level up to 100 (so that difficulty rises a
-    little each level instead of in steps), then every 10 up to 200, and a last entry that serves
-    everything beyond."""
-    out = list(range(2, 102))
-    out += list(range(110, 201, 10))
-    out.append(201)
-    return out
+# Levels 1 to 3 keep their hand-tuned entries (newcomers pass them; their pictures are the reference
+# shots). From level 4 on every level has its own entry up to LAST_LEVEL; the last entry serves every
+# level beyond. The targets come from the difficulty model (model.json, fitted from balance reports
+# by fit-model.py): for each segment the largest target whose predicted pass chance, averaged over
+# the layouts the segment may draw and the item kinds, reaches that segment's share of the level's
+# wanted pass rate.
+LAST_LEVEL = 500
+FIRST_ENTRIES = [  # (maxLevel, targets of the three positions, shaped files of 0, of 1, break files)
+    (2, (3, 3, 2), ["letter_T_s", "smiley_s", "letter_C_s", "letter_X_s"],
+     ["letter_X_s", "letter_K_s", "letter_T_s", "smiley_s"], ["gates_m", "pairs_m", "triangle_m"]),
+    (3, (3, 3, 2), ["letter_C_s", "letter_X_s", "letter_K_s", "letter_T_s"],
+     ["letter_T_s", "smiley_s", "letter_C_s", "letter_X_s"], ["gates_m", "pairs_m", "triangle_m"]),
+    (4, (3, 3, 2), ["letter_K_s", "letter_T_s", "smiley_s", "letter_C_s"],
+     ["letter_C_s", "letter_X_s", "letter_K_s", "letter_T_s"], ["gates_m", "pairs_m", "triangle_m"]),
+]
+MODEL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "model.json")
+KIND_COUNT = 4
 
 
-# Tuned with the balance report (`pushrun balance`, skill 0.5; tools/balance/make-report.sh). What
-# a player pushes in grows slower than what a layout holds: the bot's median on a shaped layout of
-# n items is about 4 + 0.42 n (the pile in front of the board spills over its ends), on a break
-# layout about three quarters of the burst items. Each level asks for a target and picks layouts
-# whose expected result is `margin(level)` times that target: three times at first (a newcomer
-# passes), falling smoothly towards 1 (about half the maps are passed at the first try).
-TARGET_START = 3      # the shaped and break segments' target at level 1 ...
-TARGET_STEP = 0.25    # ... what it gains per level up to level 49 ...
-TARGET_LATE_STEP = 0.05  # ... and afterwards (what a board can push in at once stops growing)
-EMITTER_START = 2     # the emitter segment's target at level 1 (two emitters drop at least two items)
-EMITTER_STEP = 0.12
-SHAPE_BASE, SHAPE_RATE = 4.0, 0.42  # expected result of a shaped layout of n items: base + rate * n
-BREAK_RATE = 0.75                   # expected result of a break layout: rate * burst items ...
-BREAK_EXTRA = 0.3                   # ... which varies more: it gets this much more margin
-
-
-def margin(level):
-    """Expected result over target: 3 at level 1, 1.27 at 20, 1.01 at 40, 0.96 from 60 on."""
-    return 0.96 + 2.0 * math.exp(-(level - 1) / 13.0)
-
-
-def target(level, position):
-    """The segment target: 3 (2 for the emitters) at level 1, rising by a quarter (an eighth) a level,
-    slower from level 50 on."""
-    if position == 2:
-        return int(EMITTER_START + EMITTER_STEP * (level - 1))
+def wanted_map_rate(level):
+    """The pass rate a level is tuned for: 97 % to level 3, falling smoothly to 50 % at level 50,
+    then 47 % with a breather (68 %) every fifth level."""
+    if level <= 3:
+        return 0.97
     if level < 50:
-        return int(TARGET_START + TARGET_STEP * (level - 1))
-    return int(TARGET_START + TARGET_STEP * 49 + TARGET_LATE_STEP * (level - 50))
+        t = (level - 3) / 47.0
+        return 0.97 - (0.97 - 0.50) * (3 * t * t - 2 * t * t * t)
+    return 0.68 if level % 5 == 0 else 0.47
 
 
-def choose_shapes(graph_counts, wanted_target, level, index, shift):
-    """Four shaped layouts that hold at least the target, those whose expected result is nearest
-    the level's margin over the target; a rotating pick among the five nearest keeps nearby levels
-    different without making one level much harder than its neighbours."""
-    ideal = (margin(level) * wanted_target - SHAPE_BASE) / SHAPE_RATE
-    fitting = [n for n, c in graph_counts.items() if c >= wanted_target]
-    # A layout a little short of the ideal costs more than one a little over it.
-    fitting.sort(key=lambda n: (abs(graph_counts[n] - ideal) * (2.0 if graph_counts[n] < ideal else 1.0), n))
-    best = fitting[:5]
-    start = (index * 2 + shift) % len(best)
-    return [best[(start + i) % len(best)] for i in range(min(4, len(best)))]
+def load_model():
+    with open(MODEL, encoding="utf-8") as f:
+        return json.load(f)
 
 
-def choose_breaks(break_counts, wanted_target, level):
-    """Three break layouts whose burst items (blocks x the items a block bursts into) come nearest
-    the level's margin over the target."""
-    per_block = wanted_target // 4 + 1
-    ideal = (margin(level) + BREAK_EXTRA) * wanted_target / BREAK_RATE
-    names = sorted(break_counts, key=lambda n: (abs(break_counts[n] * per_block - ideal), n))
-    return sorted(names[:3])
+def pass_chance(model, position, layout, target, size):
+    g = model["groups"].get("%d:%d" % (position, layout))
+    if g is None:
+        return 1.0 if target <= 0 else 0.5
+    total = 0.0
+    for kind in model["kinds"]:
+        s = g["a"] + g["target"] * target + g["size"] * size + g["kind"].get(kind, 0.0)
+        total += 1 / (1 + math.exp(-max(-30, min(30, s))))
+    return total / len(model["kinds"])
+
+
+def type_chances(model, position, target, shaped, breaks, sizes):
+    """The pass chance of each layout type segment `position` may draw, with `target`."""
+    if position == 0:
+        return [sum(pass_chance(model, 0, 3, target, sizes[f]) for f in shaped) / len(shaped)]
+    if position == 1:
+        return [pass_chance(model, 1, 0, target, 0),
+                sum(pass_chance(model, 1, 3, target, sizes[f]) for f in shaped) / len(shaped),
+                sum(pass_chance(model, 1, 4, target, sizes[f]) for f in breaks) / len(breaks)]
+    return [pass_chance(model, 2, 1, target, 0), pass_chance(model, 2, 2, target, 0)]
+
+
+def choose_target(model, position, wanted, shaped, breaks, sizes, floor):
+    """The target from `floor` up that brings the pass chance of each layout type the segment may
+    draw nearest `wanted` (the least sum of squared misses; the smaller target of equal ones), so
+    that the draw decides as little as it can."""
+    best, best_miss = floor, None
+    for t in range(floor, 150):
+        miss = sum((p - wanted) ** 2 for p in type_chances(model, position, t, shaped, breaks, sizes))
+        if best_miss is None or miss < best_miss - 1e-9:
+            best, best_miss = t, miss
+    return best
+
+
+def window(names, level, span, offset):
+    """Four files from the list ordered by size: a window that moves one file every few levels
+    through the whole list (bigger layouts come later), then starts over shifted, so every file is
+    used and nearby levels differ."""
+    n = len(names)
+    pos = (level * 2 // 5 + offset) % n
+    step = 1 + (level // n) % 3
+    return [names[(pos + k * step) % n] for k in range(span)]
 
 
 def build_table(graph_counts, break_counts, reward_names):
+    model = load_model()
+    sizes = dict(graph_counts)
+    sizes.update(break_counts)
+    shaped_order = sorted(graph_counts, key=lambda n: (graph_counts[n], n))
+    break_order = sorted(break_counts, key=lambda n: (break_counts[n], n))
     entries = []
-    previous = 1
-    for index, max_level in enumerate(level_breaks()):
-        level = previous  # the first level this entry serves
-        previous = max_level
-        scores = [target(level, k) for k in range(3)]
-        files0 = choose_shapes(graph_counts, scores[0], level, index, 0)
-        files1 = choose_shapes(graph_counts, scores[1], level, index, 3)
-        breaks = choose_breaks(break_counts, scores[1], level)
+
+    def entry(max_level, scores, files0, files1, breaks, index):
         rewards = [reward_names[(index + i) % len(reward_names)] for i in range(2)]
-        entries.append({
+        return {
             "maxLevel": max_level,
             "difficulty": [
                 {"score": scores[0], "points": {"graphPoints": ["Points/Graph/" + f for f in files0],
@@ -331,7 +346,21 @@ def build_table(graph_counts, break_counts, reward_names):
             ],
             "rewardPoints": [{"rewardTinyPoints": "Points/Reward/" + r + "_tiny",
                               "rewardGiantPoints": "Points/Reward/" + r + "_giant"} for r in rewards],
-        })
+        }
+
+    for index, (max_level, scores, f0, f1, br) in enumerate(FIRST_ENTRIES):
+        entries.append(entry(max_level, list(scores), f0, f1, br, index))
+    for level in range(FIRST_ENTRIES[-1][0], LAST_LEVEL + 1):
+        index = len(entries)
+        files0 = window(shaped_order, level, 4, 0)
+        files1 = window(shaped_order, level, 4, len(shaped_order) // 2)
+        breaks = [break_order[(level // 3 + k * 4) % len(break_order)] for k in range(3)]
+        # Each segment takes an equal share of the map's wanted pass rate.
+        wanted = wanted_map_rate(level) ** (1 / 3.0)
+        floor = 3 if level < 20 else 4
+        scores = [choose_target(model, k, wanted, files0, breaks if k else [], sizes, floor if k < 2 else 2)
+                  for k in range(3)]
+        entries.append(entry(level + 1, scores, files0, files1, breaks, index))
     return {"levelInfos": entries}
 
 
