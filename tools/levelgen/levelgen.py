@@ -314,14 +314,37 @@ def choose_target(model, position, wanted, shaped, breaks, sizes, floor):
     return best
 
 
-def window(names, level, span, offset):
-    """Four files from the list ordered by size: a window that moves one file every few levels
-    through the whole list (bigger layouts come later), then starts over shifted, so every file is
-    used and nearby levels differ."""
+def window(names, level, back):
+    """Four shaped files for a level: from the five files at the frontier (the list is ordered by
+    size and the frontier reaches its end at level 200, so a new file appears about every three
+    levels), leaving out a different one each level so that nearby
+    levels differ; `back` files behind the frontier for the second segment. Past the end of the list
+    the frontier starts over, going through it twice as fast and then three times, so later levels
+    mix files of every size."""
     n = len(names)
-    pos = (level * 2 // 5 + offset) % n
-    step = 1 + (level // n) % 3
-    return [names[(pos + k * step) % n] for k in range(span)]
+    pos = level * (n - 5) // 200 - back
+    if pos > n - 5:
+        lap = 2 + (pos - (n - 5)) // n % 2
+        pos = ((pos - (n - 5)) * lap) % n
+    pos = max(0, pos)
+    files = [names[(pos + k) % n] for k in range(5)]
+    del files[level % 5]
+    return files
+
+
+def break_files(names, level):
+    """Three break files: the frontier moves through the list by level 190, with two files behind it."""
+    n = len(names)
+    front = min(n - 1, level * n // 190)
+    picks = [front, (front - 1 - level % 3) % n, (front - 4 - level % 5) % n]
+    if level > 190:
+        picks = [(level // 7) % n, (level // 7 + 5) % n, (level // 7 + 9) % n]
+    out = []
+    for i in picks:
+        while names[i] in out:
+            i = (i + 1) % n
+        out.append(names[i])
+    return out
 
 
 def build_table(graph_counts, break_counts, reward_names):
@@ -352,9 +375,9 @@ def build_table(graph_counts, break_counts, reward_names):
         entries.append(entry(max_level, list(scores), f0, f1, br, index))
     for level in range(FIRST_ENTRIES[-1][0], LAST_LEVEL + 1):
         index = len(entries)
-        files0 = window(shaped_order, level, 4, 0)
-        files1 = window(shaped_order, level, 4, len(shaped_order) // 2)
-        breaks = [break_order[(level // 3 + k * 4) % len(break_order)] for k in range(3)]
+        files0 = window(shaped_order, level, 0)
+        files1 = window(shaped_order, level, 3)
+        breaks = break_files(break_order, level)
         # Each segment takes an equal share of the map's wanted pass rate.
         wanted = wanted_map_rate(level) ** (1 / 3.0)
         floor = 3 if level < 20 else 4
