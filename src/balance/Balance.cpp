@@ -52,41 +52,26 @@ bool RunRecord::Reward() const {
     return segments.size() == 1 && segments[0].target == 0 && segments[0].passed;
 }
 
-void JudgeRun(RunRecord& run, bool exitedZero, const std::string& statusText, const std::string& logText) {
-    run.segments.clear();
-    run.mapPassed = false;
-    run.broken.clear();
-    if (!exitedZero) {
-        run.broken = "exit code not 0";
-        return;
-    }
-    // spdlog marks its error lines "[error]" (and "[critical]").
-    for (const char* mark : {"[error]", "[critical]"}) {
-        const std::size_t at = logText.find(mark);
-        if (at != std::string::npos) {
-            const std::size_t start = logText.rfind('\n', at);
-            const std::size_t end = logText.find('\n', at);
-            std::string line = logText.substr(start == std::string::npos ? 0 : start + 1,
-                                              end == std::string::npos ? std::string::npos
-                                                                       : end - (start == std::string::npos ? 0 : start + 1));
-            run.broken = "error line: " + line.substr(0, 160);
-            return;
-        }
-    }
-    const nlohmann::json status = nlohmann::json::parse(statusText, nullptr, false);
-    if (status.is_discarded() || !status.is_object() || !status.contains("autoplay") ||
-        !status["autoplay"].is_object()) {
-        run.broken = "no status";
-        return;
-    }
-    const nlohmann::json& bot = status["autoplay"];
+namespace {
+
+// The bot's part of a status file; throws when a member has the wrong type.
+void JudgeStatus(RunRecord& run, const nlohmann::json& bot) {
     const int completed = bot.value("mapsCompleted", 0), failed = bot.value("mapsFailed", 0);
     if (completed + failed != 1) {
         run.broken = "the map neither passed nor failed once";
         return;
     }
     run.mapPassed = completed == 1;
-    for (const nlohmann::json& s : bot.value("segments", nlohmann::json::array())) {
+    const nlohmann::json segments = bot.value("segments", nlohmann::json::array());
+    if (!segments.is_array()) {
+        run.broken = "the status's segments are not a list";
+        return;
+    }
+    for (const nlohmann::json& s : segments) {
+        if (!s.is_object()) {
+            run.broken = "a segment of the status is not a record";
+            return;
+        }
         if (s.value("level", 0) != run.level) {
             run.broken = "played level " + std::to_string(s.value("level", 0));
             return;
@@ -117,6 +102,43 @@ void JudgeRun(RunRecord& run, bool exitedZero, const std::string& statusText, co
     if (run.mapPassed != lastPassed || (run.mapPassed && !run.Reward() && run.segments.size() != 3)) {
         run.broken = "segments do not add up to the map's result";
         return;
+    }
+}
+
+}  // namespace
+
+void JudgeRun(RunRecord& run, bool exitedZero, const std::string& statusText, const std::string& logText) {
+    run.segments.clear();
+    run.mapPassed = false;
+    run.broken.clear();
+    if (!exitedZero) {
+        run.broken = "exit code not 0";
+        return;
+    }
+    // spdlog marks its error lines "[error]" (and "[critical]").
+    for (const char* mark : {"[error]", "[critical]"}) {
+        const std::size_t at = logText.find(mark);
+        if (at != std::string::npos) {
+            const std::size_t start = logText.rfind('\n', at);
+            const std::size_t end = logText.find('\n', at);
+            std::string line = logText.substr(start == std::string::npos ? 0 : start + 1,
+                                              end == std::string::npos ? std::string::npos
+                                                                       : end - (start == std::string::npos ? 0 : start + 1));
+            run.broken = "error line: " + line.substr(0, 160);
+            return;
+        }
+    }
+    const nlohmann::json status = nlohmann::json::parse(statusText, nullptr, false);
+    if (status.is_discarded() || !status.is_object() || !status.contains("autoplay") ||
+        !status["autoplay"].is_object()) {
+        run.broken = "no status";
+        return;
+    }
+    try {
+        JudgeStatus(run, status["autoplay"]);
+    } catch (const nlohmann::json::exception& e) {
+        run.segments.clear();
+        run.broken = std::string("the status cannot be read: ") + e.what();
     }
 }
 

@@ -302,12 +302,12 @@ def type_chances(model, position, target, shaped, breaks, sizes):
     return [pass_chance(model, 2, 1, target, 0), pass_chance(model, 2, 2, target, 0)]
 
 
-def choose_target(model, position, wanted, shaped, breaks, sizes, floor):
-    """The target from `floor` up that brings the pass chance of each layout type the segment may
+def choose_target(model, position, wanted, shaped, breaks, sizes, floor, ceiling):
+    """The target from `floor` up to `ceiling` (what the smallest shaped file holds) that brings the pass chance of each layout type the segment may
     draw nearest `wanted` (the least sum of squared misses; the smaller target of equal ones), so
     that the draw decides as little as it can."""
     best, best_miss = floor, None
-    for t in range(floor, 150):
+    for t in range(floor, max(floor, ceiling) + 1):
         miss = sum((p - wanted) ** 2 for p in type_chances(model, position, t, shaped, breaks, sizes))
         if best_miss is None or miss < best_miss - 1e-9:
             best, best_miss = t, miss
@@ -381,7 +381,9 @@ def build_table(graph_counts, break_counts, reward_names):
         # Each segment takes an equal share of the map's wanted pass rate.
         wanted = wanted_map_rate(level) ** (1 / 3.0)
         floor = 3 if level < 20 else 4
-        scores = [choose_target(model, k, wanted, files0, breaks if k else [], sizes, floor if k < 2 else 2)
+        ceilings = [min(sizes[f] for f in files0), min(sizes[f] for f in files1), 150]
+        scores = [choose_target(model, k, wanted, files0 if k == 0 else files1, breaks if k else [], sizes,
+                                min(floor if k < 2 else 2, ceilings[k]), ceilings[k])
                   for k in range(3)]
         entries.append(entry(level + 1, scores, files0, files1, breaks, index))
     return {"levelInfos": entries}
