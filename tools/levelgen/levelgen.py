@@ -265,13 +265,14 @@ KIND_COUNT = 4
 
 
 def wanted_map_rate(level):
-    """The pass rate a level is tuned for: 97 % to level 3, falling smoothly to 50 % at level 50,
+    """The pass rate a level is tuned for: 97 % to level 3, falling smoothly (fastest at first, so
+    that the first hard map comes before level 10) to 50 % at level 50,
     then 47 % with a breather (68 %) every fifth level."""
     if level <= 3:
         return 0.97
     if level < 50:
         t = (level - 3) / 47.0
-        return 0.97 - (0.97 - 0.50) * (3 * t * t - 2 * t * t * t)
+        return 0.97 - (0.97 - 0.50) * t ** 0.6
     return 0.68 if level % 5 == 0 else 0.47
 
 
@@ -303,12 +304,15 @@ def type_chances(model, position, target, shaped, breaks, sizes):
 
 
 def choose_target(model, position, wanted, shaped, breaks, sizes, floor, ceiling):
-    """The target from `floor` up to `ceiling` (what the smallest shaped file holds) that brings the pass chance of each layout type the segment may
-    draw nearest `wanted` (the least sum of squared misses; the smaller target of equal ones), so
-    that the draw decides as little as it can."""
+    """The target from `floor` up to `ceiling` (what the smallest shaped file holds) whose pass
+    chance, averaged over the layout types the segment may draw, comes nearest `wanted`, with a
+    smaller weight on how far each type's own chance lies from it (so that the draw decides as
+    little as the layouts allow); the smaller target of equal ones."""
     best, best_miss = floor, None
     for t in range(floor, max(floor, ceiling) + 1):
-        miss = sum((p - wanted) ** 2 for p in type_chances(model, position, t, shaped, breaks, sizes))
+        chances = type_chances(model, position, t, shaped, breaks, sizes)
+        pooled = sum(chances) / len(chances)
+        miss = (pooled - wanted) ** 2 + 0.3 * sum((p - wanted) ** 2 for p in chances) / len(chances)
         if best_miss is None or miss < best_miss - 1e-9:
             best, best_miss = t, miss
     return best
@@ -378,11 +382,13 @@ def build_table(graph_counts, break_counts, reward_names):
         files0 = window(shaped_order, level, 0)
         files1 = window(shaped_order, level, 3)
         breaks = break_files(break_order, level)
-        # Each segment takes an equal share of the map's wanted pass rate.
-        wanted = wanted_map_rate(level) ** (1 / 3.0)
+        # The segments share the map's wanted pass rate; the first, whose one layout type the target
+        # tunes best, gets the smallest share of the failures, so that the later ones matter too.
+        rate = wanted_map_rate(level)
+        shares = (0.25, 0.35, 0.40)
         floor = 3 if level < 20 else 4
         ceilings = [min(sizes[f] for f in files0), min(sizes[f] for f in files1), 150]
-        scores = [choose_target(model, k, wanted, files0 if k == 0 else files1, breaks if k else [], sizes,
+        scores = [choose_target(model, k, rate ** shares[k], files0 if k == 0 else files1, breaks if k else [], sizes,
                                 min(floor if k < 2 else 2, ceilings[k]), ceilings[k])
                   for k in range(3)]
         entries.append(entry(level + 1, scores, files0, files1, breaks, index))
