@@ -445,8 +445,11 @@ int Report(const std::vector<RunRecord>& runsIn, const Sweep& sweep, const fs::p
                 ++layouts[s.segment][s.layout];
                 if (!r->Reward()) {
                     byLayout[(level - 1) / 10][s.layout].Add(s.passed);
-                    byKind[(level - 1) / 10][s.kind].Add(s.passed);
-                    kinds.insert(s.kind);
+                    // A double emitter with two kinds ("Ball+Cube") stays out of the kinds chart.
+                    if (!s.kind.empty() && s.kind.find('+') == std::string::npos) {
+                        byKind[(level - 1) / 10][s.kind].Add(s.passed);
+                        kinds.insert(s.kind);
+                    }
                 }
             }
         }

@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "player/Picker.h"
 #include "spawn/BreakSpawn.h"
+#include "spawn/DoubleSpawn.h"
 #include "spawn/Item.h"
 #include "ui/NoAdNotice.h"
 #include "ui/RateUsController.h"
@@ -268,6 +269,12 @@ LevelController* Autoplay::Observe(Picker& picker) {
         SpawnBase* spawner = segment->spawnBase.get();
         const platform::GameObject* kind = spawner ? spawner->prefabObj.get() : nullptr;
         seenKind_ = kind ? kind->name() : std::string();
+        // The double emitter drops two kinds, one from each emitter.
+        if (const DoubleSpawn* twin = spawner ? segment->spawnBase->gameObject()->GetComponent<DoubleSpawn>() : nullptr) {
+            const platform::GameObject* a = twin->prefab1.get();
+            const platform::GameObject* b = twin->prefab2.get();
+            if (a && b) seenKind_ = a->name() == b->name() ? a->name() : a->name() + "+" + b->name();
+        }
         seenFile_.clear();
         const MapSpawner* map = segment->map.get();
         LevelParams* table = LevelParams::Instance();

@@ -199,6 +199,32 @@ TEST_F(EndToEnd, AReviveAfterARewardedAdResumesBehindTheFailedSegmentAndKeepsThe
     EXPECT_GE(status["autoplay"]["adsClosed"].get<int>(), 1);
 }
 
+TEST_F(EndToEnd, TheBotFailingALevelOnPurposeFailsItsFirstTryAndThenPlaysItOn) {
+    // The bot steers away from the items on the map of the level it is told to fail; the restart
+    // after the failure is played as usual.
+    for (const int level : {6, 30})
+        for (const int seed : {1, 2}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+            const fs::path dir = Folder("fail" + std::to_string(level) + "_" + std::to_string(seed));
+            WriteSave(dir, level, 0);
+            ASSERT_EQ(Run(dir, "--maps 2 --seed " + std::to_string(seed) + " --autoplay-fail " + std::to_string(level)),
+                      0)
+                << ReadText(dir / "run.log");
+            const nlohmann::json bot = Json(dir / "status.json")["autoplay"];
+            ASSERT_GE(bot["mapsFailed"].get<int>(), 1) << bot.dump();
+            // The first try ends on its first failed segment; the next try starts at segment 0 again.
+            const nlohmann::json& segments = bot["segments"];
+            std::size_t firstFail = 0;
+            while (firstFail < segments.size() && segments[firstFail]["passed"].get<bool>()) ++firstFail;
+            ASSERT_LT(firstFail, segments.size()) << bot.dump();
+            EXPECT_EQ(segments[firstFail]["level"].get<int>(), level);
+            const nlohmann::json& revives = bot["revives"];
+            ASSERT_GE(revives.size(), 1u) << bot.dump();
+            EXPECT_EQ(revives[0]["level"].get<int>(), level);
+            EXPECT_EQ(revives[0]["failedSegment"].get<int>(), segments[firstFail]["segment"].get<int>());
+        }
+}
+
 TEST_F(EndToEnd, TheRewardMapAtLevelFourHasNoTargetAndPaysEveryItem) {
     const fs::path dir = Folder("reward");
     WriteSave(dir, 4, 0);

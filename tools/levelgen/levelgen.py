@@ -312,7 +312,7 @@ def choose_target(model, position, wanted, shaped, breaks, sizes, floor, ceiling
     for t in range(floor, max(floor, ceiling) + 1):
         chances = type_chances(model, position, t, shaped, breaks, sizes)
         pooled = sum(chances) / len(chances)
-        miss = (pooled - wanted) ** 2 + 0.3 * sum((p - wanted) ** 2 for p in chances) / len(chances)
+        miss = (pooled - wanted) ** 2 + 0.1 * sum((p - wanted) ** 2 for p in chances) / len(chances)
         if best_miss is None or miss < best_miss - 1e-9:
             best, best_miss = t, miss
     return best
