@@ -315,7 +315,7 @@ TEST_F(EndToEnd, TheBalanceReportWritesItsTableAndChart) {
     std::istringstream csv(ReadText(dir / "balance.csv"));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line, "level,segment,layout_type,target,items_offered,items_scored,pass_rate");
+    EXPECT_EQ(line, "level,segment,layout_type,target,items_offered,items_scored,pass_rate,runs,ci_low,ci_high");
     int rows = 0, mapRows = 0;
     while (std::getline(csv, line)) {
         ++rows;
@@ -326,7 +326,26 @@ TEST_F(EndToEnd, TheBalanceReportWritesItsTableAndChart) {
     const std::string png = ReadText(dir / "balance.png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(ReadText(dir / "balance-kinds.png").substr(1, 3), "PNG");
     EXPECT_NE(ReadText(dir / "out.txt").find("balance: levels 1-2, 2 seeds"), std::string::npos);
+    // Every run's segments with the run's own seed, layout file and item kind; none broken.
+    std::istringstream runs(ReadText(dir / "runs.csv"));
+    std::getline(runs, line);
+    EXPECT_EQ(line.rfind("level,seed_index,run_seed,map_passed,broken,segment,layout_type,layout_file,item_kind", 0), 0u);
+    std::set<std::string> seeds;
+    while (std::getline(runs, line)) {
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
+        ASSERT_GE(f.size(), 9u) << line;
+        EXPECT_EQ(f[4], "") << "broken: " << line;
+        EXPECT_FALSE(f[8].empty()) << "no item kind: " << line;
+        if (f[6] == "3") {
+            EXPECT_FALSE(f[7].empty()) << "a shaped layout names its file: " << line;
+        }
+        seeds.insert(f[2]);
+    }
+    EXPECT_EQ(seeds.size(), 4u) << "each (level, run) has its own seed";
 }
 
 }  // namespace
