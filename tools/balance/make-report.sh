@@ -36,5 +36,6 @@ if [ "$skillSeeds" -gt 0 ]; then
 fi
 echo "report written to $out"
 # shellcheck disable=SC2086
-python3 "$root/tools/balance/check-curve.py" "$out/runs.csv" $skills | tee "$out/check.txt" || status=1
+python3 "$root/tools/balance/check-curve.py" "$out/runs.csv" $skills >"$out/check.txt" || status=1
+cat "$out/check.txt"
 exit $status
