@@ -150,20 +150,54 @@ bool WriteChartPng(const ChartLayout& chart, const std::string& path) {
     img.Text((x0 + x1 - Raster::TextWidth(chart.xLabel, 2)) / 2, y0 + 40, chart.xLabel, 2, black);
     img.Text(24, (y0 + y1 + Raster::TextWidth(chart.yLabel, 2)) / 2, chart.yLabel, 2, black, true);
 
+    // Bands first, so that the lines stay on top: each stretch between two points is filled column by
+    // column between the interpolated edges.
+    for (const Series& s : chart.series) {
+        if (!s.band) continue;
+        for (std::size_t i = 0; i + 1 < s.x.size() && i + 1 < s.y.size() && i + 1 < s.high.size(); ++i) {
+            if (s.y[i] < 0 || s.y[i + 1] < 0) continue;
+            const int xa = static_cast<int>(std::lround(px(s.x[i]))), xb = static_cast<int>(std::lround(px(s.x[i + 1])));
+            for (int xx = xa; xx <= xb; ++xx) {
+                const double t = xb > xa ? static_cast<double>(xx - xa) / (xb - xa) : 0;
+                const double lo = s.y[i] + (s.y[i + 1] - s.y[i]) * t;
+                const double hi = s.high[i] + (s.high[i + 1] - s.high[i]) * t;
+                img.Rect(xx, static_cast<int>(std::lround(py(hi))), xx, static_cast<int>(std::lround(py(lo))),
+                         s.colour);
+            }
+        }
+        if (s.x.size() == 1 && !s.y.empty() && !s.high.empty() && s.y[0] >= 0) {
+            const int xx = static_cast<int>(std::lround(px(s.x[0])));
+            img.Rect(xx - 2, static_cast<int>(std::lround(py(s.high[0]))), xx + 2,
+                     static_cast<int>(std::lround(py(s.y[0]))), s.colour);
+        }
+    }
+    // Band edges over every fill (a band drawn later may cover another's fill, not its edges).
+    for (const Series& s : chart.series) {
+        if (!s.band || !s.edges) continue;
+        const Rgb edge{static_cast<std::uint8_t>(s.colour.r * 0.6), static_cast<std::uint8_t>(s.colour.g * 0.6),
+                       static_cast<std::uint8_t>(s.colour.b * 0.6)};
+        for (std::size_t i = 1; i < s.x.size() && i < s.y.size() && i < s.high.size(); ++i) {
+            if (s.y[i - 1] < 0 || s.y[i] < 0) continue;
+            img.Line(px(s.x[i - 1]), py(s.y[i - 1]), px(s.x[i]), py(s.y[i]), edge, 1);
+            img.Line(px(s.x[i - 1]), py(s.high[i - 1]), px(s.x[i]), py(s.high[i]), edge, 1);
+        }
+    }
     // Series.
     for (const Series& s : chart.series) {
+        if (s.band) continue;
         img.ResetDash();
-        for (std::size_t i = 1; i < s.x.size() && i < s.y.size(); ++i) {
+        for (std::size_t i = 1; s.line && i < s.x.size() && i < s.y.size(); ++i) {
             if (s.y[i - 1] < 0 || s.y[i] < 0) continue;
             img.Line(px(s.x[i - 1]), py(s.y[i - 1]), px(s.x[i]), py(s.y[i]), s.colour, s.dashed ? 2 : 3,
                      s.dashed);
         }
-        if (!s.dashed)
+        const int mark = s.line ? 3 : 2;
+        if ((!s.dashed && s.line) || s.markers)
             for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i)
                 if (s.y[i] >= 0) {
                     const int cx = static_cast<int>(std::lround(px(s.x[i])));
                     const int cy = static_cast<int>(std::lround(py(s.y[i])));
-                    img.Rect(cx - 3, cy - 3, cx + 3, cy + 3, s.colour);
+                    img.Rect(cx - mark, cy - mark, cx + mark, cy + mark, s.colour);
                 }
     }
 
@@ -176,7 +210,12 @@ bool WriteChartPng(const ChartLayout& chart, const std::string& path) {
             ly += 26;
         }
         img.ResetDash();
-        img.Line(lx, ly + 7, lx + 36, ly + 7, s.colour, 3, s.dashed);
+        if (s.band)
+            img.Rect(lx, ly, lx + 36, ly + 14, s.colour);
+        else if (!s.line)
+            img.Rect(lx + 15, ly + 4, lx + 21, ly + 10, s.colour);
+        else
+            img.Line(lx, ly + 7, lx + 36, ly + 7, s.colour, 3, s.dashed);
         img.Text(lx + 46, ly, s.name, 2, grey);
         lx += w;
     }

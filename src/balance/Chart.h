@@ -1,6 +1,6 @@
 #pragma once
 // Chart: a small line chart drawn into an RGB raster and written as PNG, with axes, ticks, axis
-// labels, a title and a legend, in a built-in 5 x 7 pixel font (upper case, digits and a few signs).
+// labels, a title and a legend, filled bands (drawn under the lines), in a built-in 5 x 7 pixel font (upper case, digits and a few signs).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +16,12 @@ struct Series {
     Rgb colour;
     std::vector<double> x, y;  // y < 0: no value at that x (the line breaks)
     bool dashed = false;
+    bool line = true;      // joins the points
+    bool markers = false;  // draws a square at each point (solid lines have them anyway)
+    // A band: filled between y (its low edge) and `high`, drawn before every line.
+    bool band = false;
+    std::vector<double> high;
+    bool edges = false;  // a band also draws its two edges as thin lines, darker than its fill
 };
 
 struct ChartLayout {

@@ -16,10 +16,13 @@
 #include "platform/ui/RectTransform.h"
 #include "player/Picker.h"
 #include "spawn/BreakSpawn.h"
+#include "spawn/DoubleSpawn.h"
 #include "spawn/Item.h"
 #include "ui/NoAdNotice.h"
 #include "ui/RateUsController.h"
 #include "world/LevelController.h"
+#include "world/LevelParams.h"
+#include "world/MapSpawner.h"
 
 namespace {
 
@@ -28,6 +31,8 @@ Autoplay* g_current = nullptr;
 constexpr float kEdgeMargin = 24.0f;  // pixels: the finger lifts before it reaches a screen edge
 constexpr int kTapEvery = 30;         // frames between taps on a screen that waits for one
 constexpr int kCloseDelay = 20;       // frames between an ad's close button showing and the tap on it
+constexpr float kFingerStep = 0.5f;   // the largest sideways move (board units) the finger asks in a frame
+constexpr float kDodgeStep = 0.8f;    // ... when it keeps clear of the items
 
 float FingerY() {
     return platform::Screen::height() * 0.3f;
@@ -203,6 +208,8 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         s.passed = to == GameState::JudgeWaitToGame;
         s.offered = static_cast<int>(seen_.size());
         s.layout = seenLayout_;
+        s.kind = seenKind_;
+        s.file = seenFile_;
         seen_.clear();
         seenSegment_ = nullptr;
         segments.push_back(s);
@@ -259,6 +266,28 @@ LevelController* Autoplay::Observe(Picker& picker) {
         seenSegment_ = segment;
         seen_.clear();
         seenLayout_ = segment->levelwho;
+        SpawnBase* spawner = segment->spawnBase.get();
+        const platform::GameObject* kind = spawner ? spawner->prefabObj.get() : nullptr;
+        seenKind_ = kind ? kind->name() : std::string();
+        // The double emitter drops two kinds, one from each emitter.
+        if (const DoubleSpawn* twin = spawner ? segment->spawnBase->gameObject()->GetComponent<DoubleSpawn>() : nullptr) {
+            const platform::GameObject* a = twin->prefab1.get();
+            const platform::GameObject* b = twin->prefab2.get();
+            if (a && b) seenKind_ = a->name() == b->name() ? a->name() : a->name() + "+" + b->name();
+        }
+        seenFile_.clear();
+        const MapSpawner* map = segment->map.get();
+        LevelParams* table = LevelParams::Instance();
+        if (spawner && map && table && spawner->pointsChoice >= 0) {
+            const LevelInfo& info = table->GetData(map->level);
+            const std::size_t index = static_cast<std::size_t>(segment->index);
+            if (index < info.difficulty.size()) {
+                const SpawnPoints& points = info.difficulty[index].points;
+                const auto& files = segment->levelwho == 4 ? points.breakPoints : points.graphPoints;
+                const std::size_t choice = static_cast<std::size_t>(spawner->pointsChoice);
+                if (choice < files.size()) seenFile_ = files[choice].name;
+            }
+        }
     }
     platform::FindObjectsOfType(itemsFound_);
     for (Item* item : itemsFound_)
@@ -267,30 +296,62 @@ LevelController* Autoplay::Observe(Picker& picker) {
     return segment;
 }
 
+float Autoplay::AvoidTarget(const BotSteering::View& view) {
+    auto Near = [](float ahead) {
+        return 1.0f / (1.0f + std::max(0.0f, ahead) / 6.0f);
+    };
+    // The centre whose board window (with a margin) holds the fewest items and blocks in view,
+    // nearer ones weighing more; of equal ones the nearest to the board.
+    const float lo = std::min(view.minX, view.maxX), hi = std::max(view.minX, view.maxX);
+    const float reach = view.wide * 0.5f + 0.6f;
+    float best = std::clamp(view.boardX, lo, hi), bestScore = 1e30f;
+    constexpr int kSteps = 24;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float c = lo + (hi - lo) * static_cast<float>(i) / kSteps;
+        float score = 0;
+        for (const platform::Vec2& item : view.items)
+            if (std::fabs(item.x - c) <= reach) score += Near(item.y);
+        for (const platform::Vec3& block : view.blocks)
+            if (std::fabs(block.x - c) <= reach + 1.5f) score += 3.0f * Near(block.y);
+        score += 0.001f * std::fabs(c - view.boardX);
+        if (score < bestScore) {
+            bestScore = score;
+            best = c;
+        }
+    }
+    return best;
+}
+
 void Autoplay::Steer(Picker& picker) {
     LevelController* segment = Observe(picker);
     if (observeOnly) return;
     const float width = static_cast<float>(platform::Screen::width());
-    const double fixedTime = platform::Time::fixedTime();
+    const float x = picker.transform()->position().x;
     if (!holding_) {
         // Touch down: a new drag, which moves nothing by itself.
         input_->ClearQueue();
-        pointerX_ = basePointerX_ = width * 0.5f;
+        pointerX_ = width * 0.5f;
         input_->Hold({pointerX_, FingerY()});
         holding_ = true;
-        lastFixedTime_ = fixedTime;
+        stillFrames_ = 0;
+        finger_.TouchDown(pointerX_, x);
         return;
     }
-    // The physics steps of the last frame saw the pointer as it was then.
-    if (fixedTime != lastFixedTime_) basePointerX_ = pointerX_;
-    lastFixedTime_ = fixedTime;
 
     if (!segment || !segment->leftBar || !segment->rightBar) return;
-    const float x = picker.transform()->position().x;
     const float z = picker.transform()->position().z;
     const float wide = picker.Wide();
     const float minX = segment->leftBar->transform()->position().x + Picker::LIMIT_RANGE + wide * 0.5f;
     const float maxX = segment->rightBar->transform()->position().x - Picker::LIMIT_RANGE - wide * 0.5f;
+    const float range = maxX - minX;
+    if (range <= 0) return;
+    if (!gainGuessed_) {
+        // A first guess: the finger across the screen takes the board across the lane.
+        finger_ = FingerModel(range / width);
+        finger_.TouchDown(pointerX_, x);
+        gainGuessed_ = true;
+    }
+    finger_.Observe(pointerX_, x, stillFrames_, minX, maxX);
 
     BotSteering::View& view = view_;
     view.boardX = x;
@@ -299,49 +360,67 @@ void Autoplay::Steer(Picker& picker) {
     view.maxX = maxX;
     view.items.clear();
     view.blocks.clear();
+    const bool throwing = ThrowingThisMap();
+    const float lookAhead = throwing ? 30.0f : steering_.LookAhead();
     platform::FindObjectsOfType(itemsFound_);
     for (Item* item : itemsFound_) {
         if (item->scored() || item->gameObject()->GetComponentInParent<LevelController>() != segment)
             continue;
         const platform::Vec3 p = item->transform()->position();
-        if (p.z < z - 0.2f) continue;                   // behind the board's front: out of reach
-        if (p.z - z > steering_.LookAhead()) continue;  // not yet in view
+        if (p.z < z - 0.2f) continue;        // behind the board's front: out of reach
+        if (p.z - z > lookAhead) continue;  // not yet in view
         view.items.emplace_back(p.x, p.z - z);
     }
-    // A floating block in view is worth the items it bursts into: the board drives under it to
-    // drop it.
+    // A floating block in view is worth what the bot has seen blocks burst into so far (a block
+    // does not show how many items it holds): the board drives under it to drop it.
     platform::FindObjectsOfType(blocksFound_);
+    int burst = 0;
     for (BreakSpawnCell* block : blocksFound_) {
-        if (block->burst() || block->gameObject()->GetComponentInParent<LevelController>() != segment)
+        if (block->gameObject()->GetComponentInParent<LevelController>() != segment) continue;
+        if (block->burst()) {
+            ++burst;
             continue;
-        const platform::Vec3 p = block->transform()->position();
-        if (p.z - z < 1.5f || p.z - z > steering_.LookAhead()) continue;
-        view.blocks.emplace_back(p.x, p.z - z, static_cast<float>(std::max(1, block->breakCount)));
-    }
-    target_ = steering_.Decide(platform::Time::time(), view);
-    if (ThrowingThisMap()) {
-        // Heads for the side bar with fewer items near it, so that the segment misses its target.
-        const float reach = wide * 0.5f + 0.5f;
-        int nearMin = 0, nearMax = 0;
-        for (const platform::Vec2& item : view.items) {
-            nearMin += std::fabs(item.x - minX) <= reach;
-            nearMax += std::fabs(item.x - maxX) <= reach;
         }
-        target_ = nearMin <= nearMax ? minX : maxX;
+        const platform::Vec3 p = block->transform()->position();
+        if (p.z - z < 1.5f || p.z - z > lookAhead) continue;
+        view.blocks.emplace_back(p.x, p.z - z, BlockWorth(burst));
     }
+    for (platform::Vec3& block : view.blocks) block.z = BlockWorth(burst);
 
-    const float range = maxX - minX;
-    if (range <= 0) return;
-    const float dx = steering_.StepTowards(target_, view, Picker::kMaxStep);
-    const float px = basePointerX_ + dx / (range * Picker::HorizontalSpeed()) * width;
+    float dx = 0;
+    const float predicted = finger_.Predict(pointerX_);
+    if (throwing) {
+        // Heads where the fewest items lie and moves briskly, so that what it pushes slides off the
+        // board's side and the segment misses its target.
+        target_ = AvoidTarget(view);
+        dx = std::clamp(target_ - predicted, -kDodgeStep, kDodgeStep);
+        if (std::fabs(dx) < 0.03f) dx = 0;
+    } else {
+        target_ = steering_.Decide(platform::Time::time(), view);
+        BotSteering::View planned = view;
+        planned.boardX = predicted;
+        dx = steering_.StepTowards(target_, planned, kFingerStep);
+    }
+    if (dx == 0) {
+        ++stillFrames_;
+        return;
+    }
+    const float px = pointerX_ + dx / std::max(1e-5f, finger_.gain());
     if (px < kEdgeMargin || px > width - kEdgeMargin) {
         // Out of room: lift the finger and touch down again in the middle.
         input_->Release();
         holding_ = false;
         return;
     }
+    stillFrames_ = 0;
     pointerX_ = px;
     input_->MoveTo({pointerX_, FingerY()});
+}
+
+float Autoplay::BlockWorth(int burst) const {
+    // Before any block has burst: a guess of a few items; afterwards what the bursts brought.
+    if (burst <= 0 || seenLayout_ != 4) return 3.0f;
+    return std::max(1.0f, static_cast<float>(seen_.size()) / static_cast<float>(burst));
 }
 
 void Autoplay::TapThrough(GameState state) {
@@ -428,6 +507,8 @@ std::string Autoplay::StatusJson() const {
                         {"target", s.target},
                         {"offered", s.offered},
                         {"layout", s.layout},
+                        {"kind", s.kind},
+                        {"file", s.file},
                         {"passed", s.passed}});
     out["segments"] = list;
     nlohmann::ordered_json revived = nlohmann::ordered_json::array();

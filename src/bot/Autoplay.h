@@ -12,8 +12,11 @@
 //   shows) it takes the plain way on;
 // - a full-screen ad it leaves alone until its close button shows (a rewarded video's after the
 //   countdown), then taps that button, as a person would;
-// - with `failLevel` set it stops steering (heads away from the items) on that level's map until
-//   the map first fails there, then plays it on from the revive.
+// - with `failLevel` set it steers away from the items (and floating blocks) on that level's map,
+//   moving briskly so that what the board pushes slides off, until the map fails there; then it
+//   takes the revive (an ad offer when `acceptAds` is set) and plays the map on.
+// It sees only what a player sees: positions on screen, never how many items a block bursts into
+// or when the physics steps; how far the board moves for a finger movement it learns as it plays.
 // It counts maps completed (the success screen closed) and failed (the fail screen opened), and
 // the items scored in each judged segment; with a map limit it ends the run once that many maps
 // were completed or failed in total. Everything follows the game's seeded random source and the
@@ -46,6 +49,8 @@ public:
         bool passed = false;
         int offered = 0;  // items of the segment the bot saw
         int layout = -1;  // the segment's layout type
+        std::string kind;  // the items' template ("Ball", "Cube", ...)
+        std::string file;  // the point file laid out (shaped and break layouts), else empty
     };
 
     // Starts the bot on the current engine; `maps` 0 plays on without a limit.
@@ -89,6 +94,9 @@ public:
     // centre and the items ahead (their x and their distance ahead). Exposed for tests.
     static float ChooseTarget(float boardX, float wide, float minX, float maxX,
                               const std::vector<platform::Vec2>& itemsAhead);
+    // Where the board keeps clear of the items and blocks in view (the map the bot fails on
+    // purpose). Exposed for tests.
+    static float AvoidTarget(const BotSteering::View& view);
 
 private:
     void Frame();
@@ -103,6 +111,7 @@ private:
     bool WatchAd();
     bool TakeOffer(const std::string& button);
     bool ThrowingThisMap() const;
+    float BlockWorth(int burst) const;
     bool TapButton(const std::vector<std::string>& preferred);
     void Tap(platform::Vec2 at);
     LevelController* CurrentSegment(const Picker& picker);
@@ -116,8 +125,9 @@ private:
     // Finger state in play.
     bool holding_ = false;
     float pointerX_ = 0;
-    float basePointerX_ = 0;  // the pointer x the last physics step saw
-    double lastFixedTime_ = -1;
+    int stillFrames_ = 0;  // frames since the finger last moved
+    FingerModel finger_;
+    bool gainGuessed_ = false;
     float target_ = 0;
     BotSteering steering_;
     // The shop visit of the current main menu.
@@ -134,6 +144,7 @@ private:
     std::vector<BreakSpawnCell*> blocksFound_;
     BotSteering::View view_;
     int seenLayout_ = -1;
+    std::string seenKind_, seenFile_;
     bool quitting_ = false;
     // Ads and offers.
     int closeShownFrames_ = 0;  // frames the ad's close button has been on screen

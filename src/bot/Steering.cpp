@@ -19,7 +19,16 @@ BotSteering::BotSteering(float skill, std::uint64_t seed)
     : skill_(std::clamp(skill, 0.0f, 1.0f)), rng_(seed * 0x9E3779B97F4A7C15ull + 0x5EEDull) {}
 
 float BotSteering::ReactionSeconds() const {
-    return 0.45f - 0.37f * skill_;
+    return 0.15f + 0.30f * (1.0f - skill_);
+}
+
+float BotSteering::Overshoot() const {
+    return 0.12f + 0.25f * (1.0f - skill_);
+}
+
+float BotSteering::LapsesPerSecond() const {
+    const float clumsy = 1.0f - skill_;
+    return 0.25f * clumsy * clumsy;
 }
 
 float BotSteering::AimNoise() const {
@@ -34,6 +43,8 @@ void BotSteering::Reset() {
     pending_.clear();
     hasApplied_ = false;
     lastDecision_ = -1e9;
+    correctAt_ = -1;
+    lapseUntil_ = -1;
 }
 
 float BotSteering::BestCentre(const View& v, float lookAhead) {
@@ -104,25 +115,64 @@ float BotSteering::BestCentre(const View& v, float lookAhead) {
 }
 
 float BotSteering::Decide(double now, const View& v) {
-    // A person looks again every so often; the look's result acts after the reaction delay.
+    // A person looks again every so often; the look's result acts after the reaction delay. While
+    // looking away (a lapse) no new look is taken.
     const double interval = std::max(0.05, 0.5 * ReactionSeconds());
-    if (now - lastDecision_ >= interval) {
+    if (now - lastDecision_ >= interval && !Lapsing(now)) {
+        const double since = lastDecision_ < -1e8 ? 0.0 : now - lastDecision_;
         lastDecision_ = now;
-        float aim = BestCentre(v, LookAhead());
-        const float noise = AimNoise();
-        if (noise > 0) {
-            std::normal_distribution<float> n(0.0f, noise * 0.5f);
-            aim += std::clamp(n(rng_), -noise, noise);
+        const float rate = LapsesPerSecond();
+        if (rate > 0 && std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) < rate * static_cast<float>(since)) {
+            lapseUntil_ = now + std::uniform_real_distribution<double>(0.3, 0.8)(rng_);
+        } else {
+            float aim = BestCentre(v, LookAhead());
+            const float noise = AimNoise();
+            if (noise > 0) {
+                std::normal_distribution<float> n(0.0f, noise * 0.5f);
+                aim += std::clamp(n(rng_), -noise, noise);
+            }
+            aim = std::clamp(aim, std::min(v.minX, v.maxX), std::max(v.minX, v.maxX));
+            pending_.push_back({now + ReactionSeconds(), aim});
         }
-        aim = std::clamp(aim, std::min(v.minX, v.maxX), std::max(v.minX, v.maxX));
-        pending_.push_back({now + ReactionSeconds(), aim});
     }
     while (!pending_.empty() && pending_.front().at <= now) {
-        applied_ = pending_.front().target;
-        hasApplied_ = true;
+        const float aim = pending_.front().target;
+        const double at = pending_.front().at;
         pending_.pop_front();
+        const float from = hasApplied_ ? applied_ : v.boardX;
+        const float way = aim - from;
+        aim_ = aim;
+        applied_ = aim;
+        correctAt_ = -1;
+        // A long move goes past its aim first; the correction comes a moment later.
+        if (std::fabs(way) > 0.6f) {
+            applied_ = std::clamp(aim + way * Overshoot(), std::min(v.minX, v.maxX), std::max(v.minX, v.maxX));
+            correctAt_ = at + 0.1 + 0.15 * (1.0 - skill_) + std::fabs(way) * 0.04;
+        }
+        hasApplied_ = true;
+    }
+    if (correctAt_ >= 0 && now >= correctAt_) {
+        applied_ = aim_;
+        correctAt_ = -1;
     }
     return hasApplied_ ? applied_ : v.boardX;
+}
+
+void FingerModel::TouchDown(float pointer, float board) {
+    pointer_ = pointer;
+    board_ = board;
+}
+
+void FingerModel::Observe(float pointer, float board, int stillFrames, float minX, float maxX) {
+    if (stillFrames < 2) return;
+    const float moved = pointer - pointer_;
+    const bool atBar = board <= std::min(minX, maxX) + 0.05f || board >= std::max(minX, maxX) - 0.05f;
+    if (std::fabs(moved) > 15.0f && !atBar) {
+        const float seen = (board - board_) / moved;
+        if (seen > 0) gain_ = 0.5f * gain_ + 0.5f * seen;
+    }
+    pointer_ = pointer;
+    board_ = board;
 }
 
 float BotSteering::StepTowards(float target, const View& v, float maxStep) const {

@@ -2,8 +2,12 @@
 // BotSteering: how the autoplay bot decides where the board should be, as a person would. It sees
 // only what is on screen: the board, the side bars and the items lying ahead within its look-ahead
 // distance (never velocities or what the physics will do next). A skill from 0 to 1 sets
-//  - the reaction delay: a decision acts only after 0.45 s at skill 0 down to 0.08 s at skill 1;
+//  - the reaction delay: a decision acts only after 0.45 s at skill 0 down to 0.15 s at skill 1;
 //  - the aim noise: each decision misses by a random amount, up to 0.9 units at skill 0, none at 1;
+//  - the overshoot: a long move first goes past its aim (by 12 % of the way at skill 1, 37 % at 0)
+//    and is corrected a moment later;
+//  - lapses: now and then (about once every 4 s at skill 0, never at 1) it looks away for 0.3 to
+//    0.8 s and keeps its last aim;
 //  - the look-ahead: items count from 9 units ahead at skill 0 up to 30 units at skill 1;
 //  - how carefully it keeps the items it already pushes in front of the board while it moves.
 // The noise comes from the bot's own random source, seeded from the run's seed, so a seed gives the
@@ -33,6 +37,9 @@ public:
     float ReactionSeconds() const;
     float AimNoise() const;
     float LookAhead() const;
+    float Overshoot() const;       // share of a move's length it goes past the aim
+    float LapsesPerSecond() const;
+    bool Lapsing(double now) const { return now < lapseUntil_; }
 
     // The board x to head for in this frame at time `now` (seconds), from this frame's view.
     float Decide(double now, const View& view);
@@ -56,4 +63,28 @@ private:
     float applied_ = 0;
     bool hasApplied_ = false;
     double lastDecision_ = -1e9;
+    float aim_ = 0;               // the aim the overshoot settles on
+    double correctAt_ = -1;       // when the overshoot is corrected (-1: none pending)
+    double lapseUntil_ = -1;
+};
+
+// FingerModel: how far the board moves for a finger movement, learned from what the bot sees (a
+// person does not know the game's steering gain either). It starts from a guess, anchors the finger
+// and the board together when the finger touches down and whenever the finger has rested a moment
+// (the board has caught up), and each time compares how far the board went with how far the
+// finger went since the last anchor to correct its gain. Between anchors it predicts where the
+// board will end up for the finger's position.
+class FingerModel {
+public:
+    explicit FingerModel(float gainGuess = 0.01f) : gain_(gainGuess) {}
+    void TouchDown(float pointer, float board);
+    // One frame: the finger's position, the board as seen, whether the finger moved in each of the
+    // last two frames, and the range of the board (a board held at a bar teaches nothing).
+    void Observe(float pointer, float board, int stillFrames, float minX, float maxX);
+    float Predict(float pointer) const { return board_ + gain_ * (pointer - pointer_); }
+    float gain() const { return gain_; }  // board units per pixel
+
+private:
+    float gain_;
+    float pointer_ = 0, board_ = 0;
 };

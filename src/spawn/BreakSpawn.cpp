@@ -22,7 +22,10 @@ void BreakSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
     const std::vector<std::string> files =
         SpawnKindLinks::breakPoints ? SpawnKindLinks::breakPoints(level, index) : std::vector<std::string>{};
     std::vector<platform::Vec3> positions;
-    if (!files.empty() && SpawnLinks::translate) positions = SpawnLinks::translate(RandomElement(files));
+    if (!files.empty() && SpawnLinks::translate) {
+        pointsChoice = platform::Random::Range(0, static_cast<int>(files.size()));
+        positions = SpawnLinks::translate(files[static_cast<std::size_t>(pointsChoice)]);
+    }
     itemCount = SpawnLinks::segmentScore ? SpawnLinks::segmentScore(level, index) : 0;
     breakCount = BreakCountFor(itemCount);
     for (const platform::Vec3& position : positions) SpawnBreakCell(position);

@@ -14,11 +14,15 @@ void FixationSpawn::BeginSpawn(int index, int ease, int normal) {
     const std::vector<std::string> files =
         SpawnLinks::graphPoints ? SpawnLinks::graphPoints(level, index) : std::vector<std::string>{};
     std::string text;
-    if (!files.empty()) text = RandomElement(files);
+    if (!files.empty()) {
+        pointsChoice = platform::Random::Range(0, static_cast<int>(files.size()));
+        text = files[static_cast<std::size_t>(pointsChoice)];
+    }
     if (SpawnLinks::isTest && SpawnLinks::isTest()) {
         const int forced = index == 0 ? ease : index == 1 ? normal : -1;
         if (forced >= 0 && forced < static_cast<int>(files.size())) {
             text = files[forced];
+            pointsChoice = forced;
         } else if (forced != -1 && (index == 0 || index == 1)) {
             // A developer index beyond the list keeps the random choice.
             platform::Log::Warning(

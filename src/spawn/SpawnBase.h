@@ -67,5 +67,6 @@ public:
     platform::Ref<platform::GameObject> prefabObj;           // the item template chosen by BeginSpawn
     std::vector<platform::Ref<platform::GameObject>> items;  // every item made, in creation order
     int itemCount = 0;                                       // items to score to pass the segment
+    int pointsChoice = -1;  // the point file laid out: its position in the segment's list (-1: none)
     bool _haveTrigger = false;                               // Trigger has fired
 };

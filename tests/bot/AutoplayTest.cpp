@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bot/Autoplay.h"
 #include "bot/Steering.h"
 
@@ -86,6 +88,89 @@ TEST(BotSteeringTest, SkillSetsReactionNoiseAndLookAheadAndTheSeedRepeatsTheRun)
     };
     EXPECT_EQ(trace(3), trace(3));
     EXPECT_NE(trace(3), trace(4));
+}
+
+}  // namespace
+
+namespace {
+
+using platform::Vec2;
+
+TEST(BotSteeringTest, EvenAStrongBotReactsAfterAFifthOfASecondOvershootsALongMoveAndCorrectsIt) {
+    BotSteering strong(1, 2);
+    EXPECT_GE(strong.ReactionSeconds(), 0.15f);
+    EXPECT_EQ(strong.LapsesPerSecond(), 0);
+    EXPECT_GT(BotSteering(0, 2).LapsesPerSecond(), 0);
+
+    // Items far to the right: the aim, once it acts, goes past them and comes back.
+    const BotSteering::View view = {0, 2, -3.85f, 3.85f, {{2.5f, 6}, {2.6f, 6}}, {}};
+    const float best = BotSteering::BestCentre(view, strong.LookAhead());
+    std::vector<float> trace;
+    for (int frame = 0; frame < 60; ++frame) trace.push_back(strong.Decide(frame / 60.0, view));
+    const float peak = *std::max_element(trace.begin(), trace.end());
+    EXPECT_EQ(trace[static_cast<std::size_t>(0.14 * 60)], 0) << "nothing acts before the reaction time";
+    EXPECT_GT(peak, best + 0.1f) << "the first move overshoots";
+    EXPECT_NEAR(trace.back(), best, 1e-4f) << "and is corrected";
+}
+
+TEST(BotSteeringTest, ANewcomerLooksAwayNowAndThenAndHoldsItsAimMeanwhile) {
+    // Items that jump from side to side each tenth of a second: a bot that never lapses follows
+    // them; a newcomer's aim now and then stays put for longer than its reaction time allows.
+    BotSteering newcomer(0, 11);
+    int lapses = 0;
+    bool was = false;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        const float side = (frame / 6) % 2 ? 2.5f : -2.5f;
+        newcomer.Decide(frame / 60.0, {0, 2, -3.85f, 3.85f, {{side, 5}}, {}});
+        const bool now = newcomer.Lapsing(frame / 60.0);
+        lapses += now && !was;
+        was = now;
+    }
+    EXPECT_GE(lapses, 5);   // about 15 a minute
+    EXPECT_LE(lapses, 30);
+}
+
+TEST(FingerModelTest, TheBoardsGainIsLearnedFromWhatTheBoardDid) {
+    // The game moves the board 0.03 units a pixel; the first guess is a third of that.
+    FingerModel finger(0.01f);
+    finger.TouchDown(360, 0);
+    float pointer = 360, board = 0;
+    for (int move = 0; move < 6; ++move) {
+        pointer += 40;  // the finger moves, then rests two frames while the board catches up
+        board = std::min(3.8f, board + 40 * 0.03f);
+        finger.Observe(pointer, board, 0, -3.85f, 3.85f);
+        finger.Observe(pointer, board, 2, -3.85f, 3.85f);
+        if (board >= 3.5f) {
+            pointer -= 200;
+            board -= 200 * 0.03f;
+            finger.Observe(pointer, board, 2, -3.85f, 3.85f);
+        }
+    }
+    EXPECT_NEAR(finger.gain(), 0.03f, 0.002f);
+    EXPECT_NEAR(finger.Predict(pointer + 10), board + 0.3f, 0.03f);
+    // A board held at its bar teaches nothing.
+    const float learned = finger.gain();
+    finger.Observe(pointer + 100, 3.85f, 2, -3.85f, 3.85f);
+    EXPECT_EQ(finger.gain(), learned);
+}
+
+TEST(AutoplayTest, TheBotThatFailsOnPurposeHeadsWhereTheFewestItemsAndBlocksLie) {
+    struct Case {
+        const char* rule;
+        BotSteering::View view;
+        float lo, hi;
+    };
+    const Case cases[] = {
+        {"items on the left: clear of them on the right", {-1, 2, -3.85f, 3.85f, {{-2, 3}, {-1, 4}, {0, 5}}, {}}, 1.6f, 3.85f},
+        {"items on both sides: the gap between them", {3, 2, -3.85f, 3.85f, {{-3.5f, 3}, {3.5f, 3}}, {}}, -1.9f, 1.9f},
+        {"a floating block counts as well", {0, 2, -3.85f, 3.85f, {{3, 3}}, {{-3, 4, 3}}}, 0.1f, 1.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const float x = Autoplay::AvoidTarget(c.view);
+        EXPECT_GE(x, c.lo);
+        EXPECT_LE(x, c.hi);
+    }
 }
 
 }  // namespace

@@ -200,6 +200,32 @@ TEST_F(EndToEnd, AReviveAfterARewardedAdResumesBehindTheFailedSegmentAndKeepsThe
     EXPECT_GE(status["autoplay"]["adsClosed"].get<int>(), 1);
 }
 
+TEST_F(EndToEnd, TheBotFailingALevelOnPurposeFailsItsFirstTryAndThenPlaysItOn) {
+    // The bot steers away from the items on the map of the level it is told to fail; the restart
+    // after the failure is played as usual.
+    for (const int level : {6, 30})
+        for (const int seed : {1, 2}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+            const fs::path dir = Folder("fail" + std::to_string(level) + "_" + std::to_string(seed));
+            WriteSave(dir, level, 0);
+            ASSERT_EQ(Run(dir, "--maps 2 --seed " + std::to_string(seed) + " --autoplay-fail " + std::to_string(level)),
+                      0)
+                << ReadText(dir / "run.log");
+            const nlohmann::json bot = Json(dir / "status.json")["autoplay"];
+            ASSERT_GE(bot["mapsFailed"].get<int>(), 1) << bot.dump();
+            // The first try ends on its first failed segment; the next try starts at segment 0 again.
+            const nlohmann::json& segments = bot["segments"];
+            std::size_t firstFail = 0;
+            while (firstFail < segments.size() && segments[firstFail]["passed"].get<bool>()) ++firstFail;
+            ASSERT_LT(firstFail, segments.size()) << bot.dump();
+            EXPECT_EQ(segments[firstFail]["level"].get<int>(), level);
+            const nlohmann::json& revives = bot["revives"];
+            ASSERT_GE(revives.size(), 1u) << bot.dump();
+            EXPECT_EQ(revives[0]["level"].get<int>(), level);
+            EXPECT_EQ(revives[0]["failedSegment"].get<int>(), segments[firstFail]["segment"].get<int>());
+        }
+}
+
 TEST_F(EndToEnd, TheRewardMapAtLevelFourHasNoTargetAndPaysEveryItem) {
     const fs::path dir = Folder("reward");
     WriteSave(dir, 4, 0);
@@ -290,7 +316,7 @@ TEST_F(EndToEnd, TheBalanceReportWritesItsTableAndChart) {
     std::istringstream csv(ReadText(dir / "balance.csv"));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line, "level,segment,layout_type,target,items_offered,items_scored,pass_rate");
+    EXPECT_EQ(line, "level,segment,layout_type,target,items_offered,items_scored,pass_rate,runs,ci_low,ci_high");
     int rows = 0, mapRows = 0;
     while (std::getline(csv, line)) {
         ++rows;
@@ -301,7 +327,26 @@ TEST_F(EndToEnd, TheBalanceReportWritesItsTableAndChart) {
     const std::string png = ReadText(dir / "balance.png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(ReadText(dir / "balance-kinds.png").substr(1, 3), "PNG");
     EXPECT_NE(ReadText(dir / "out.txt").find("balance: levels 1-2, 2 seeds"), std::string::npos);
+    // Every run's segments with the run's own seed, layout file and item kind; none broken.
+    std::istringstream runs(ReadText(dir / "runs.csv"));
+    std::getline(runs, line);
+    EXPECT_EQ(line.rfind("level,seed_index,run_seed,map_passed,broken,segment,layout_type,layout_file,item_kind", 0), 0u);
+    std::set<std::string> seeds;
+    while (std::getline(runs, line)) {
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
+        ASSERT_GE(f.size(), 9u) << line;
+        EXPECT_EQ(f[4], "") << "broken: " << line;
+        EXPECT_FALSE(f[8].empty()) << "no item kind: " << line;
+        if (f[6] == "3") {
+            EXPECT_FALSE(f[7].empty()) << "a shaped layout names its file: " << line;
+        }
+        seeds.insert(f[2]);
+    }
+    EXPECT_EQ(seeds.size(), 4u) << "each (level, run) has its own seed";
 }
 
 }  // namespace

@@ -54,12 +54,11 @@ TEST_F(LevelDataTest, ShippedTableLoadsAndPassesItsCheck) {
     EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
     const auto& infos = table->levelInfosList();
     ASSERT_FALSE(infos.empty());
-    EXPECT_GT(infos.back().maxLevel, 200);
-    // Targets rise gently: never falling from one entry to the next, easy at first.
-    EXPECT_LE(infos.front().difficulty[0].score, 10);
-    for (std::size_t e = 1; e < infos.size(); ++e)
-        for (std::size_t d = 0; d < 3; ++d)
-            EXPECT_GE(infos[e].difficulty[d].score, infos[e - 1].difficulty[d].score) << "entry " << e;
+    // A distinct entry for every level to 500. The targets follow the layouts each level draws from
+    // (and ease on breather levels), so they do not rise monotonically; they start easy.
+    EXPECT_GT(infos.back().maxLevel, 500);
+    for (std::size_t e = 0; e < 3; ++e)
+        for (std::size_t d = 0; d < 3; ++d) EXPECT_LE(infos[e].difficulty[d].score, 3) << "entry " << e;
     EXPECT_TRUE(LevelParams::CheckTable(infos, 4, "shipped").empty());
 }
 

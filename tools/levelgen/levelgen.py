@@ -245,81 +245,123 @@ def reward_layouts():
 
 
 # ---- level table --------------------------------------------------------------------------------
-def level_breaks():
-    """maxLevel of each table entry: one entry per level up to 100 (so that difficulty rises a
-    little each level instead of in steps), then every 10 up to 200, and a last entry that serves
-    everything beyond."""
-    out = list(range(2, 102))
-    out += list(range(110, 201, 10))
-    out.append(201)
+# Levels 1 to 3 keep their hand-tuned entries (newcomers pass them; their pictures are the reference
+# shots). From level 4 on every level has its own entry up to LAST_LEVEL; the last entry serves every
+# level beyond. The targets come from the difficulty model (model.json, fitted from balance reports
+# by fit-model.py): for each segment the largest target whose predicted pass chance, averaged over
+# the layouts the segment may draw and the item kinds, reaches that segment's share of the level's
+# wanted pass rate.
+LAST_LEVEL = 500
+FIRST_ENTRIES = [  # (maxLevel, targets of the three positions, shaped files of 0, of 1, break files)
+    (2, (3, 3, 2), ["letter_T_s", "smiley_s", "letter_C_s", "letter_X_s"],
+     ["letter_X_s", "letter_K_s", "letter_T_s", "smiley_s"], ["gates_m", "pairs_m", "triangle_m"]),
+    (3, (3, 3, 2), ["letter_C_s", "letter_X_s", "letter_K_s", "letter_T_s"],
+     ["letter_T_s", "smiley_s", "letter_C_s", "letter_X_s"], ["gates_m", "pairs_m", "triangle_m"]),
+    (4, (3, 3, 2), ["letter_K_s", "letter_T_s", "smiley_s", "letter_C_s"],
+     ["letter_C_s", "letter_X_s", "letter_K_s", "letter_T_s"], ["gates_m", "pairs_m", "triangle_m"]),
+]
+MODEL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "model.json")
+KIND_COUNT = 4
+
+
+def wanted_map_rate(level):
+    """The pass rate a level is tuned for: 97 % to level 3, falling smoothly (fastest at first, so
+    that the first hard map comes before level 10) to 50 % at level 50,
+    then 47 % with a breather (68 %) every fifth level."""
+    if level <= 3:
+        return 0.97
+    if level < 50:
+        t = (level - 3) / 47.0
+        return 0.97 - (0.97 - 0.50) * t ** 0.6
+    return 0.68 if level % 5 == 0 else 0.47
+
+
+def load_model():
+    with open(MODEL, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def pass_chance(model, position, layout, target, size):
+    g = model["groups"].get("%d:%d" % (position, layout))
+    if g is None:
+        return 1.0 if target <= 0 else 0.5
+    total = 0.0
+    for kind in model["kinds"]:
+        s = g["a"] + g["target"] * target + g["size"] * size + g["kind"].get(kind, 0.0)
+        total += 1 / (1 + math.exp(-max(-30, min(30, s))))
+    return total / len(model["kinds"])
+
+
+def type_chances(model, position, target, shaped, breaks, sizes):
+    """The pass chance of each layout type segment `position` may draw, with `target`."""
+    if position == 0:
+        return [sum(pass_chance(model, 0, 3, target, sizes[f]) for f in shaped) / len(shaped)]
+    if position == 1:
+        return [pass_chance(model, 1, 0, target, 0),
+                sum(pass_chance(model, 1, 3, target, sizes[f]) for f in shaped) / len(shaped),
+                sum(pass_chance(model, 1, 4, target, sizes[f]) for f in breaks) / len(breaks)]
+    return [pass_chance(model, 2, 1, target, 0), pass_chance(model, 2, 2, target, 0)]
+
+
+def choose_target(model, position, wanted, shaped, breaks, sizes, floor, ceiling):
+    """The target from `floor` up to `ceiling` (what the smallest shaped file holds) whose pass
+    chance, averaged over the layout types the segment may draw, comes nearest `wanted`, with a
+    smaller weight on how far each type's own chance lies from it (so that the draw decides as
+    little as the layouts allow); the smaller target of equal ones."""
+    best, best_miss = floor, None
+    for t in range(floor, max(floor, ceiling) + 1):
+        chances = type_chances(model, position, t, shaped, breaks, sizes)
+        pooled = sum(chances) / len(chances)
+        miss = (pooled - wanted) ** 2 + 0.1 * sum((p - wanted) ** 2 for p in chances) / len(chances)
+        if best_miss is None or miss < best_miss - 1e-9:
+            best, best_miss = t, miss
+    return best
+
+
+def window(names, level, back):
+    """Four shaped files for a level: from the five files at the frontier (the list is ordered by
+    size and the frontier reaches its end at level 200, so a new file appears about every three
+    levels), leaving out a different one each level so that nearby
+    levels differ; `back` files behind the frontier for the second segment. Past the end of the list
+    the frontier starts over, going through it twice as fast and then three times, so later levels
+    mix files of every size."""
+    n = len(names)
+    pos = level * (n - 5) // 200 - back
+    if pos > n - 5:
+        lap = 2 + (pos - (n - 5)) // n % 2
+        pos = ((pos - (n - 5)) * lap) % n
+    pos = max(0, pos)
+    files = [names[(pos + k) % n] for k in range(5)]
+    del files[level % 5]
+    return files
+
+
+def break_files(names, level):
+    """Three break files: the frontier moves through the list by level 190, with two files behind it."""
+    n = len(names)
+    front = min(n - 1, level * n // 190)
+    picks = [front, (front - 1 - level % 3) % n, (front - 4 - level % 5) % n]
+    if level > 190:
+        picks = [(level // 7) % n, (level // 7 + 5) % n, (level // 7 + 9) % n]
+    out = []
+    for i in picks:
+        while names[i] in out:
+            i = (i + 1) % n
+        out.append(names[i])
     return out
 
 
-# Tuned with the balance report (`pushrun balance`, skill 0.5; tools/balance/make-report.sh). What
-# a player pushes in grows slower than what a layout holds: the bot's median on a shaped layout of
-# n items is about 4 + 0.42 n (the pile in front of the board spills over its ends), on a break
-# layout about three quarters of the burst items. Each level asks for a target and picks layouts
-# whose expected result is `margin(level)` times that target: three times at first (a newcomer
-# passes), falling smoothly towards 1 (about half the maps are passed at the first try).
-TARGET_START = 3      # the shaped and break segments' target at level 1 ...
-TARGET_STEP = 0.25    # ... what it gains per level up to level 49 ...
-TARGET_LATE_STEP = 0.05  # ... and afterwards (what a board can push in at once stops growing)
-EMITTER_START = 2     # the emitter segment's target at level 1 (two emitters drop at least two items)
-EMITTER_STEP = 0.12
-SHAPE_BASE, SHAPE_RATE = 4.0, 0.42  # expected result of a shaped layout of n items: base + rate * n
-BREAK_RATE = 0.75                   # expected result of a break layout: rate * burst items ...
-BREAK_EXTRA = 0.3                   # ... which varies more: it gets this much more margin
-
-
-def margin(level):
-    """Expected result over target: 3 at level 1, 1.27 at 20, 1.01 at 40, 0.96 from 60 on."""
-    return 0.96 + 2.0 * math.exp(-(level - 1) / 13.0)
-
-
-def target(level, position):
-    """The segment target: 3 (2 for the emitters) at level 1, rising by a quarter (an eighth) a level,
-    slower from level 50 on."""
-    if position == 2:
-        return int(EMITTER_START + EMITTER_STEP * (level - 1))
-    if level < 50:
-        return int(TARGET_START + TARGET_STEP * (level - 1))
-    return int(TARGET_START + TARGET_STEP * 49 + TARGET_LATE_STEP * (level - 50))
-
-
-def choose_shapes(graph_counts, wanted_target, level, index, shift):
-    """Four shaped layouts that hold at least the target, those whose expected result is nearest
-    the level's margin over the target; a rotating pick among the five nearest keeps nearby levels
-    different without making one level much harder than its neighbours."""
-    ideal = (margin(level) * wanted_target - SHAPE_BASE) / SHAPE_RATE
-    fitting = [n for n, c in graph_counts.items() if c >= wanted_target]
-    # A layout a little short of the ideal costs more than one a little over it.
-    fitting.sort(key=lambda n: (abs(graph_counts[n] - ideal) * (2.0 if graph_counts[n] < ideal else 1.0), n))
-    best = fitting[:5]
-    start = (index * 2 + shift) % len(best)
-    return [best[(start + i) % len(best)] for i in range(min(4, len(best)))]
-
-
-def choose_breaks(break_counts, wanted_target, level):
-    """Three break layouts whose burst items (blocks x the items a block bursts into) come nearest
-    the level's margin over the target."""
-    per_block = wanted_target // 4 + 1
-    ideal = (margin(level) + BREAK_EXTRA) * wanted_target / BREAK_RATE
-    names = sorted(break_counts, key=lambda n: (abs(break_counts[n] * per_block - ideal), n))
-    return sorted(names[:3])
-
-
 def build_table(graph_counts, break_counts, reward_names):
+    model = load_model()
+    sizes = dict(graph_counts)
+    sizes.update(break_counts)
+    shaped_order = sorted(graph_counts, key=lambda n: (graph_counts[n], n))
+    break_order = sorted(break_counts, key=lambda n: (break_counts[n], n))
     entries = []
-    previous = 1
-    for index, max_level in enumerate(level_breaks()):
-        level = previous  # the first level this entry serves
-        previous = max_level
-        scores = [target(level, k) for k in range(3)]
-        files0 = choose_shapes(graph_counts, scores[0], level, index, 0)
-        files1 = choose_shapes(graph_counts, scores[1], level, index, 3)
-        breaks = choose_breaks(break_counts, scores[1], level)
+
+    def entry(max_level, scores, files0, files1, breaks, index):
         rewards = [reward_names[(index + i) % len(reward_names)] for i in range(2)]
-        entries.append({
+        return {
             "maxLevel": max_level,
             "difficulty": [
                 {"score": scores[0], "points": {"graphPoints": ["Points/Graph/" + f for f in files0],
@@ -331,7 +373,25 @@ def build_table(graph_counts, break_counts, reward_names):
             ],
             "rewardPoints": [{"rewardTinyPoints": "Points/Reward/" + r + "_tiny",
                               "rewardGiantPoints": "Points/Reward/" + r + "_giant"} for r in rewards],
-        })
+        }
+
+    for index, (max_level, scores, f0, f1, br) in enumerate(FIRST_ENTRIES):
+        entries.append(entry(max_level, list(scores), f0, f1, br, index))
+    for level in range(FIRST_ENTRIES[-1][0], LAST_LEVEL + 1):
+        index = len(entries)
+        files0 = window(shaped_order, level, 0)
+        files1 = window(shaped_order, level, 3)
+        breaks = break_files(break_order, level)
+        # The segments share the map's wanted pass rate; the first, whose one layout type the target
+        # tunes best, gets the smallest share of the failures, so that the later ones matter too.
+        rate = wanted_map_rate(level)
+        shares = (0.25, 0.35, 0.40)
+        floor = 3 if level < 20 else 4
+        ceilings = [min(sizes[f] for f in files0), min(sizes[f] for f in files1), 150]
+        scores = [choose_target(model, k, rate ** shares[k], files0 if k == 0 else files1, breaks if k else [], sizes,
+                                min(floor if k < 2 else 2, ceilings[k]), ceilings[k])
+                  for k in range(3)]
+        entries.append(entry(level + 1, scores, files0, files1, breaks, index))
     return {"levelInfos": entries}
 
 
