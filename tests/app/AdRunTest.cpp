@@ -61,18 +61,19 @@ struct AdRunTest : ::testing::Test {
         const std::string said = server->Output();
         ASSERT_TRUE(std::regex_search(said, port, std::regex("127\\.0\\.0\\.1:([0-9]+)")));
         configUrl = "http://127.0.0.1:" + port[1].str() + "/config/pushrun/{0}/GameConfig.json?t={1}";
-        // The saved game stands at level 2 with some gold.
+        // The saved game stands at level 6 with some gold (from level 5 on, a map that the bot
+        // steers away from is always failed; the first maps' small targets are sometimes met anyway).
         fs::create_directories(data);
-        std::ofstream(data / "save.json") << R"({"CurrentLevel": 2, "Gold": 40})";
+        std::ofstream(data / "save.json") << R"({"CurrentLevel": 6, "Gold": 40})";
     }
     void TearDown() override {
         if (server) server->Signal(SIGTERM);
     }
 
-    // Runs the game with the bot failing level 2 and accepting ads; returns its output.
+    // Runs the game with the bot failing level 6 and accepting ads; returns its output.
     std::string Play(std::vector<std::string> args, const std::map<std::string, std::string>& env) {
         for (std::string a :
-             {"--verbose", "--autoplay", "--autoplay-fail", "2", "--autoplay-ads", "accept", "--data-dir"})
+             {"--verbose", "--seed", "1", "--autoplay", "--autoplay-fail", "6", "--autoplay-ads", "accept", "--data-dir"})
             args.push_back(a);
         args.push_back(data.string());
         for (const std::string& a : {std::string("--config-url"), configUrl, std::string("--status-file"),
@@ -95,7 +96,7 @@ TEST_F(AdRunTest, InAWindowTheRewardedReviveShowsTheOverlayWaitsOutItsCountdownA
     const fs::path shots = tmp.path / "shots";
     const std::string out = Play({"--virtual-clock", "--frames", "1000", "--shots", shots.string(), "--draw-shots-only"},
                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"PUSHRUN_AD_REWARDED_SECONDS", "3"}});
-    EXPECT_EQ(Count(out, "autoplay: level 2 failed on purpose"), 1) << out;
+    EXPECT_EQ(Count(out, "autoplay: level 6 failed on purpose"), 1) << out;
     EXPECT_EQ(Count(out, "autoplay: ad offer taken (Revive)"), 1) << out;
     EXPECT_EQ(Count(out, "mediation: showing rewardedvideo"), 1) << out;
 
@@ -109,7 +110,7 @@ TEST_F(AdRunTest, InAWindowTheRewardedReviveShowsTheOverlayWaitsOutItsCountdownA
     const nlohmann::json bot = Status()["autoplay"];
     ASSERT_GE(bot["revives"].size(), 1u) << bot.dump();
     const nlohmann::json& revive = bot["revives"][0];
-    EXPECT_EQ(revive["level"], 2);
+    EXPECT_EQ(revive["level"], 6);
     EXPECT_TRUE(revive["afterRewardedAd"].get<bool>()) << revive.dump();
     EXPECT_GE(revive["resumedSegment"].get<int>(), revive["failedSegment"].get<int>()) << revive.dump();
     EXPECT_EQ(revive["goldAtResume"], revive["goldAtFail"]) << revive.dump();
@@ -128,7 +129,7 @@ TEST_F(AdRunTest, InAWindowTheRewardedReviveShowsTheOverlayWaitsOutItsCountdownA
 
 TEST_F(AdRunTest, WithoutFillTheReviveOfferGetsTheNoAdNoticeAndThePlainReviveGoesOn) {
     const std::string out = Play({"--headless", "--frames", "1500"}, {{"PUSHRUN_AD_FILL_RATE", "0"}});
-    EXPECT_EQ(Count(out, "autoplay: level 2 failed on purpose"), 1) << out;
+    EXPECT_EQ(Count(out, "autoplay: level 6 failed on purpose"), 1) << out;
     EXPECT_EQ(Count(out, "autoplay: ad offer taken (Revive)"), 1) << out;
     EXPECT_GE(Count(out, "autoplay: no ad to show"), 1) << out;
     EXPECT_EQ(Count(out, "mediation: showing"), 0) << out;

@@ -267,7 +267,7 @@ TEST(NewcomerTest, SoakTakesMapsAndTheBalanceCommandNamesItsFilesPlainly) {
     Process balance(kGame, {"balance", "--levels", "1-1", "--seeds", "1", "--jobs", "1", "--out", out},
                     tmp.path / "balance.txt");
     EXPECT_EQ(balance.Wait(), 0) << balance.Output();
-    EXPECT_NE(balance.Output().find(out + "balance.csv and balance.png"), std::string::npos) << balance.Output();
+    EXPECT_NE(balance.Output().find(out + "balance.csv, balance.png and balance-kinds.png"), std::string::npos) << balance.Output();
     EXPECT_EQ(balance.Output().find("//balance.csv"), std::string::npos) << balance.Output();
     Process wrong(kGame, {"balance", "--skill", "2"}, tmp.path / "wrong.txt");
     EXPECT_EQ(wrong.Wait(), 2);

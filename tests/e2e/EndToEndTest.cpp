@@ -246,7 +246,8 @@ TEST_F(EndToEnd, ARestartAfterAFailureTakesBackTheGoldOfTheFailedMap) {
     // The gold at the end is the start's plus every attempt that was not restarted.
     const fs::path dir = Folder("restart");
     WriteSave(dir, 61, 40);
-    ASSERT_EQ(Run(dir, "--maps 3 --seed 1 --bot-skill 0"), 0) << ReadText(dir / "run.log");
+    // The bot fails level 61's first try on purpose and, declining the ad, restarts it.
+    ASSERT_EQ(Run(dir, "--maps 3 --seed 1 --bot-skill 0 --autoplay-fail 61"), 0) << ReadText(dir / "run.log");
     const nlohmann::json status = Json(dir / "status.json");
     const nlohmann::json& segments = status["autoplay"]["segments"];
     int kept = 0, attempt = 0, restarts = 0;
