@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/GameState.h"
+#include "content/ui/ScreenNames.h"
 #include "flow/MainController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -22,14 +23,7 @@ using Tarvel2::Ui::UiTag;
 
 namespace {
 
-constexpr std::array<std::pair<UiTag, const char*>, 8> kScreens{{{UiTag::Main, "Main"},
-                                                                 {UiTag::Game, "Game"},
-                                                                 {UiTag::Fail, "Fail"},
-                                                                 {UiTag::Score, "Score"},
-                                                                 {UiTag::SuccessNormal, "SuccessNormal"},
-                                                                 {UiTag::SuccessReward, "SuccessReward"},
-                                                                 {UiTag::Shop, "Shop"},
-                                                                 {UiTag::NoAdNotice, "NoAdNotice"}}};
+constexpr const auto& kScreens = content_ui::kWatchedScreens;
 // Real seconds after a screen opens before it is taken: its entrance has played by then.
 constexpr double kSettle = 0.6;
 // The shop is taken sooner: a visit by the bot lasts only a few frames, and its background covers

@@ -13,6 +13,7 @@
 
 #include "base/GameState.h"
 #include "content/track/TrackContent.h"
+#include "content/ui/ScreenNames.h"
 #include "flow/MainController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -40,14 +41,7 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr std::array<std::pair<UiTag, const char*>, 8> kScreens{{{UiTag::Main, "Main"},
-                                                                 {UiTag::Game, "Game"},
-                                                                 {UiTag::Fail, "Fail"},
-                                                                 {UiTag::Score, "Score"},
-                                                                 {UiTag::SuccessNormal, "SuccessNormal"},
-                                                                 {UiTag::SuccessReward, "SuccessReward"},
-                                                                 {UiTag::Shop, "Shop"},
-                                                                 {UiTag::NoAdNotice, "NoAdNotice"}}};
+constexpr const auto& kScreens = content_ui::kWatchedScreens;
 constexpr double kSettle = 0.6;      // seconds for a screen's entrance to play
 constexpr double kSettlePlay = 2.0;  // seconds into a segment: the view has come down to it
 
