@@ -45,5 +45,4 @@ private:
     bool covered_ = false;
     unsigned long long shownAt_ = 0;
     platform::Vec3 savedScale_{1, 1, 1};
-    long long arrangedFrame_ = -1;
 };
