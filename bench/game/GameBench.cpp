@@ -326,21 +326,8 @@ Played Play(Engine& engine, Done done, long long maxFrames) {
     return p;
 }
 
-// One whole normal map completed by the bot; maps it fails on the way count in (they are play too).
-Played MapSpeed() {
-    Game game;
-    BuildGameScene();
-    Autoplay& bot = Autoplay::Start(0);
-    bot.SetSkill(1.0f, 7);
-    game.engine.RunFrame();
-    Played p = Play(
-        game.engine, [&] { return bot.mapsCompleted >= 1; }, 60LL * 60 * 30);
-    p.failures = bot.mapsFailed;
-    return p;
-}
-
-// One map of `level` played by the bot from a save file at that level until it is completed
-// (failed tries on the way count in: they are play too).
+// One map of `level` played by the bot from a save file at that level (0: a first run) until it is
+// completed (failed tries on the way count in: they are play too).
 Played PlayLevel(int level) {
     Game game(true, level);
     BuildGameScene();
@@ -352,6 +339,9 @@ Played PlayLevel(int level) {
     p.failures = bot.mapsFailed;
     return p;
 }
+
+// One whole normal map of a first run, completed by the bot.
+Played MapSpeed() { return PlayLevel(0); }
 
 constexpr int kMixLevels[] = {1, 4, 50, 97, 150, 180, 300};
 

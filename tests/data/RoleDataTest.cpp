@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 #include "CaseName.h"
+#include "FileSizeLimit.h"
 
 #include <cctype>
 #include <csignal>
@@ -240,15 +240,10 @@ TEST_F(RoleDataTest, AFailedWriteIsLoggedKeepsTheRecordAndLeavesTheOldFileWhole)
     // Files may grow to 64 bytes only: the new record does not fit.
     data.Data.Gold = 6;
     data.GetSkinData(200);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.ok());
     data.Save();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    limit.Lift();
 
     EXPECT_EQ(log.Count(LogLevel::Error, save), 1);
     EXPECT_EQ(Saved(), before);

@@ -4,7 +4,6 @@
 // operations, the screens' callbacks, the timers of the clock).
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "audio/SoundManager.h"
 #include "base/GlobalDelegate.h"
@@ -662,12 +662,8 @@ TEST_F(FlowTest, ProgressAtTheTopOfItsRangeStaysThere) {
 TEST_F(FlowTest, SavesThatCannotBeWrittenAreToldOnceAndCounted) {
     Start();
     RoleData::Instance().GetSkinData(200);  // a record larger than the files may grow
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.ok());
     CompleteMap();
     CloseSuccess();  // leaving Wait saves
     const bool toldAfterFirst = IsOpen(UiTag::NoAdNotice);
@@ -677,8 +673,7 @@ TEST_F(FlowTest, SavesThatCannotBeWrittenAreToldOnceAndCounted) {
     CompleteMap();
     CloseSuccess();
     const bool toldAgain = IsOpen(UiTag::NoAdNotice);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    limit.Lift();
 
     EXPECT_TRUE(toldAfterFirst);
     EXPECT_EQ(told, VantoGames::i18n::Lang::Instance().translate(MainController::kSaveFailedText));
