@@ -48,7 +48,7 @@ public:
                 res.set_content("{}", "application/json");
                 return;
             }
-            ++asked_;
+            const int ticket = asked_++;
             if (mode_ == AdAnswer::Error500) {
                 res.status = 500;
                 res.set_content("busy", "text/plain");
@@ -59,9 +59,10 @@ public:
                 res.set_header("Location", req.path);
                 return;
             }
+            // Requests are let through in the order they came: a later one (the plain revive's
+            // interstitial, say) never takes the release meant for an earlier one.
             std::unique_lock lock(mutex_);
-            released_.wait(lock, [this] { return release_ > answered_ || stopping_; });
-            ++answered_;
+            released_.wait(lock, [this, ticket] { return release_ > ticket || stopping_; });
             res.set_content("{}", "application/json");  // the caller's own kind of ad
         });
         server_.set_keep_alive_max_count(1);
@@ -78,7 +79,7 @@ public:
         server_.stop();
         thread_.join();
     }
-    // Lets one held request answer.
+    // Lets the oldest request not yet let through answer.
     void Release() {
         {
             std::lock_guard lock(mutex_);
@@ -97,7 +98,7 @@ private:
     std::atomic<int> asked_{0};
     std::mutex mutex_;
     std::condition_variable released_;
-    int release_ = 0, answered_ = 0;
+    int release_ = 0;
     bool stopping_ = false;
 };
 

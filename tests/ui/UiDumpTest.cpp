@@ -36,6 +36,9 @@ struct Shape {
     int width, height;
     platform::ScreenInsets safe;
     const char* culture;
+    friend void PrintTo(const Shape& s, std::ostream* os) {
+        *os << s.name << " " << s.width << "x" << s.height << " " << s.culture;
+    }
 };
 
 struct R {
