@@ -82,6 +82,11 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(const char* driver, s
     b->outChannels_ = channels;
     b->format_ = format;
     b->bytesPerFrame_ = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8 * channels);
+    // SDL picks its sample converters on the first conversion it builds, unguarded; clips are
+    // converted on workers, so that first build happens here, before any worker exists (two
+    // workers racing through it could find no converter).
+    SDL_AudioCVT warm;
+    SDL_BuildAudioCVT(&warm, AUDIO_S16SYS, 1, 22050, format, static_cast<Uint8>(channels), frequency);
     Mix_AllocateChannels(kMaxVoices);
     Mix_MasterVolume(MIX_MAX_VOLUME);
     return b;
