@@ -11,6 +11,26 @@
 
 namespace devserver {
 
+namespace {
+
+// The kinds of file a page is made of. The folder served is usually the browser build's own build
+// folder, which also holds the build's cache, makefiles and compile commands (paths of the machine
+// that built it): those are never served.
+bool IsPageFile(std::string_view name) {
+    for (std::string_view packed : {".br", ".gz"})
+        if (name.size() > packed.size() && name.substr(name.size() - packed.size()) == packed)
+            name.remove_suffix(packed.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view ext = name.substr(dot);
+    for (std::string_view kind :
+         {".html", ".js", ".wasm", ".data", ".png", ".ico", ".css", ".webmanifest", ".ttf", ".ttc"})
+        if (ext == kind) return true;
+    return false;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> StaticFile(const std::filesystem::path& root, std::string_view urlPath) {
     namespace fs = std::filesystem;
     if (urlPath.empty() || urlPath.front() != '/') return std::nullopt;
@@ -121,7 +141,7 @@ void ServeStaticFile(const std::filesystem::path& root, const HttpRequest& req, 
         res.body = "{\"code\":404,\"success\":false,\"msg\":\"not found\"}";
     };
     const auto file = StaticFile(root, req.path);
-    if (!file) return notFound();
+    if (!file || !IsPageFile(file->filename().string())) return notFound();
     std::error_code ec;
     const auto fileTime = fs::last_write_time(*file, ec);
     const std::string accepts = req.Header("Accept-Encoding");

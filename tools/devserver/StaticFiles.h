@@ -20,7 +20,10 @@ std::optional<std::filesystem::path> StaticFile(const std::filesystem::path& roo
 // compile the module while it downloads).
 std::string StaticContentType(const std::filesystem::path& file);
 
-// Answers a GET of the file `urlPath` names inside `root` (404 when StaticFile finds none):
+// Answers a GET of the file `urlPath` names inside `root` (404 when StaticFile finds none, or when
+// it is not one of a page's kinds of file: .html, .js, .wasm, .data, .png, .ico, .css,
+// .webmanifest, .ttf, .ttc, or their ".br" / ".gz" copies; the folder is usually the browser
+// build's build folder, whose cache, makefiles and compile commands are not served):
 //   - with its copy compressed at build time ("NAME.br", then "NAME.gz") when the request's
 //     Accept-Encoding takes that coding and the copy is not older than the file, marked with
 //     Content-Encoding; every answer says Vary: Accept-Encoding;

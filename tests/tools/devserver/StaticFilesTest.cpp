@@ -29,6 +29,8 @@ protected:
         Write(root / "pushrun.wasm", std::string("\0asm", 4));
         Write(root / "sub" / "a.js", "js");
         Write(root / ".hidden", "secret");
+        for (const char* build : {"CMakeCache.txt", "compile_commands.json", "Makefile", "sub/build.ninja"})
+            Write(root / build, "a build folder's own file");
         Write(base / "outside.txt", "outside");
         fs::create_symlink(base / "outside.txt", root / "link-out.txt");
         fs::create_symlink(root / "sub" / "a.js", root / "link-in.js");
@@ -74,7 +76,8 @@ TEST_F(StaticFilesTest, TheServerAnswersWithTheFileAndItsTypeNextToItsOtherRoute
     ASSERT_TRUE(page);
     EXPECT_EQ(page->body, "<html>page</html>");
     for (const char* refused :
-         {"/%2E%2E/outside.txt", "/sub/..%2F..%2Foutside.txt", "/link-out.txt", "/nothing"}) {
+         {"/%2E%2E/outside.txt", "/sub/..%2F..%2Foutside.txt", "/link-out.txt", "/nothing", "/CMakeCache.txt",
+          "/compile_commands.json", "/Makefile", "/sub/build.ninja"}) {
         const auto r = client.Get(refused);
         ASSERT_TRUE(r) << refused;
         EXPECT_EQ(r->status, 404) << refused;
