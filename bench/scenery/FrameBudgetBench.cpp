@@ -24,6 +24,9 @@
 #include <vector>
 
 #include "bot/Autoplay.h"
+#include "catalogue/FixationData.h"
+#include "catalogue/GlobalParams.h"
+#include "catalogue/LevelParams.h"
 #include "content/GameScene.h"
 #include "flow/MainController.h"
 #include "platform/engine/Engine.h"
@@ -38,9 +41,6 @@
 #include "ui/FailMenu.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
-#include "world/FixationData.h"
-#include "world/GlobalParams.h"
-#include "world/LevelParams.h"
 
 using namespace platform;
 

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/FixationData.h"
+#include "catalogue/GlobalParams.h"
+#include "catalogue/LevelParams.h"
 #include "content/board/BoardContent.h"
 #include "content/spawn/SpawnContent.h"
 #include "platform/engine/Engine.h"
@@ -32,9 +35,6 @@
 #include "spawn/ScatterSpawn.h"
 #include "spawn/SpawnKindLinks.h"
 #include "spawn/SpawnLinks.h"
-#include "world/FixationData.h"
-#include "world/GlobalParams.h"
-#include "world/LevelParams.h"
 
 using namespace platform;
 

@@ -5,10 +5,10 @@
 
 #include "FuzzEngine.h"
 #include "FuzzSupport.h"
+#include "catalogue/CatalogueData.h"
+#include "catalogue/GlobalParams.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/UiSprite.h"
-#include "world/CatalogueData.h"
-#include "world/GlobalParams.h"
 
 namespace {
 // Templates and pictures named "ok" exist; every other name resolves to nothing.

@@ -6,8 +6,8 @@
 
 #include "FuzzEngine.h"
 #include "FuzzSupport.h"
+#include "catalogue/LevelParams.h"
 #include "platform/engine/GameObject.h"
-#include "world/LevelParams.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

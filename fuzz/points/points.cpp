@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "catalogue/FixationData.h"
 #include "platform/text/Json.h"
-#include "world/FixationData.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietLog();

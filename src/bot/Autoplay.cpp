@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "catalogue/LevelParams.h"
 #include "data/RoleData.h"
 #include "flow/MainController.h"
 #include "platform/engine/GameObject.h"
@@ -21,7 +22,6 @@
 #include "ui/NoAdNotice.h"
 #include "ui/RateUsController.h"
 #include "world/LevelController.h"
-#include "world/LevelParams.h"
 #include "world/MapSpawner.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/SoundManager.h"
+#include "catalogue/GlobalParams.h"
 #include "clock/ClockTrigger.h"
 #include "data/RoleData.h"
 #include "flow/MainController.h"
@@ -20,7 +21,6 @@
 #include "ui/SuccessReward.h"
 #include "ui/UiManager.h"
 #include "ui/UiScore.h"
-#include "world/GlobalParams.h"
 
 using Tarvel2::Ui::UiManager;
 using Tarvel2::Ui::UiTag;

@@ -2,6 +2,8 @@
 
 #include "base/GlobalDelegate.h"
 #include "base/OptimizeUpdate.h"
+#include "base/RegisterApi.h"
+#include "catalogue/GlobalParams.h"
 #include "clock/ClockManager.h"
 #include "data/RoleData.h"
 #include "flow/ReStartSystem.h"
@@ -17,10 +19,8 @@
 #include "ui/UiHooks.h"
 #include "ui/UiScore.h"
 #include "world/EnvironmentEnsemble.h"
-#include "world/GlobalParams.h"
 #include "world/LevelController.h"
 #include "world/OptimizeMaterial.h"
-#include "world/RegisterApi.h"
 #include "world/TunnelController.h"
 #include "world/detail/WorldLinks.h"
 

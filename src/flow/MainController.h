@@ -14,6 +14,7 @@
 #include "base/GameState.h"
 #include "base/ModeSystem.h"
 #include "base/MonoSington.h"
+#include "catalogue/ThemeColors.h"
 #include "flow/EventRegister.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -21,7 +22,6 @@
 #include "ui/MainMenu.h"
 #include "ui/UiGame.h"
 #include "world/MapSpawner.h"
-#include "world/ThemeColors.h"
 
 class MainController : public MonoSington<MainController> {
 public:

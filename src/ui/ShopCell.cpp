@@ -1,12 +1,12 @@
 #include "ui/ShopCell.h"
 
 #include "audio/SoundManager.h"
+#include "catalogue/GlobalParams.h"
 #include "data/RoleData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "player/Picker.h"
 #include "ui/ShopController.h"
-#include "world/GlobalParams.h"
 
 void ShopCell::InfoDisplay(const SkinParams& info) {
     id = info.id;

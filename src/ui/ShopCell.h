@@ -2,12 +2,12 @@
 // ShopCell: one skin in the shop. Its picture, and while the skin is not owned a lock with the
 // price (tapping the price buys it); an owned skin is selected for the board by tapping the cell,
 // and the selected one wears a frame.
+#include "catalogue/SkinParams.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "world/SkinParams.h"
 
 class ShopController;
 

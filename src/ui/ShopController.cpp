@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "catalogue/GlobalParams.h"
 #include "data/RoleData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -13,7 +14,6 @@
 #include "ui/UiHooks.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
-#include "world/GlobalParams.h"
 
 using Tarvel2::Ui::UiManager;
 using Tarvel2::Ui::UiTag;

@@ -4,11 +4,11 @@
 #include <memory>
 #include "platform/engine/Callback.h"
 
+#include "catalogue/IRewardDisplay.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "world/IRewardDisplay.h"
 
 class SuccessReward : public platform::ComponentT<SuccessReward> {
 public:

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "catalogue/GlobalParams.h"
 #include "clock/ClockContinuous.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "world/CameraController.h"
-#include "world/GlobalParams.h"
 
 float CameraMove::TiltAngle(float from, float to, float elapsed, float duration) {
     const float r = duration > 0 ? std::min(elapsed / duration, 1.0f) : 1.0f;

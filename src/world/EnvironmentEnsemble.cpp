@@ -1,8 +1,8 @@
 #include "world/EnvironmentEnsemble.h"
 
+#include "base/RegisterApi.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
-#include "world/RegisterApi.h"
 
 void EnvironmentEnsemble::Awake() {
     _instance = this;

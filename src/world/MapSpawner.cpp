@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "catalogue/GlobalParams.h"
 #include "data/RoleData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "services/tracking/DataTrackingManager.h"
-#include "world/GlobalParams.h"
 #include "world/LevelController.h"
 #include "world/OptimizeMaterial.h"
 #include "world/TunnelController.h"

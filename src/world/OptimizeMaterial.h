@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 
+#include "catalogue/ThemeColors.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Material.h"
-#include "world/ThemeColors.h"
 #include "world/ThemeMaterial.h"
 
 class OptimizeMaterial : public platform::ComponentT<OptimizeMaterial> {

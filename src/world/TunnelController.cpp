@@ -1,8 +1,8 @@
 #include "world/TunnelController.h"
 
+#include "catalogue/GlobalParams.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "world/GlobalParams.h"
 #include "world/OptimizeMaterial.h"
 #include "world/ThemeMaterial.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TempDir.h"
+#include "catalogue/GlobalParams.h"
 #include "content/GameScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -25,7 +26,6 @@
 #include "player/Picker.h"
 #include "ui/FpsDisplay.h"
 #include "ui/shootCamera.h"
-#include "world/GlobalParams.h"
 
 using namespace platform;
 namespace fs = std::filesystem;

@@ -20,6 +20,7 @@
 #include "TempDir.h"
 #include "audio/SoundManager.h"
 #include "base/GlobalDelegate.h"
+#include "catalogue/GlobalParams.h"
 #include "content/GameScene.h"
 #include "data/RoleData.h"
 #include "flow/MainController.h"
@@ -44,7 +45,6 @@
 #include "ui/UiGame.h"
 #include "ui/UiManager.h"
 #include "ui/UiScore.h"
-#include "world/GlobalParams.h"
 #include "world/LevelController.h"
 
 using namespace platform;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TempDir.h"
+#include "catalogue/GlobalParams.h"
 #include "content/GameScene.h"
 #include "data/RoleData.h"
 #include "flow/MainController.h"
@@ -36,7 +37,6 @@
 #include "ui/ShopController.h"
 #include "ui/UiHooks.h"
 #include "ui/UiManager.h"
-#include "world/GlobalParams.h"
 #include "world/LevelController.h"
 
 using namespace platform;

@@ -3,13 +3,13 @@
 // power-ups registered, and their links connected to values here.
 #include "BoardTestSupport.h"
 #include "base/GlobalDelegate.h"
+#include "catalogue/RewardHooks.h"
 #include "content/additions/AdditionArt.h"
 #include "content/additions/AdditionContent.h"
 #include "content/spawn/SpawnContent.h"
 #include "platform/engine/Random.h"
 #include "player/AdditionLinks.h"
 #include "spawn/SpawnKindLinks.h"
-#include "world/RewardHooks.h"
 #include "world/detail/WorldLinks.h"
 
 namespace kinds_test {

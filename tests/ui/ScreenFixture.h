@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/GlobalParams.h"
 #include "content/ContentRegistry.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiContent.h"
@@ -31,7 +32,6 @@
 #include "ui/UiHooks.h"
 #include "ui/UiManager.h"
 #include "ui/UiResources.h"
-#include "world/GlobalParams.h"
 
 class ScreenFixture : public ::testing::Test {
 protected:

@@ -5,16 +5,16 @@
 
 #include "CaseName.h"
 #include "WorldFixture.h"
+#include "base/RegisterApi.h"
+#include "catalogue/CatalogueData.h"
+#include "catalogue/GlobalParams.h"
+#include "catalogue/IntVector3.h"
+#include "catalogue/RewardHooks.h"
 #include "data/RoleData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/UiSprite.h"
-#include "world/CatalogueData.h"
-#include "world/GlobalParams.h"
-#include "world/IntVector3.h"
 #include "world/MathP.h"
-#include "world/RegisterApi.h"
-#include "world/RewardHooks.h"
 
 using platform::GameObject;
 

@@ -4,11 +4,11 @@
 #include <fstream>
 
 #include "WorldFixture.h"
+#include "catalogue/FixationData.h"
+#include "catalogue/GlobalParams.h"
+#include "catalogue/LevelParams.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "world/FixationData.h"
-#include "world/GlobalParams.h"
-#include "world/LevelParams.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "WorldFixture.h"
 #include "base/OptimizeUpdate.h"
+#include "catalogue/GlobalParams.h"
 #include "content/ContentRegistry.h"
 #include "content/scenery/EnvironmentSpan.h"
 #include "content/scenery/SceneryContent.h"
@@ -24,7 +25,6 @@
 #include "world/CameraController.h"
 #include "world/CameraMove.h"
 #include "world/EnvironmentEnsemble.h"
-#include "world/GlobalParams.h"
 #include "world/GodRays.h"
 #include "world/Rotator.h"
 

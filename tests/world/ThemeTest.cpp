@@ -5,12 +5,12 @@
 
 #include "CaseName.h"
 #include "WorldFixture.h"
+#include "catalogue/GlobalParams.h"
+#include "catalogue/ThemeColorData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Renderer.h"
-#include "world/GlobalParams.h"
 #include "world/OptimizeMaterial.h"
-#include "world/ThemeColorData.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "content/additions/AdditionContent.h"
 
+#include "catalogue/GlobalParams.h"
+#include "catalogue/RewardHooks.h"
 #include "content/ContentShapes.h"
 #include "flow/MainController.h"
 #include "platform/engine/Engine.h"
@@ -14,8 +16,6 @@
 #include "player/AdditionEfficacy.h"
 #include "player/AdditionLinks.h"
 #include "player/Magnetism.h"
-#include "world/GlobalParams.h"
-#include "world/RewardHooks.h"
 #include "world/detail/WorldLinks.h"
 
 using namespace platform;

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "catalogue/GlobalParams.h"
 #include "content/scenery/EnvironmentSpan.h"
 #include "content/scenery/SceneryMeshes.h"
 #include "content/track/TrackContent.h"
@@ -25,7 +26,6 @@
 #include "platform/render/Renderer.h"
 #include "world/CameraController.h"
 #include "world/EnvironmentEnsemble.h"
-#include "world/GlobalParams.h"
 #include "world/GodRays.h"
 #include "world/Rotator.h"
 

@@ -1,5 +1,7 @@
 #include "content/spawn/SpawnContent.h"
 
+#include "catalogue/GlobalParams.h"
+#include "catalogue/LevelParams.h"
 #include "content/ContentShapes.h"
 #include "flow/MainController.h"
 #include "platform/engine/Engine.h"
@@ -16,9 +18,7 @@
 #include "spawn/ScatterSpawn.h"
 #include "spawn/SingleSpawn.h"
 #include "spawn/SpawnKindLinks.h"
-#include "world/GlobalParams.h"
 #include "world/LevelController.h"
-#include "world/LevelParams.h"
 
 using namespace platform;
 using content::Lit;

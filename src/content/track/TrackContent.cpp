@@ -3,6 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "base/RegisterApi.h"
+#include "catalogue/CatalogueData.h"
+#include "catalogue/GlobalParams.h"
+#include "catalogue/LevelParams.h"
+#include "catalogue/RewardHooks.h"
 #include "content/additions/AdditionArt.h"
 #include "content/track/ColorBarEffect.h"
 #include "content/ui/UiArt.h"
@@ -18,15 +23,10 @@
 #include "spawn/ScoreCounter.h"
 #include "ui/Lang.h"
 #include "world/CameraMove.h"
-#include "world/CatalogueData.h"
-#include "world/GlobalParams.h"
 #include "world/LevelController.h"
-#include "world/LevelParams.h"
 #include "world/LevelsTrigger.h"
 #include "world/MapSpawner.h"
 #include "world/OptimizeMaterial.h"
-#include "world/RegisterApi.h"
-#include "world/RewardHooks.h"
 #include "world/TunnelController.h"
 
 using platform::Color32;

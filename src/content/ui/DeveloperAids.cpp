@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/GlobalParams.h"
 #include "content/ui/UiBuild.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -13,7 +14,6 @@
 #include "player/Picker.h"
 #include "ui/FpsDisplay.h"
 #include "ui/shootCamera.h"
-#include "world/GlobalParams.h"
 
 using platform::GameObject;
 

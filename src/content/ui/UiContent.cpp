@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/GlobalParams.h"
+#include "catalogue/RewardHooks.h"
 #include "content/ui/DeveloperAids.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiBuild.h"
@@ -36,8 +38,6 @@
 #include "ui/UiSettings.h"
 #include "ui/UiTag.h"
 #include "ui/UiWidgets.h"
-#include "world/GlobalParams.h"
-#include "world/RewardHooks.h"
 
 using namespace UiBuild;
 using platform::Callback;

@@ -1,4 +1,4 @@
-#include "world/TextAsset.h"
+#include "catalogue/TextAsset.h"
 
 #include <map>
 

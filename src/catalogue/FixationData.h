@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/IntVector3.h"
 #include "platform/engine/Math.h"
-#include "world/IntVector3.h"
 
 class FixationData {
 public:

@@ -4,10 +4,10 @@
 // (the saved selection stays). As a shop article it shows its shop picture and its price.
 #include <memory>
 
+#include "catalogue/IRewardDisplay.h"
+#include "catalogue/IShopDisplay.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiSprite.h"
-#include "world/IRewardDisplay.h"
-#include "world/IShopDisplay.h"
 
 class SkinParams : public IRewardDisplay, public IShopDisplay {
 public:

@@ -1,14 +1,14 @@
-#include "world/CatalogueData.h"
+#include "catalogue/CatalogueData.h"
 
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "catalogue/GlobalParams.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/text/Json.h"
-#include "world/GlobalParams.h"
 
 namespace {
 struct PropertyEntry {

@@ -1,10 +1,10 @@
+#include "catalogue/AdditionProperty.h"
+#include "catalogue/RewardHooks.h"
+#include "catalogue/SkinParams.h"
 #include "data/RoleData.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "world/AdditionProperty.h"
-#include "world/RewardHooks.h"
-#include "world/SkinParams.h"
 
 namespace {
 struct HookService : platform::EngineService {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/ThemeColors.h"
 #include "platform/render/Color.h"
-#include "world/ThemeColors.h"
 
 class ThemeColorData {
 public:

@@ -1,4 +1,4 @@
-#include "world/ThemeColorData.h"
+#include "catalogue/ThemeColorData.h"
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"

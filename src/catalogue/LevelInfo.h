@@ -3,7 +3,7 @@
 // and layout files, and the reward map's layout pairs.
 #include <vector>
 
-#include "world/TextAsset.h"
+#include "catalogue/TextAsset.h"
 
 // The point files usable at one segment position.
 struct SpawnPoints {

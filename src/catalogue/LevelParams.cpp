@@ -1,11 +1,11 @@
-#include "world/LevelParams.h"
+#include "catalogue/LevelParams.h"
 
 #include <map>
 
+#include "catalogue/FixationData.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/text/Json.h"
-#include "world/FixationData.h"
 
 inline void from_json(const nlohmann::json& j, TextAsset& t) {
     t.name = j.get<std::string>();

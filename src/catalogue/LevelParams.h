@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/LevelInfo.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-#include "world/LevelInfo.h"
 
 class LevelParams : public platform::ComponentT<LevelParams> {
 public:

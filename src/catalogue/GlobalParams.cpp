@@ -1,11 +1,11 @@
-#include "world/GlobalParams.h"
+#include "catalogue/GlobalParams.h"
 
 #include <string>
 
+#include "base/RegisterApi.h"
+#include "catalogue/ThemeColorData.h"
 #include "data/RoleData.h"
 #include "platform/engine/Log.h"
-#include "world/RegisterApi.h"
-#include "world/ThemeColorData.h"
 
 void GlobalParams::Awake() {
     _instance = this;

@@ -1,4 +1,4 @@
-#include "world/FixationData.h"
+#include "catalogue/FixationData.h"
 
 #include <limits>
 

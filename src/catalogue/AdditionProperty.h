@@ -4,12 +4,12 @@
 // and starts its effect at once.
 #include <memory>
 
+#include "catalogue/IRewardDisplay.h"
 #include "data/AdditionType.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiSprite.h"
-#include "world/IRewardDisplay.h"
 
 class AdditionProperty : public IRewardDisplay {
 public:

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/AdditionProperty.h"
+#include "catalogue/IRewardDisplay.h"
+#include "catalogue/SkinParams.h"
+#include "catalogue/ThemeColors.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
-#include "world/AdditionProperty.h"
-#include "world/IRewardDisplay.h"
-#include "world/SkinParams.h"
-#include "world/ThemeColors.h"
 
 class GlobalParams : public platform::ComponentT<GlobalParams> {
 public:

@@ -1,4 +1,4 @@
-#include "world/RegisterApi.h"
+#include "base/RegisterApi.h"
 
 platform::GameObject* RegisterApi::FindInAllChild(platform::GameObject* parent, std::string_view targetName) {
     if (!parent) return nullptr;
