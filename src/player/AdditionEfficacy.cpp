@@ -6,6 +6,7 @@
 #include "platform/tween/Tween.h"
 #include "player/AdditionLinks.h"
 #include "player/Picker.h"
+#include "player/PlayerHost.h"
 
 // The subscription holds the effect while it is active (nothing else does). The effect keeps no
 // copy of it: that copy would hold the effect itself, and an effect still active when the game
@@ -34,7 +35,8 @@ void AdditionEfficacy::OnLevelTrigger() {
 }
 
 Picker* AdditionEfficacy::Player() {
-    return AdditionLinks::Player();
+    const PlayerHost* host = PlayerHost::Get();
+    return host ? host->Board() : nullptr;
 }
 
 platform::GameObject* AdditionEfficacy::Create(platform::Transform* parent) {

@@ -8,7 +8,6 @@
 
 #include "data/AdditionType.h"
 
-class Picker;
 namespace platform {
 class GameObject;
 class Sprite;
@@ -24,16 +23,12 @@ struct AdditionLinks {
     static inline std::function<platform::GameObject*()> additionalPrefab;
     // The catalogue entry of a kind (a miss is logged by the catalogue and reads as empty).
     static inline std::function<Entry(AdditionType type)> property;
-    // The main controller's board.
-    static inline std::function<Picker*()> player;
 
     static Entry Property(AdditionType type) { return property ? property(type) : Entry{}; }
-    static Picker* Player() { return player ? player() : nullptr; }
 
     // Forgets every connection (tests).
     static void Reset() {
         additionalPrefab = nullptr;
         property = nullptr;
-        player = nullptr;
     }
 };

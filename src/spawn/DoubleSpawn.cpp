@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "spawn/FlyingSpawn.h"
+#include "spawn/SpawnHost.h"
 #include "spawn/SpawnKindLinks.h"
 #include "spawn/SpawnLinks.h"
 #include "spawn/SpawnRandom.h"
@@ -28,7 +29,7 @@ void DoubleSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
     prefab2 = templates.empty() ? nullptr : RandomElement(templates);
     const int level = SpawnLinks::mapLevel ? SpawnLinks::mapLevel(*this) : 1;
     const int amount = SpawnLinks::segmentScore ? SpawnLinks::segmentScore(level, index) : 0;
-    const int low = ChangeMinCount(amount, SpawnKindLinks::ContinuePassCount());
+    const int low = ChangeMinCount(amount, SpawnHost::PassRun());
     const int high = Whole(static_cast<float>(amount) * 0.9f) + 5;
     count = platform::Random::Range(low, high);
     // Small targets can draw fewer drops than the target (a target of 3 in hard mode draws from 1):

@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "spawn/SpawnHost.h"
 #include "spawn/SpawnLinks.h"
 #include "spawn/SpawnRandom.h"
 
@@ -18,7 +19,7 @@ void FixationSpawn::BeginSpawn(int index, int ease, int normal) {
         pointsChoice = platform::Random::Range(0, static_cast<int>(files.size()));
         text = files[static_cast<std::size_t>(pointsChoice)];
     }
-    if (SpawnLinks::isTest && SpawnLinks::isTest()) {
+    if (const SpawnHost* host = SpawnHost::Get(); host && host->IsTest()) {
         const int forced = index == 0 ? ease : index == 1 ? normal : -1;
         if (forced >= 0 && forced < static_cast<int>(files.size())) {
             text = files[forced];

@@ -8,12 +8,14 @@
 #include "platform/render/Renderer.h"
 #include "player/PickerVibrate.h"
 #include "spawn/BufferPool.h"
+#include "spawn/SpawnHost.h"
 #include "spawn/SpawnLinks.h"
 
 void Item::AddScore() {
     if (_score) return;
-    if (SpawnLinks::currentState && SpawnLinks::currentState() == GameState::JudgeWaitToGame) return;
-    if (SpawnLinks::addScore) SpawnLinks::addScore();
+    SpawnHost* host = SpawnHost::Get();
+    if (host && host->CurrentState() == GameState::JudgeWaitToGame) return;
+    if (host) host->AddScore();
     _score = true;
     CreateScoreCell(gameObject());
     PickerVibrate::Vibrate();

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "spawn/FlyingSpawn.h"
+#include "spawn/SpawnHost.h"
 #include "spawn/SpawnKindLinks.h"
 #include "spawn/SpawnLinks.h"
 #include "spawn/SpawnRandom.h"
@@ -30,7 +31,7 @@ void SingleSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
     _level = SpawnLinks::mapLevel ? SpawnLinks::mapLevel(*this) : 1;
     const int amount = SpawnLinks::segmentScore ? SpawnLinks::segmentScore(_level, index) : 0;
     const int low = amount + std::clamp(Whole(static_cast<float>(_level) * 0.2f), 0, 20) + 10;
-    const int high = ChangeMaxCount(amount, SpawnKindLinks::ContinuePassCount());
+    const int high = ChangeMaxCount(amount, SpawnHost::PassRun());
     count = DrawCount(low, high);
     itemCount = amount;
 }

@@ -16,8 +16,6 @@ class GameObject;
 struct SpawnKindLinks {
     // The board's forward speed in units per second (the catalogue's advanceSpeed).
     static inline std::function<float()> advanceSpeed;
-    // Maps passed in a row without a failure (the main controller's ContinuePassCount).
-    static inline std::function<int()> continuePassCount;
     // The width of the segment that owns a spawner.
     static inline std::function<float(const SpawnBase&)> segmentWidth;
     // The texts of the break point files of segment `index` of level `level`'s table entry.
@@ -26,13 +24,11 @@ struct SpawnKindLinks {
     static inline std::function<platform::GameObject*()> breakCollider;
 
     static float AdvanceSpeed() { return advanceSpeed ? advanceSpeed() : 10.0f; }
-    static int ContinuePassCount() { return continuePassCount ? continuePassCount() : 0; }
     static float SegmentWidth(const SpawnBase& s) { return segmentWidth ? segmentWidth(s) : 10.0f; }
 
     // Forgets every connection (tests).
     static void Reset() {
         advanceSpeed = nullptr;
-        continuePassCount = nullptr;
         segmentWidth = nullptr;
         breakPoints = nullptr;
         breakCollider = nullptr;

@@ -1,9 +1,6 @@
 #include "spawn/SpawnLinks.h"
 
 void SpawnLinks::Reset() {
-    addScore = nullptr;
-    currentState = nullptr;
-    isTest = nullptr;
     normalPrefabs = nullptr;
     rewardPrefabs = nullptr;
     scorePrefabs = nullptr;

@@ -24,14 +24,6 @@ struct SpawnLinks {
         std::string giantText;  // point file text of the double-size reward items
     };
 
-    // ---- the flow ----
-    // Raises the segment score and the gold by one (the main controller's AddScore).
-    static inline std::function<void()> addScore;
-    static inline std::function<GameState()> currentState;
-    // The developer test mode is on (point files forced by index).
-    static inline std::function<bool()> isTest;
-
-    // ---- the world ----
     // The catalogue's item, reward-item and score-cell templates.
     static inline std::function<std::vector<platform::GameObject*>()> normalPrefabs;
     static inline std::function<std::vector<platform::GameObject*>()> rewardPrefabs;

@@ -22,6 +22,7 @@
 #include "player/PickerVibrate.h"
 #include "spawn/BufferPool.h"
 #include "spawn/ScoreCounter.h"
+#include "spawn/SpawnHost.h"
 #include "spawn/SpawnLinks.h"
 
 namespace board_test {
@@ -83,22 +84,33 @@ struct BoardWorld : ::testing::Test {
     int scored = 0;
     GameState state = GameState::Play;
     bool testMode = false;
+    int passRun = 0;  // maps passed in a row
     int level = 1;
     std::vector<int> targets{12, 20, 30};
     std::vector<std::string> graphFiles;
     std::vector<SpawnLinks::RewardPair> rewardPairs;
+
+    // The game's flow as the spawners see it: scoring counts here and adds gold, the rest reads
+    // the fields above.
+    struct Flow final : SpawnHost {
+        BoardWorld& world;
+        Provider<SpawnHost>::Scope scope{this};
+        explicit Flow(BoardWorld& w) : world(w) {}
+        void AddScore() override {
+            ++world.scored;
+            ++RoleData::Instance().Data.Gold;
+        }
+        GameState CurrentState() const override { return world.state; }
+        bool IsTest() const override { return world.testMode; }
+        int ContinuePassCount() const override { return world.passRun; }
+    };
+    Flow flow{*this};
 
     void SetUp() override {
         SpawnLinks::Reset();
         PickerVibrate::Reset();
         BufferPool::pools().clear();
         RegisterBoardContent();
-        SpawnLinks::addScore = [this] {
-            ++scored;
-            ++RoleData::Instance().Data.Gold;
-        };
-        SpawnLinks::currentState = [this] { return state; };
-        SpawnLinks::isTest = [this] { return testMode; };
         SpawnLinks::normalPrefabs = [] { return Templates(BoardPaths::NormalItems); };
         SpawnLinks::rewardPrefabs = [] { return Templates(BoardPaths::RewardItems); };
         SpawnLinks::scorePrefabs = [] { return Templates(BoardPaths::ScoreCells); };

@@ -9,8 +9,8 @@
 #include "content/spawn/SpawnContent.h"
 #include "platform/engine/Random.h"
 #include "player/AdditionLinks.h"
+#include "player/PlayerHost.h"
 #include "spawn/SpawnKindLinks.h"
-#include "world/detail/WorldLinks.h"
 
 namespace kinds_test {
 
@@ -18,9 +18,17 @@ using namespace board_test;
 
 struct KindsWorld : BoardWorld {
     float width = 14.0f;
-    int passRun = 0;
     std::vector<std::string> breakFiles;
     Picker* picker = nullptr;
+
+    // The board the power-ups act on is `picker`.
+    struct Player final : PlayerHost {
+        KindsWorld& world;
+        Provider<PlayerHost>::Scope scope{this};
+        explicit Player(KindsWorld& w) : world(w) {}
+        Picker* Board() const override { return world.picker; }
+    };
+    Player player{*this};
 
     void SetUp() override {
         BoardWorld::SetUp();
@@ -29,7 +37,6 @@ struct KindsWorld : BoardWorld {
         SpawnKindLinks::Reset();
         AdditionLinks::Reset();
         SpawnKindLinks::advanceSpeed = [] { return 10.0f; };
-        SpawnKindLinks::continuePassCount = [this] { return passRun; };
         SpawnKindLinks::segmentWidth = [this](const SpawnBase&) { return width; };
         SpawnKindLinks::breakPoints = [this](int, int) { return breakFiles; };
         SpawnKindLinks::breakCollider = [] { return Resources::Load(SpawnKindPaths::BreakCollider); };
@@ -45,12 +52,10 @@ struct KindsWorld : BoardWorld {
             e.prefab = parts[i] ? Resources::Load(parts[i]) : nullptr;
             return e;
         };
-        AdditionLinks::player = [this] { return picker; };
     }
     void TearDown() override {
         SpawnKindLinks::Reset();
         AdditionLinks::Reset();
-        WorldLinks::Reset();
         BoardWorld::TearDown();
     }
 

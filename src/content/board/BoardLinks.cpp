@@ -2,7 +2,6 @@
 #include "catalogue/GlobalParams.h"
 #include "catalogue/LevelParams.h"
 #include "content/board/BoardContent.h"
-#include "flow/MainController.h"
 #include "platform/engine/GameObject.h"
 #include "player/Picker.h"
 #include "spawn/SpawnBase.h"
@@ -31,10 +30,6 @@ const Difficulty* DifficultyOf(int level, int index) {
 }  // namespace
 
 void ConnectBoardLinks() {
-    SpawnLinks::addScore = [] { MainController::Instance()->AddScore(); };
-    SpawnLinks::currentState = [] { return MainController::Instance()->CurrentState(); };
-    SpawnLinks::isTest = [] { return MainController::Instance()->isTest; };
-
     SpawnLinks::normalPrefabs = [] {
         GlobalParams* p = GlobalParams::instance();
         return p ? Live(p->normalPrefabs) : std::vector<platform::GameObject*>{};

@@ -3,7 +3,6 @@
 #include "catalogue/GlobalParams.h"
 #include "catalogue/LevelParams.h"
 #include "content/ContentShapes.h"
-#include "flow/MainController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -122,11 +121,6 @@ void ConnectSpawnKindLinks() {
     SpawnKindLinks::advanceSpeed = [] {
         GlobalParams* p = GlobalParams::instance();
         return p ? p->advanceSpeed : 10.0f;
-    };
-    // Read from the controller in the scene, if there is one: asking for its instance would make one.
-    SpawnKindLinks::continuePassCount = [] {
-        const std::vector<MainController*> found = FindObjectsOfType<MainController>();
-        return found.empty() ? 0 : found.front()->ContinuePassCount();
     };
     SpawnKindLinks::segmentWidth = [](const SpawnBase& spawner) {
         LevelController* segment = spawner.controller<LevelController>();
