@@ -4,7 +4,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tween.h"
-#include "player/AdditionLinks.h"
 #include "player/Picker.h"
 #include "player/PlayerHost.h"
 

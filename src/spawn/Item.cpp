@@ -8,8 +8,9 @@
 #include "platform/render/Renderer.h"
 #include "player/PickerVibrate.h"
 #include "spawn/BufferPool.h"
+#include "spawn/ScoreCellLook.h"
+#include "spawn/SpawnData.h"
 #include "spawn/SpawnHost.h"
-#include "spawn/SpawnLinks.h"
 
 void Item::AddScore() {
     if (_score) return;
@@ -22,8 +23,7 @@ void Item::AddScore() {
 }
 
 platform::GameObject* Item::RandomPrefabs() {
-    if (!SpawnLinks::scorePrefabs) return nullptr;
-    const std::vector<platform::GameObject*> list = SpawnLinks::scorePrefabs();
+    const std::vector<platform::GameObject*> list = SpawnData::ScoreCellTemplates();
     if (list.empty()) return nullptr;
     return list[platform::Random::Range(0, static_cast<int>(list.size()))];
 }
@@ -36,8 +36,7 @@ void Item::CreateScoreCell(platform::GameObject* item) {
         if (!go) return;
         go->SetActive(false);
         const platform::Vec3 origin = go->transform()->position() + platform::Vec3(0, 1, 0);
-        std::shared_ptr<platform::Material> material =
-            SpawnLinks::scoreCellMaterial ? SpawnLinks::scoreCellMaterial() : nullptr;
+        std::shared_ptr<platform::Material> material = ScoreCellLook::Current();
         for (int i = 0; i < kCellCount; ++i) {
             platform::GameObject* cell = BufferPool::Instantiate(RandomPrefabs());
             if (!cell) return;

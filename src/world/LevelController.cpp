@@ -100,6 +100,8 @@ void LevelController::Spawn(int index) {
     made->SetName(prefab->name());
     made->transform()->SetPosition(transform()->position());
     spawner->SetController(this);
+    spawner->mapLevel = map ? map->level : 1;
+    spawner->segmentWidth = Width();
     int ease = -1, normal = -1;
     if (levelwho == 3 || levelwho == 4) {
         const WorldHost::TestSettings test = WorldHost::CurrentTest();

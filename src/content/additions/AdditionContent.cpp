@@ -13,7 +13,6 @@
 #include "platform/render/Renderer.h"
 #include "player/Addition.h"
 #include "player/AdditionEfficacy.h"
-#include "player/AdditionLinks.h"
 #include "player/Magnetism.h"
 
 using namespace platform;
@@ -85,19 +84,6 @@ GameObject* MagnetField() {
 }  // namespace
 
 void ConnectAdditionLinks() {
-    AdditionLinks::additionalPrefab = []() -> GameObject* {
-        GlobalParams* p = GlobalParams::instance();
-        return p ? p->additionalPrefab.get() : nullptr;
-    };
-    AdditionLinks::property = [](AdditionType type) {
-        AdditionLinks::Entry entry;
-        if (GlobalParams* p = GlobalParams::instance()) {
-            const AdditionProperty property = p->AdditionPropertyChoice(type);
-            entry.spriteInWorld = property.spriteInWorld;
-            entry.prefab = property.prefab.get();
-        }
-        return entry;
-    };
     RewardHooks::Current().startAddition = [](AdditionType type) {
         if (std::shared_ptr<AdditionEfficacy> effect = Addition::ChoiceAddition(type)) effect->OnTrigger();
     };
