@@ -10,7 +10,7 @@ class PlayerHost {
 public:
     virtual ~PlayerHost() = default;
 
-    virtual Picker* Board() const = 0;
+    virtual Picker* Board() const { return nullptr; }
 
     static PlayerHost* Get() { return Provider<PlayerHost>::Get(); }
 };

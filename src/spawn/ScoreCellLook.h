@@ -14,7 +14,7 @@ class ScoreCellLook {
 public:
     virtual ~ScoreCellLook() = default;
 
-    virtual std::shared_ptr<platform::Material> ScoreCellMaterial() const = 0;
+    virtual std::shared_ptr<platform::Material> ScoreCellMaterial() const { return nullptr; }
 
     // The running game's material; none without a provider.
     static std::shared_ptr<platform::Material> Current() {

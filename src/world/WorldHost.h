@@ -1,8 +1,8 @@
 #pragma once
 // WorldHost: what the maps and segments ask of the game's flow, which sits above them: switching
 // play to judging when the board reaches a segment's end, and the developer test settings. The main
-// controller provides it for as long as it runs (Provider<WorldHost>); without one there is no
-// judging and no test mode.
+// controller provides it for as long as it runs (Provider<WorldHost>). Without one, and for what a
+// provider leaves out, there is no judging and no test mode.
 #include "base/Provider.h"
 
 class WorldHost {
@@ -19,8 +19,8 @@ public:
     virtual ~WorldHost() = default;
 
     // Switches play to judging (the board reached a segment's end).
-    virtual void StartJudge() = 0;
-    virtual TestSettings Test() const = 0;
+    virtual void StartJudge() {}
+    virtual TestSettings Test() const { return {}; }
 
     static WorldHost* Get() { return Provider<WorldHost>::Get(); }
     // The running game's settings; none (no test mode) without a host.

@@ -36,7 +36,8 @@
 #include "ui/UiResources.h"
 
 // The game's flow as the screens see it, scripted by a test: a request runs the function given
-// (none: nothing happens), a reading returns what its function gives (none: 0, no anchor).
+// (none: what a screen does without a flow), a reading returns what its function gives (none: 0,
+// no anchor).
 struct ScriptedFlow final : UiHost {
     std::function<void()> startPlay, jumpToNextLevel;
     std::function<int()> levelScore, levelIndex, segmentTarget;
@@ -56,7 +57,11 @@ struct ScriptedFlow final : UiHost {
         return scoreAnchor ? scoreAnchor() : std::nullopt;
     }
     void ChangeGoldFromShop(int amount) override {
-        if (changeGoldFromShop) changeGoldFromShop(amount);
+        if (changeGoldFromShop) {
+            changeGoldFromShop(amount);
+        } else {
+            UiHost::ChangeGoldFromShop(amount);
+        }
     }
 
     Provider<UiHost>::Scope scope{this};

@@ -75,9 +75,6 @@ protected:
         void StartJudge() override { ++test->judged; }
         TestSettings Test() const override { return test->testSettings; }
         void AddScore() override { ++test->scored; }
-        GameState CurrentState() const override { return GameState::Init; }
-        bool IsTest() const override { return false; }
-        int ContinuePassCount() const override { return 0; }
     };
     std::optional<Flow> host;
     int judged = 0;
