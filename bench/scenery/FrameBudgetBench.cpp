@@ -37,7 +37,6 @@
 #include "platform/engine/Time.h"
 #include "platform/render/Window.h"
 #include "spawn/ScatterSpawn.h"
-#include "spawn/SpawnLinks.h"
 #include "ui/FailMenu.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
@@ -154,8 +153,13 @@ bool RunCase(int level, const RewardChoice* reward, std::vector<double>& map, st
         engine.SetClock([frameTime] { return static_cast<double>(Time::frameCount()) * frameTime; });
         BuildGameScene();
         if (reward) {
-            const SpawnLinks::RewardPair pair{reward->tiny, reward->giant};
-            SpawnLinks::rewardPoints = [pair](int) { return std::vector<SpawnLinks::RewardPair>{pair}; };
+            // Every reward map of the table lays out the chosen pair.
+            LevelParams* table = LevelParams::Instance();
+            std::vector<LevelInfo> infos = table->levelInfosList();
+            for (LevelInfo& info : infos)
+                info.rewardPoints = {RewardPositions(TextAsset::FromText("tiny", reward->tiny),
+                                                     TextAsset::FromText("giant", reward->giant))};
+            table->SetLevelInfos(std::move(infos));
         }
         Autoplay& bot = Autoplay::Start(0);
         bot.SetSkill(0.5f, 2);

@@ -33,8 +33,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "spawn/RewardSpawn.h"
 #include "spawn/ScatterSpawn.h"
-#include "spawn/SpawnKindLinks.h"
-#include "spawn/SpawnLinks.h"
 
 using namespace platform;
 
@@ -153,12 +151,18 @@ std::pair<OurRun, BareRun> RunPair(const Heaviest& h) {
     Resources::SetRoot(PUSHRUN_SOURCE_DIR "/resources");
     RegisterBoardContent();
     RegisterSpawnContent(engine);
-    SpawnLinks::normalPrefabs = [] {
-        return std::vector<GameObject*>{Resources::Load(BoardPaths::NormalItems[0])};
-    };
-    SpawnLinks::mapLevel = [h](const SpawnBase&) { return h.level; };
-    SpawnLinks::segmentScore = [h](int, int) { return h.target; };
-    SpawnKindLinks::advanceSpeed = [] { return kBoardSpeed; };
+    // The catalogue and the level table of the case: one entry, every segment with its target.
+    auto* catalogue = GameObject::Create("GlobalParams")->AddComponent<GlobalParams>();
+    catalogue->normalPrefabs = {GlobalParams::Template(Resources::Load(BoardPaths::NormalItems[0]))};
+    catalogue->rewardPrefabs = {GlobalParams::Template(Resources::Load(BoardPaths::RewardItems[0]))};
+    catalogue->advanceSpeed = kBoardSpeed;
+    LevelInfo info;
+    info.maxLevel = 1 << 30;
+    for (int i = 0; i < 3; ++i) info.difficulty.push_back(Difficulty{h.target, {}});
+    if (h.reward)
+        info.rewardPoints.emplace_back(TextAsset::FromText("tiny", h.tiny),
+                                       TextAsset::FromText("giant", h.giant));
+    GameObject::Create("LevelParams")->AddComponent<LevelParams>()->SetLevelInfos({info});
 
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition(kGroundCentre);
@@ -166,14 +170,9 @@ std::pair<OurRun, BareRun> RunPair(const Heaviest& h) {
     ScatterSpawn* scatter = nullptr;
     float boardZ = -32;
     if (h.reward) {
-        SpawnLinks::rewardPrefabs = [] {
-            return std::vector<GameObject*>{Resources::Load(BoardPaths::RewardItems[0])};
-        };
-        const SpawnLinks::RewardPair pair{h.tiny, h.giant};
-        SpawnLinks::rewardPoints = [pair](int) { return std::vector<SpawnLinks::RewardPair>{pair}; };
-        SpawnLinks::translate = [](const std::string& text) { return FixationData::Translate(text); };
         GameObject* spawnerObject = Instantiate(Resources::Load(BoardPaths::RewardManager), nullptr);
         auto* spawn = spawnerObject->GetComponent<RewardSpawn>();
+        spawn->mapLevel = h.level;
         spawn->BeginSpawn(0, -1, -1);
         // The board starts just short of the layout, so that it pushes into it at once.
         float nearest = 1e9f;
@@ -183,6 +182,7 @@ std::pair<OurRun, BareRun> RunPair(const Heaviest& h) {
     } else {
         GameObject* spawnerObject = Instantiate(Resources::Load(SpawnKindPaths::Scatter), nullptr);
         scatter = spawnerObject->GetComponent<ScatterSpawn>();
+        scatter->mapLevel = h.level;
         scatter->BeginSpawn(1, -1, -1);
     }
     GameObject* board = CreateBoard();
@@ -262,8 +262,6 @@ std::pair<OurRun, BareRun> RunPair(const Heaviest& h) {
     for (const OurRun::Object& o : out.objects)
         if (IsDynamic(o) && !o.native->isActive()) ++out.asleep;
     const BareRun bare = RunBare(out);
-    SpawnLinks::Reset();
-    SpawnKindLinks::Reset();
     return {std::move(out), bare};
 }
 

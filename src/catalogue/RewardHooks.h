@@ -1,8 +1,8 @@
 #pragma once
-// RewardHooks: what granting or captioning a catalogue offer needs from the layers above the
-// world (the localised texts, the power-up effects, the board). Those layers install their
-// functions at start-up; until they do, captions are the bare keys and a grant only marks the
-// entry owned in the player record.
+// RewardHooks: what granting or captioning a catalogue offer needs from the folders above the
+// catalogue (the localised texts, the power-up effects, the board). They live in the engine; the
+// scene's content installs the functions when it registers; until it does, captions are the bare
+// keys and a grant only marks the entry owned in the player record.
 #include <functional>
 #include <memory>
 #include <string>

@@ -15,6 +15,7 @@ const std::string kEmpty;
 }  // namespace
 
 const std::string& TextAsset::text() const {
+    if (held_) return *held_;
     if (name.empty()) return kEmpty;
     if (!platform::Engine::Exists()) return kEmpty;
     auto& cache = platform::Engine::Current().Service<TextCache>().texts;
@@ -30,5 +31,6 @@ const std::string& TextAsset::text() const {
 }
 
 bool TextAsset::Exists() const {
+    if (held_) return true;
     return !name.empty() && platform::Resources::Resolve(name).has_value();
 }

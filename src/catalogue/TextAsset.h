@@ -10,6 +10,14 @@ public:
     TextAsset() = default;
     explicit TextAsset(std::string path) : name(std::move(path)) {}
 
+    // A text held in memory under a name of its own; no resource is read for it (level tables
+    // that tools and tests put together).
+    static TextAsset FromText(std::string name, std::string text) {
+        TextAsset asset(std::move(name));
+        asset.held_ = std::make_shared<const std::string>(std::move(text));
+        return asset;
+    }
+
     std::string name;  // the resource path
 
     bool empty() const { return name.empty(); }
@@ -18,4 +26,7 @@ public:
     bool Exists() const;
 
     friend bool operator==(const TextAsset& a, const TextAsset& b) { return a.name == b.name; }
+
+private:
+    std::shared_ptr<const std::string> held_;  // the text of FromText
 };

@@ -258,7 +258,7 @@ void RoleData::Save() {
     // previous file is untouched. The first failure of the run is told to the player once.
     if (platform::Files::WriteAllText(savePath, ToJson(Data))) return;
     ++saveErrors_;
-    if (saveErrors_ == 1 && onFirstSaveError) onFirstSaveError();
+    if (saveErrors_ == 1) onFirstSaveError.Invoke();
 }
 
 bool RoleData::Grow(std::vector<bool>& list, int index, const char* what) {

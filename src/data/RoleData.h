@@ -20,11 +20,11 @@
 //   is handed to onFirstSaveError (the game shows a notice);
 // - the temporary files of writes that a killed process left half-way, and the data-folder probe
 //   of a start that was refused, are removed at load.
-#include <functional>
 #include <string>
 
 #include "data/AdditionType.h"
 #include "data/RoleDataContainer.h"
+#include "platform/engine/Callback.h"
 #include "platform/engine/Engine.h"
 
 class RoleData : public platform::EngineService {
@@ -64,8 +64,8 @@ public:
 
     // Saves of this run that could not be written.
     int saveErrors() const { return saveErrors_; }
-    // Called once, at the first save of the run that could not be written.
-    static inline std::function<void()> onFirstSaveError;
+    // Invoked once, at the first save of the run that could not be written.
+    platform::CallbackList<> onFirstSaveError;
 
 private:
     void RemoveInterruptedWrites() const;

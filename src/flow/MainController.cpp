@@ -7,22 +7,24 @@
 #include "clock/ClockManager.h"
 #include "data/RoleData.h"
 #include "flow/ReStartSystem.h"
+#include "platform/engine/Callback.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody.h"
+#include "player/PlayerHost.h"
 #include "services/ads/RewardLib.h"
-#include "spawn/SpawnLinks.h"
+#include "spawn/SpawnHost.h"
 #include "ui/Lang.h"
 #include "ui/NoAdNotice.h"
-#include "ui/UiHooks.h"
+#include "ui/UiHost.h"
 #include "ui/UiScore.h"
 #include "world/EnvironmentEnsemble.h"
 #include "world/LevelController.h"
 #include "world/OptimizeMaterial.h"
 #include "world/TunnelController.h"
-#include "world/detail/WorldLinks.h"
+#include "world/WorldHost.h"
 
 namespace {
 
@@ -108,36 +110,63 @@ void MainController::Constructor() {
     mainMenu = MainMenu::OpenUi();
 }
 
-void MainController::ConnectLinks() {
-    // The spawners and the segments reach the controller through these; they read the instance of
-    // the moment, so a controller made afresh is reached as well.
-    SpawnLinks::addScore = [] { MainController::Instance()->AddScore(); };
-    SpawnLinks::currentState = [] { return MainController::Instance()->CurrentState(); };
-    SpawnLinks::isTest = [] { return MainController::Instance()->isTest; };
-    WorldLinks::startJudge = [] { MainController::Instance()->StartJudge(); };
-    WorldLinks::testSettings = [] {
-        MainController* main = MainController::Instance();
-        return WorldLinks::TestSettings{main->isTest, main->levelType, main->EaseLevel, main->NormalLevel};
-    };
-    UiHooks& ui = UiHooks::Get();
-    ui.startPlay = [] { MainController::Instance()->StartPlay(); };
-    ui.jumpToNextLevel = [] { MainController::Instance()->JumpToNextLevel(); };
-    ui.levelScore = [] { return MainController::Instance()->levelScore; };
-    ui.levelIndex = [] { return MainController::Instance()->Level(); };
-    ui.segmentTarget = [] { return MainController::Instance()->CurrentTarget(); };
-    ui.scoreAnchor = []() -> std::optional<platform::Vec3> {
-        MainController* main = MainController::Instance();
-        if (!main->map || main->Level() >= static_cast<int>(main->map->levels.size())) return std::nullopt;
-        LevelController* segment = main->map->levels[static_cast<std::size_t>(main->Level())].get();
+// The controller's answers to the folders below the flow. Each interface is served from the
+// engine for as long as this object lives (the controller holds it until it is disposed); a newer
+// controller's links take over from an older one's.
+class MainController::Links final : public SpawnHost, public WorldHost, public PlayerHost, public UiHost {
+public:
+    explicit Links(MainController& main) : main_(main) {}
+
+    // SpawnHost
+    void AddScore() override { main_.AddScore(); }
+    GameState CurrentState() const override { return main_.CurrentState(); }
+    bool IsTest() const override { return main_.isTest; }
+    int ContinuePassCount() const override { return main_.ContinuePassCount(); }
+
+    // WorldHost
+    void StartJudge() override { main_.StartJudge(); }
+    TestSettings Test() const override {
+        return {main_.isTest, main_.levelType, main_.EaseLevel, main_.NormalLevel};
+    }
+
+    // PlayerHost
+    Picker* Board() const override { return main_.player.get(); }
+
+    // UiHost
+    void StartPlay() override { main_.StartPlay(); }
+    void JumpToNextLevel() override { main_.JumpToNextLevel(); }
+    int LevelScore() const override { return main_.levelScore; }
+    int LevelIndex() const override { return main_.Level(); }
+    int SegmentTarget() const override { return main_.CurrentTarget(); }
+    std::optional<platform::Vec3> ScoreAnchor() const override {
+        const MapSpawner* map = main_.map.get();
+        if (!map || main_.Level() >= static_cast<int>(map->levels.size())) return std::nullopt;
+        LevelController* segment = map->levels[static_cast<std::size_t>(main_.Level())].get();
         if (!segment || !segment->scorePos) return std::nullopt;
         return segment->scorePos->transform()->position();
-    };
-    ui.changeGoldFromShop = [](int amount) { ReStartSystem::Instance().ChangeGoldFromShop(amount); };
+    }
+    void ChangeGoldFromShop(int amount) override { ReStartSystem::Instance().ChangeGoldFromShop(amount); }
+
+private:
+    MainController& main_;
+    Provider<SpawnHost>::Scope spawnScope_{this};
+    Provider<WorldHost>::Scope worldScope_{this};
+    Provider<PlayerHost>::Scope playerScope_{this};
+    Provider<UiHost>::Scope uiScope_{this};
+};
+
+void MainController::ConnectLinks() {
+    _links.reset();  // a second start serves afresh rather than twice
+    _links = std::make_shared<Links>(*this);
     // The first save of the run that cannot be written (a full disk, a folder made read-only) is
-    // told to the player once; play goes on with the record in memory.
-    RoleData::onFirstSaveError = [] {
+    // told to the player once; play goes on with the record in memory. The entry goes with the
+    // controller.
+    const platform::Callback<> notice(this, [] {
         NoAdNotice::OpenMessage(VantoGames::i18n::Lang::Instance().translate(kSaveFailedText), 3.0f);
-    };
+    });
+    platform::CallbackList<>& saveFailed = RoleData::Instance().onFirstSaveError;
+    saveFailed -= notice;
+    saveFailed += notice;
 }
 
 void MainController::BeginWork() {
@@ -290,5 +319,6 @@ void MainController::Dispose(bool immediate) {
     ReStartSystem::Instance().Dispose();
     Tarvel2::Clock::ClockManager::Instance()->Dispose(false);
     GlobalDelegate::OnLevelTrigger().Invoke();
+    _links.reset();
     MonoSington<MainController>::Dispose(immediate);
 }

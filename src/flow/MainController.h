@@ -119,9 +119,13 @@ public:
     int SegmentCount() const;
 
 private:
-    // Connects the calls of the spawners, the segments and the screens into the flow (scoring,
-    // judging, test settings, starting and skipping, the score label, shop gold).
-    static void ConnectLinks();
+    // Starts answering the calls of the spawners, the segments, the power-ups and the screens
+    // (scoring, judging, test settings, the board, starting and skipping, the score label, shop
+    // gold) and the notice of a failed save; this controller answers them until it is disposed.
+    void ConnectLinks();
+
+    class Links;
+    std::shared_ptr<Links> _links;
 
     std::shared_ptr<EventRegister> _eventRegister;
     std::shared_ptr<EventRegister::Machine> _modeSystem;

@@ -1,5 +1,6 @@
 #include "player/Addition.h"
 
+#include "catalogue/GlobalParams.h"
 #include "data/RoleData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -7,11 +8,18 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "player/AdditionEffects.h"
-#include "player/AdditionLinks.h"
+
+namespace {
+// A kind's catalogue entry (a miss is logged by the catalogue); empty without a catalogue.
+AdditionProperty Entry(AdditionType type) {
+    const GlobalParams* catalogue = GlobalParams::instance();
+    return catalogue ? catalogue->AdditionPropertyChoice(type) : AdditionProperty{};
+}
+}  // namespace
 
 Addition* Addition::CreateAddition(platform::Transform* parent, const platform::Vec3& localPos) {
-    platform::GameObject* prefab =
-        AdditionLinks::additionalPrefab ? AdditionLinks::additionalPrefab() : nullptr;
+    const GlobalParams* catalogue = GlobalParams::instance();
+    platform::GameObject* prefab = catalogue ? catalogue->additionalPrefab.get() : nullptr;
     if (!prefab) {
         platform::Log::Warning("Addition: the catalogue has no pickup template; no pickup placed");
         return nullptr;
@@ -31,11 +39,11 @@ Addition* Addition::CreateAddition(platform::Transform* parent, const platform::
 
 void Addition::ImageDisplay() {
     if (platform::SpriteRenderer* renderer = image.get())
-        renderer->sprite = AdditionLinks::Property(additionType).spriteInWorld;
+        renderer->sprite = Entry(additionType).spriteInWorld;
 }
 
 std::shared_ptr<AdditionEfficacy> Addition::ChoiceAddition(AdditionType type) {
-    const AdditionLinks::Entry entry = AdditionLinks::Property(type);
+    const AdditionProperty entry = Entry(type);
     std::shared_ptr<AdditionEfficacy> effect;
     switch (type) {
         case AdditionType::DoubleBoard:
@@ -55,7 +63,7 @@ std::shared_ptr<AdditionEfficacy> Addition::ChoiceAddition(AdditionType type) {
             platform::Log::Error("no exist tag!");
             return nullptr;
     }
-    effect->CreateEfficacy(entry.prefab);
+    effect->CreateEfficacy(entry.prefab.get());
     return effect;
 }
 

@@ -4,8 +4,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tween.h"
-#include "player/AdditionLinks.h"
 #include "player/Picker.h"
+#include "player/PlayerHost.h"
 
 // The subscription holds the effect while it is active (nothing else does). The effect keeps no
 // copy of it: that copy would hold the effect itself, and an effect still active when the game
@@ -34,7 +34,8 @@ void AdditionEfficacy::OnLevelTrigger() {
 }
 
 Picker* AdditionEfficacy::Player() {
-    return AdditionLinks::Player();
+    const PlayerHost* host = PlayerHost::Get();
+    return host ? host->Board() : nullptr;
 }
 
 platform::GameObject* AdditionEfficacy::Create(platform::Transform* parent) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/GlobalParams.h"
 #include "data/RoleData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
@@ -112,8 +113,10 @@ void Picker::ChangTexture(std::shared_ptr<platform::Texture2D> texture) {
 }
 
 void Picker::Start() {
+    // The saved skin's texture from the catalogue; without a catalogue the board keeps its colour.
     const int skin = RoleData::Instance().Data.CurrentSkin;
-    ChangTexture(skinTexture ? skinTexture(skin) : nullptr);
+    const GlobalParams* catalogue = GlobalParams::instance();
+    ChangTexture(catalogue ? catalogue->GetSkinParamsAtId(skin).texture2D : nullptr);
     bornPlace = transform()->position();
 }
 

@@ -11,7 +11,6 @@
 // The board also carries the push plate (one stroke when a segment is judged), takes the selected
 // skin's texture (white under a texture, the default red without), and asks for a short vibration
 // on its first contact with each item while vibration is switched on.
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,9 +39,6 @@ public:
     platform::Ref<platform::GameObject> pushGameObject;
     platform::Ref<platform::Renderer> mesh;
 
-    // The skin texture of a skin id, from the catalogue (connected by the scene assembly; without
-    // it the board starts in its default colour).
-    static inline std::function<std::shared_ptr<platform::Texture2D>(int skinId)> skinTexture;
     // The steering gain (the configuration's HorizontalSpeed).
     static float HorizontalSpeed();
 

@@ -1,5 +1,6 @@
 #include "spawn/BreakSpawn.h"
 
+#include "catalogue/FixationData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -10,23 +11,20 @@
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tween.h"
 #include "player/PickerVibrate.h"
-#include "spawn/SpawnKindLinks.h"
-#include "spawn/SpawnLinks.h"
+#include "spawn/SpawnData.h"
 #include "spawn/SpawnRandom.h"
 
 void BreakSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
-    const std::vector<platform::GameObject*> templates =
-        SpawnLinks::normalPrefabs ? SpawnLinks::normalPrefabs() : std::vector<platform::GameObject*>{};
+    const std::vector<platform::GameObject*> templates = SpawnData::NormalTemplates();
     prefabObj = templates.empty() ? nullptr : RandomElement(templates);
-    const int level = SpawnLinks::mapLevel ? SpawnLinks::mapLevel(*this) : 1;
-    const std::vector<std::string> files =
-        SpawnKindLinks::breakPoints ? SpawnKindLinks::breakPoints(level, index) : std::vector<std::string>{};
+    const int level = mapLevel;
+    const std::vector<std::string> files = SpawnData::BreakPoints(level, index);
     std::vector<platform::Vec3> positions;
-    if (!files.empty() && SpawnLinks::translate) {
+    if (!files.empty()) {
         pointsChoice = platform::Random::Range(0, static_cast<int>(files.size()));
-        positions = SpawnLinks::translate(files[static_cast<std::size_t>(pointsChoice)]);
+        positions = FixationData::Translate(files[static_cast<std::size_t>(pointsChoice)]);
     }
-    itemCount = SpawnLinks::segmentScore ? SpawnLinks::segmentScore(level, index) : 0;
+    itemCount = SpawnData::SegmentTarget(level, index);
     breakCount = BreakCountFor(itemCount);
     for (const platform::Vec3& position : positions) SpawnBreakCell(position);
 }
@@ -62,7 +60,7 @@ platform::GameObject* BreakSpawn::SpawnLittle(const platform::Vec3& v) {
 
 BreakItem* BreakItem::CreateBreakTime(const platform::Vec3& worldPos, platform::Rigidbody* r,
                                       platform::Transform* parent) {
-    platform::GameObject* prefab = SpawnKindLinks::breakCollider ? SpawnKindLinks::breakCollider() : nullptr;
+    platform::GameObject* prefab = SpawnData::BreakCollider();
     if (!prefab) {
         platform::Log::Warning("BreakSpawn: no release-trigger template; the block stays afloat");
         return nullptr;

@@ -8,8 +8,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "spawn/FlyingSpawn.h"
-#include "spawn/SpawnKindLinks.h"
-#include "spawn/SpawnLinks.h"
+#include "spawn/SpawnData.h"
+#include "spawn/SpawnHost.h"
 #include "spawn/SpawnRandom.h"
 
 using FlyingSpawn::Whole;
@@ -22,13 +22,12 @@ float DoubleSpawn::PassTimes() const {
 }
 
 void DoubleSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
-    const std::vector<platform::GameObject*> templates =
-        SpawnLinks::normalPrefabs ? SpawnLinks::normalPrefabs() : std::vector<platform::GameObject*>{};
+    const std::vector<platform::GameObject*> templates = SpawnData::NormalTemplates();
     prefab1 = templates.empty() ? nullptr : RandomElement(templates);
     prefab2 = templates.empty() ? nullptr : RandomElement(templates);
-    const int level = SpawnLinks::mapLevel ? SpawnLinks::mapLevel(*this) : 1;
-    const int amount = SpawnLinks::segmentScore ? SpawnLinks::segmentScore(level, index) : 0;
-    const int low = ChangeMinCount(amount, SpawnKindLinks::ContinuePassCount());
+    const int level = mapLevel;
+    const int amount = SpawnData::SegmentTarget(level, index);
+    const int low = ChangeMinCount(amount, SpawnHost::PassRun());
     const int high = Whole(static_cast<float>(amount) * 0.9f) + 5;
     count = platform::Random::Range(low, high);
     // Small targets can draw fewer drops than the target (a target of 3 in hard mode draws from 1):

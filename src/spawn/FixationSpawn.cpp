@@ -1,24 +1,24 @@
 #include "spawn/FixationSpawn.h"
 
+#include "catalogue/FixationData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "spawn/SpawnLinks.h"
+#include "spawn/SpawnData.h"
+#include "spawn/SpawnHost.h"
 #include "spawn/SpawnRandom.h"
 
 void FixationSpawn::BeginSpawn(int index, int ease, int normal) {
-    const std::vector<platform::GameObject*> templates =
-        SpawnLinks::normalPrefabs ? SpawnLinks::normalPrefabs() : std::vector<platform::GameObject*>{};
+    const std::vector<platform::GameObject*> templates = SpawnData::NormalTemplates();
     prefabObj = templates.empty() ? nullptr : RandomElement(templates);
 
-    const int level = SpawnLinks::mapLevel ? SpawnLinks::mapLevel(*this) : 1;
-    const std::vector<std::string> files =
-        SpawnLinks::graphPoints ? SpawnLinks::graphPoints(level, index) : std::vector<std::string>{};
+    const int level = mapLevel;
+    const std::vector<std::string> files = SpawnData::GraphPoints(level, index);
     std::string text;
     if (!files.empty()) {
         pointsChoice = platform::Random::Range(0, static_cast<int>(files.size()));
         text = files[static_cast<std::size_t>(pointsChoice)];
     }
-    if (SpawnLinks::isTest && SpawnLinks::isTest()) {
+    if (const SpawnHost* host = SpawnHost::Get(); host && host->IsTest()) {
         const int forced = index == 0 ? ease : index == 1 ? normal : -1;
         if (forced >= 0 && forced < static_cast<int>(files.size())) {
             text = files[forced];
@@ -32,8 +32,8 @@ void FixationSpawn::BeginSpawn(int index, int ease, int normal) {
         }
     }
 
-    if (prefabObj && SpawnLinks::translate && !text.empty())
-        for (const platform::Vec3& position : SpawnLinks::translate(text))
+    if (prefabObj && !text.empty())
+        for (const platform::Vec3& position : FixationData::Translate(text))
             SpawnItem(prefabObj.get(), transform(), position);
-    itemCount = SpawnLinks::segmentScore ? SpawnLinks::segmentScore(level, index) : 0;
+    itemCount = SpawnData::SegmentTarget(level, index);
 }

@@ -3,12 +3,12 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
-#include "spawn/SpawnKindLinks.h"
+#include "spawn/SpawnData.h"
 
 namespace FlyingSpawn {
 
 float Speed() {
-    return SpawnKindLinks::AdvanceSpeed() * kSpeedFactor;
+    return SpawnData::AdvanceSpeed() * kSpeedFactor;
 }
 
 float PassTimes() {

@@ -8,20 +8,22 @@
 #include "platform/render/Renderer.h"
 #include "player/PickerVibrate.h"
 #include "spawn/BufferPool.h"
-#include "spawn/SpawnLinks.h"
+#include "spawn/ScoreCellLook.h"
+#include "spawn/SpawnData.h"
+#include "spawn/SpawnHost.h"
 
 void Item::AddScore() {
     if (_score) return;
-    if (SpawnLinks::currentState && SpawnLinks::currentState() == GameState::JudgeWaitToGame) return;
-    if (SpawnLinks::addScore) SpawnLinks::addScore();
+    SpawnHost* host = SpawnHost::Get();
+    if (host && host->CurrentState() == GameState::JudgeWaitToGame) return;
+    if (host) host->AddScore();
     _score = true;
     CreateScoreCell(gameObject());
     PickerVibrate::Vibrate();
 }
 
 platform::GameObject* Item::RandomPrefabs() {
-    if (!SpawnLinks::scorePrefabs) return nullptr;
-    const std::vector<platform::GameObject*> list = SpawnLinks::scorePrefabs();
+    const std::vector<platform::GameObject*> list = SpawnData::ScoreCellTemplates();
     if (list.empty()) return nullptr;
     return list[platform::Random::Range(0, static_cast<int>(list.size()))];
 }
@@ -34,8 +36,7 @@ void Item::CreateScoreCell(platform::GameObject* item) {
         if (!go) return;
         go->SetActive(false);
         const platform::Vec3 origin = go->transform()->position() + platform::Vec3(0, 1, 0);
-        std::shared_ptr<platform::Material> material =
-            SpawnLinks::scoreCellMaterial ? SpawnLinks::scoreCellMaterial() : nullptr;
+        std::shared_ptr<platform::Material> material = ScoreCellLook::Current();
         for (int i = 0; i < kCellCount; ++i) {
             platform::GameObject* cell = BufferPool::Instantiate(RandomPrefabs());
             if (!cell) return;

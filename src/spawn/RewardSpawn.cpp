@@ -1,24 +1,23 @@
 #include "spawn/RewardSpawn.h"
 
+#include "catalogue/FixationData.h"
 #include "platform/engine/GameObject.h"
-#include "spawn/SpawnLinks.h"
+#include "spawn/SpawnData.h"
 #include "spawn/SpawnRandom.h"
 
 void RewardSpawn::BeginSpawn(int /*index*/, int /*ease*/, int /*normal*/) {
-    const std::vector<platform::GameObject*> templates =
-        SpawnLinks::rewardPrefabs ? SpawnLinks::rewardPrefabs() : std::vector<platform::GameObject*>{};
+    const std::vector<platform::GameObject*> templates = SpawnData::RewardTemplates();
     prefabObj = templates.empty() ? nullptr : RandomElement(templates);
     itemCount = 0;
 
-    const int level = SpawnLinks::mapLevel ? SpawnLinks::mapLevel(*this) : 1;
-    const std::vector<SpawnLinks::RewardPair> pairs =
-        SpawnLinks::rewardPoints ? SpawnLinks::rewardPoints(level) : std::vector<SpawnLinks::RewardPair>{};
+    const int level = mapLevel;
+    const std::vector<SpawnData::RewardPair> pairs = SpawnData::RewardPoints(level);
     _giantPos.clear();
     _tinyPos.clear();
-    if (!pairs.empty() && SpawnLinks::translate) {
-        const SpawnLinks::RewardPair& pair = RandomElement(pairs);
-        _giantPos = SpawnLinks::translate(pair.giantText);
-        _tinyPos = SpawnLinks::translate(pair.tinyText);
+    if (!pairs.empty()) {
+        const SpawnData::RewardPair& pair = RandomElement(pairs);
+        _giantPos = FixationData::Translate(pair.giantText);
+        _tinyPos = FixationData::Translate(pair.tinyText);
     }
     SpawnGiant();
     SpawnTiny();

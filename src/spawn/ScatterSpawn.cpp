@@ -8,7 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tween.h"
 #include "spawn/FlyingSpawn.h"
-#include "spawn/SpawnLinks.h"
+#include "spawn/SpawnData.h"
 #include "spawn/SpawnRandom.h"
 
 float ScatterSpawn::Speed() const {
@@ -19,11 +19,10 @@ float ScatterSpawn::PassTimes() const {
 }
 
 void ScatterSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
-    const std::vector<platform::GameObject*> templates =
-        SpawnLinks::normalPrefabs ? SpawnLinks::normalPrefabs() : std::vector<platform::GameObject*>{};
+    const std::vector<platform::GameObject*> templates = SpawnData::NormalTemplates();
     prefabObj = templates.empty() ? nullptr : RandomElement(templates);
-    const int level = SpawnLinks::mapLevel ? SpawnLinks::mapLevel(*this) : 1;
-    itemCount = SpawnLinks::segmentScore ? SpawnLinks::segmentScore(level, index) : 0;
+    const int level = mapLevel;
+    itemCount = SpawnData::SegmentTarget(level, index);
     SpawnMatrix(prefabObj.get());
 }
 

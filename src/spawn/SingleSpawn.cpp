@@ -8,8 +8,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "spawn/FlyingSpawn.h"
-#include "spawn/SpawnKindLinks.h"
-#include "spawn/SpawnLinks.h"
+#include "spawn/SpawnData.h"
+#include "spawn/SpawnHost.h"
 #include "spawn/SpawnRandom.h"
 
 using FlyingSpawn::Whole;
@@ -22,15 +22,14 @@ float SingleSpawn::PassTimes() const {
 }
 
 void SingleSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
-    const std::vector<platform::GameObject*> templates =
-        SpawnLinks::normalPrefabs ? SpawnLinks::normalPrefabs() : std::vector<platform::GameObject*>{};
+    const std::vector<platform::GameObject*> templates = SpawnData::NormalTemplates();
     prefabObj = templates.empty() ? nullptr : RandomElement(templates);
     pathType = platform::Random::Range(0, 2) > 0;
 
-    _level = SpawnLinks::mapLevel ? SpawnLinks::mapLevel(*this) : 1;
-    const int amount = SpawnLinks::segmentScore ? SpawnLinks::segmentScore(_level, index) : 0;
+    _level = mapLevel;
+    const int amount = SpawnData::SegmentTarget(_level, index);
     const int low = amount + std::clamp(Whole(static_cast<float>(_level) * 0.2f), 0, 20) + 10;
-    const int high = ChangeMaxCount(amount, SpawnKindLinks::ContinuePassCount());
+    const int high = ChangeMaxCount(amount, SpawnHost::PassRun());
     count = DrawCount(low, high);
     itemCount = amount;
 }
@@ -101,12 +100,12 @@ void SingleSpawn::FlyRotation() {
 }
 
 platform::Vec3 SingleSpawn::SinPath(const platform::Vec3& bornPlace, float t) const {
-    const float width = SpawnKindLinks::SegmentWidth(*this);
+    const float width = segmentWidth;
     return bornPlace + platform::Vec3(width * 0.2f * std::sin(5.0f * t), 0, Speed() * t);
 }
 
 platform::Vec3 SingleSpawn::DixPath(const platform::Vec3& bornPlace, float t) const {
-    const float width = SpawnKindLinks::SegmentWidth(*this);
+    const float width = segmentWidth;
     const float limit = 0.3f * std::fabs(width);
     return bornPlace + platform::Vec3(std::clamp(20.0f * std::sin(3.0f * t), -limit, limit), 0, Speed() * t);
 }

@@ -67,6 +67,10 @@ public:
     platform::Ref<platform::GameObject> prefabObj;           // the item template chosen by BeginSpawn
     std::vector<platform::Ref<platform::GameObject>> items;  // every item made, in creation order
     int itemCount = 0;                                       // items to score to pass the segment
+    // What the owning segment tells its spawner before BeginSpawn: the level number of its map
+    // and its width (the segment's own values when it has none).
+    int mapLevel = 1;
+    float segmentWidth = 10.0f;
     int pointsChoice = -1;  // the point file laid out: its position in the segment's list (-1: none)
     bool _haveTrigger = false;                               // Trigger has fired
 };

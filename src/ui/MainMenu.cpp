@@ -9,7 +9,7 @@
 #include "ui/Lang.h"
 #include "ui/ShopController.h"
 #include "ui/UiGame.h"
-#include "ui/UiHooks.h"
+#include "ui/UiHost.h"
 #include "ui/UiManager.h"
 #include "ui/UiResources.h"
 #include "ui/UiTag.h"
@@ -64,7 +64,7 @@ void MainMenu::SetSound(bool canPlaySound) {
 void MainMenu::OnBeginDrag(const platform::PointerEventData&) {
     BtnController* buttons = BtnController::Instance();
     if (buttons && buttons->Opening) return;
-    if (auto& start = UiHooks::Get().startPlay) start();
+    if (UiHost* host = UiHost::Get()) host->StartPlay();
     if (SoundManager* sound = SoundManager::instance.get()) sound->PlayerClip(sound->birdClip);
 }
 

@@ -11,7 +11,7 @@
 #include "services/ads/AdUtils.h"
 #include "ui/NoAdNotice.h"
 #include "ui/ShopCell.h"
-#include "ui/UiHooks.h"
+#include "ui/UiHost.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
 
@@ -89,8 +89,8 @@ void ShopController::RewardStep() {
 }
 
 void ShopController::ChangeGold(int amount) {
-    if (auto& change = UiHooks::Get().changeGoldFromShop) {
-        change(amount);
+    if (UiHost* host = UiHost::Get()) {
+        host->ChangeGoldFromShop(amount);
     } else {
         RoleData::Instance().Data.Gold += amount;
     }

@@ -15,7 +15,7 @@
 #include "services/ads/AdUtils.h"
 #include "ui/Lang.h"
 #include "ui/NoAdNotice.h"
-#include "ui/UiHooks.h"
+#include "ui/UiHost.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
 
@@ -173,7 +173,7 @@ void UiGame::JumpToNextLevel() {
         freeze->Release();
         Time::SetTimeScale(1);
         if (self && self->jumpLevelButton) self->jumpLevelButton->SetActive(false);
-        if (auto& jump = UiHooks::Get().jumpToNextLevel) jump();
+        if (UiHost* host = UiHost::Get()) host->JumpToNextLevel();
     };
     VantoGames::ad::AdUtils::ShowAD(
         listener, "JumpLevel", false,

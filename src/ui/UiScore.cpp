@@ -4,7 +4,7 @@
 
 #include "base/OptimizeUpdate.h"
 #include "platform/engine/GameObject.h"
-#include "ui/UiHooks.h"
+#include "ui/UiHost.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
 
@@ -33,20 +33,20 @@ void UiScore::CloseUi() {
 }
 
 int UiScore::LevelIndex() {
-    auto& index = UiHooks::Get().levelIndex;
-    return index ? index() : 0;
+    const UiHost* host = UiHost::Get();
+    return host ? host->LevelIndex() : 0;
 }
 
 void UiScore::Move() {
-    auto& anchor = UiHooks::Get().scoreAnchor;
-    if (!anchor) return;
-    if (auto at = anchor()) transform()->SetPosition(*at + platform::Vec3(0, -3, 0));
+    const UiHost* host = UiHost::Get();
+    if (!host) return;
+    if (auto at = host->ScoreAnchor()) transform()->SetPosition(*at + platform::Vec3(0, -3, 0));
 }
 
 void UiScore::DisplayText() {
-    const UiHooks& hooks = UiHooks::Get();
-    const int levelScore = hooks.levelScore ? hooks.levelScore() : 0;
-    const int itemCount = hooks.segmentTarget ? hooks.segmentTarget() : 0;
+    const UiHost* host = UiHost::Get();
+    const int levelScore = host ? host->LevelScore() : 0;
+    const int itemCount = host ? host->SegmentTarget() : 0;
     if (!score) return;
     score->SetText(itemCount != 0 ? std::to_string(levelScore) + "/" + std::to_string(itemCount)
                                   : std::to_string(levelScore));

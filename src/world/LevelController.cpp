@@ -6,11 +6,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/tween/Tween.h"
+#include "player/Addition.h"
 #include "services/config/ConfigManager.h"
 #include "services/config/GameConfig.h"
 #include "world/MapSpawner.h"
 #include "world/OptimizeMaterial.h"
-#include "world/detail/WorldLinks.h"
+#include "world/WorldHost.h"
 
 LevelController* LevelController::SpawnLevel(MapSpawner* map, int index) {
     GlobalParams* params = GlobalParams::instance();
@@ -51,8 +52,8 @@ LevelController* LevelController::SpawnLevel(MapSpawner* map, int index) {
 
     const int r = platform::Random::Range(0, 100);
     if (r < VantoGames::Config::ConfigManager<GameConfig>::Instance()->GetConfig().ItemProbability &&
-        map->normalMap && segment->SpawnItemCheck(index) && WorldLinks::createAddition)
-        WorldLinks::createAddition(made->transform(), {0, 0, -0.5f * segment->Length() + 2.0f});
+        map->normalMap && segment->SpawnItemCheck(index))
+        Addition::CreateAddition(made->transform(), {0, 0, -0.5f * segment->Length() + 2.0f});
     return segment;
 }
 
@@ -71,7 +72,7 @@ int LevelController::RandomLevel(int index) {
             levelwho = 3;
             break;
         case 1: {
-            const WorldLinks::TestSettings test = WorldLinks::Test();
+            const WorldHost::TestSettings test = WorldHost::CurrentTest();
             levelwho = test.isTest ? test.levelType
                                    : normalLevel[static_cast<std::size_t>(platform::Random::Range(0, 3))];
             break;
@@ -99,9 +100,11 @@ void LevelController::Spawn(int index) {
     made->SetName(prefab->name());
     made->transform()->SetPosition(transform()->position());
     spawner->SetController(this);
+    spawner->mapLevel = map ? map->level : 1;
+    spawner->segmentWidth = Width();
     int ease = -1, normal = -1;
     if (levelwho == 3 || levelwho == 4) {
-        const WorldLinks::TestSettings test = WorldLinks::Test();
+        const WorldHost::TestSettings test = WorldHost::CurrentTest();
         ease = test.easeLevel;
         normal = test.normalLevel;
     }

@@ -3,7 +3,7 @@
 #include "base/GlobalDelegate.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
-#include "world/detail/WorldLinks.h"
+#include "world/WorldHost.h"
 
 namespace {
 bool IsPlayer(platform::Collider* other) {
@@ -13,7 +13,7 @@ bool IsPlayer(platform::Collider* other) {
 
 void LevelsTrigger::OnTriggerEnter(platform::Collider* other) {
     if (!IsPlayer(other)) return;
-    if (WorldLinks::startJudge) WorldLinks::startJudge();
+    if (WorldHost* host = WorldHost::Get()) host->StartJudge();
     GlobalDelegate::OnLevelTrigger().Invoke();
     gameObject()->SetActive(false);
 }

@@ -2,6 +2,7 @@
 
 void OptimizeMaterial::Awake() {
     _instance = this;
+    _serving = std::make_shared<Provider<ScoreCellLook>::Scope>(this);
     Init();
 }
 

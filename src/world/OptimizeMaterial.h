@@ -13,9 +13,10 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Material.h"
+#include "spawn/ScoreCellLook.h"
 #include "world/ThemeMaterial.h"
 
-class OptimizeMaterial : public platform::ComponentT<OptimizeMaterial> {
+class OptimizeMaterial : public platform::ComponentT<OptimizeMaterial>, public ScoreCellLook {
 public:
     static OptimizeMaterial* Instance() { return _instance.get(); }
 
@@ -23,7 +24,13 @@ public:
 
     void SetBaseMaterial(std::shared_ptr<platform::Material> base) { baseMaterial = std::move(base); }
 
+    // Publishes the component and provides the score-piece material to the score cells until it
+    // is destroyed.
     void Awake() override;
+    void OnDestroy() override { _serving.reset(); }
+    std::shared_ptr<platform::Material> ScoreCellMaterial() const override {
+        return optimizeScoreCellMaterial;
+    }
     // Builds both loops from the base material.
     void Init();
 
@@ -36,6 +43,7 @@ public:
 
 private:
     static inline platform::Ref<OptimizeMaterial> _instance;
+    std::shared_ptr<Provider<ScoreCellLook>::Scope> _serving;
     std::shared_ptr<platform::Material> baseMaterial;
     std::optional<ThemeMaterial> loop1;
     std::optional<ThemeMaterial> loop2;

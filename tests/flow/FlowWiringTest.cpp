@@ -35,7 +35,7 @@
 #include "ui/LoadingController.h"
 #include "ui/ShopCell.h"
 #include "ui/ShopController.h"
-#include "ui/UiHooks.h"
+#include "ui/UiHost.h"
 #include "ui/UiManager.h"
 #include "world/LevelController.h"
 
@@ -56,15 +56,12 @@ struct FlowWiringTest : ::testing::Test {
     }()};
     ScriptedInput* input = nullptr;
 
-    void TearDown() override { UiHooks::Get() = {}; }
-
     // The game scene on saved map 1 with `gold`, after its first frame: Init, the menu open.
     void Start(int gold) {
         // The ad SDK stand-in: ads load in half a second, a rewarded video lasts one.
         std::ofstream(dir / "ad-sdk.json") << R"({"loadDelay": 0.5, "rewardedSeconds": 1.0})";
         ASSERT_TRUE(Files::WriteAllText(dir / "save.json",
                                         R"({"CurrentLevel":1,"Gold":)" + std::to_string(gold) + "}"));
-        UiHooks::Get() = {};
         PickerVibrate::Reset();
         Time::Reset();
         Input::Reset();
@@ -200,8 +197,8 @@ TEST_F(FlowWiringTest, ShopGoldSurvivesAPlainReviveAndTheBoughtSkinStaysOwned) {
 // nothing, and the game goes on as it would have.
 TEST_F(FlowWiringTest, StartingPlayOutsideInitChangesNothing) {
     Start(0);
-    const auto startPlay = [] { UiHooks::Get().startPlay(); };
-    ASSERT_TRUE(UiHooks::Get().startPlay);
+    const auto startPlay = [] { UiHost::Get()->StartPlay(); };
+    ASSERT_TRUE(UiHost::Get());
     MainController* main = Main();
 
     startPlay();

@@ -126,6 +126,7 @@ TEST_F(PickerTest, EachItemVibratesOnceOnContactAndOnlyWhileVibrationIsOn) {
     GameObject* spawnerObject = Instantiate(Resources::Load(BoardPaths::SpawnManagers[3]), nullptr);
     spawnerObject->transform()->SetPosition({0, 0, 2});
     auto* spawner = spawnerObject->GetComponent<FixationSpawn>();
+    Prepare(spawner);
     spawner->BeginSpawn(0, -1, -1);
 
     RoleData::Instance().Data.Vibrate = false;
@@ -169,16 +170,16 @@ TEST_F(PickerTest, ThePushPlateSweepsForwardOnceAndHides) {
 TEST_F(PickerTest, TheSkinTextureTurnsTheBoardWhiteAndNoneBringsBackTheRed) {
     auto texture = Texture2D::Create(4, 4);
     RoleData::Instance().Data.CurrentSkin = 2;
-    int asked = -1;
-    Picker::skinTexture = [&](int id) {
-        asked = id;
-        return texture;
-    };
+    for (int id = 1; id <= 2; ++id) {
+        SkinParams skin;
+        skin.id = id;
+        catalogue->skinParams.push_back(skin);
+    }
+    catalogue->skinParams[2].texture2D = texture;  // only the saved skin has one
     GameObject* board = CreateBoard();
     board->transform()->SetPosition({0, 0.4f, -3});
     engine.RunFrame();  // Start
     auto* picker = board->GetComponent<Picker>();
-    EXPECT_EQ(asked, 2);
     EXPECT_EQ(picker->bornPlace, Vec3(0, 0.4f, -3));
     auto material = picker->GetPlayerMaterial();
     ASSERT_NE(material, nullptr);
@@ -189,7 +190,6 @@ TEST_F(PickerTest, TheSkinTextureTurnsTheBoardWhiteAndNoneBringsBackTheRed) {
     EXPECT_EQ(material->color(), Color(0.81960785f, 0.13725491f, 0.13725491f, 1));
     EXPECT_EQ(material->mainTexture(), nullptr);
     EXPECT_EQ(picker->GetPlayerMaterial(), material) << "one material instance of the board mesh";
-    Picker::skinTexture = nullptr;
 }
 
 }  // namespace

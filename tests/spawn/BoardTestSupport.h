@@ -1,6 +1,7 @@
 #pragma once
 // A small board world for the spawn and player tests: an engine on a fresh data folder with the
-// board content registered, a floor, the board, and SpawnLinks connected to counters here.
+// board content registered, a floor, the board, a catalogue and a level table made from the fields
+// here, and a flow that counts here.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/GlobalParams.h"
+#include "catalogue/LevelParams.h"
 #include "content/board/BoardContent.h"
 #include "data/RoleData.h"
 #include "platform/engine/Engine.h"
@@ -22,7 +25,9 @@
 #include "player/PickerVibrate.h"
 #include "spawn/BufferPool.h"
 #include "spawn/ScoreCounter.h"
-#include "spawn/SpawnLinks.h"
+#include "spawn/SpawnBase.h"
+#include "spawn/SpawnData.h"
+#include "spawn/SpawnHost.h"
 
 namespace board_test {
 
@@ -57,13 +62,6 @@ inline std::string PointText(const std::vector<Vec3>& points) {
     return a.dump();
 }
 
-inline std::vector<Vec3> ReadPoints(const std::string& text) {
-    std::vector<Vec3> out;
-    for (const auto& e : nlohmann::json::parse(text))
-        out.emplace_back(e["x"].get<int>() * 0.01f, e["y"].get<int>() * 0.01f, e["z"].get<int>() * 0.01f);
-    return out;
-}
-
 // Moves the board forward at `speed` each physics step, as the Play handler does.
 class Drive : public ComponentT<Drive> {
 public:
@@ -83,40 +81,86 @@ struct BoardWorld : ::testing::Test {
     int scored = 0;
     GameState state = GameState::Play;
     bool testMode = false;
+    int passRun = 0;  // maps passed in a row
     int level = 1;
     std::vector<int> targets{12, 20, 30};
+    // The point-file texts of every segment position.
     std::vector<std::string> graphFiles;
-    std::vector<SpawnLinks::RewardPair> rewardPairs;
+    std::vector<std::string> breakFiles;
+    std::vector<SpawnData::RewardPair> rewardPairs;
+    GlobalParams* catalogue = nullptr;  // the board's item, reward-item and score-cell templates
+    LevelParams* table = nullptr;       // written from the fields above by Prepare
+
+    // The game's flow as the spawners see it: scoring counts here and adds gold, the rest reads
+    // the fields above.
+    struct Flow final : SpawnHost {
+        BoardWorld& world;
+        Provider<SpawnHost>::Scope scope{this};
+        explicit Flow(BoardWorld& w) : world(w) {}
+        void AddScore() override {
+            ++world.scored;
+            ++RoleData::Instance().Data.Gold;
+        }
+        GameState CurrentState() const override { return world.state; }
+        bool IsTest() const override { return world.testMode; }
+        int ContinuePassCount() const override { return world.passRun; }
+    };
+    Flow flow{*this};
 
     void SetUp() override {
-        SpawnLinks::Reset();
         PickerVibrate::Reset();
         BufferPool::pools().clear();
         RegisterBoardContent();
-        SpawnLinks::addScore = [this] {
-            ++scored;
-            ++RoleData::Instance().Data.Gold;
-        };
-        SpawnLinks::currentState = [this] { return state; };
-        SpawnLinks::isTest = [this] { return testMode; };
-        SpawnLinks::normalPrefabs = [] { return Templates(BoardPaths::NormalItems); };
-        SpawnLinks::rewardPrefabs = [] { return Templates(BoardPaths::RewardItems); };
-        SpawnLinks::scorePrefabs = [] { return Templates(BoardPaths::ScoreCells); };
-        SpawnLinks::mapLevel = [this](const SpawnBase&) { return level; };
-        SpawnLinks::segmentScore = [this](int, int index) { return targets.at(index); };
-        SpawnLinks::graphPoints = [this](int, int) { return graphFiles; };
-        SpawnLinks::rewardPoints = [this](int) { return rewardPairs; };
-        SpawnLinks::translate = ReadPoints;
+        catalogue = GameObject::Create("GlobalParams")->AddComponent<GlobalParams>();
+        catalogue->normalPrefabs = Templates(BoardPaths::NormalItems);
+        catalogue->rewardPrefabs = Templates(BoardPaths::RewardItems);
+        catalogue->scorePrefabs = Templates(BoardPaths::ScoreCells);
+        catalogue->skinParams.emplace_back();  // skin 0, the board's own colour
+        table = GameObject::Create("LevelParams")->AddComponent<LevelParams>();
     }
-    void TearDown() override {
-        SpawnLinks::Reset();
-        BufferPool::pools().clear();
+    void TearDown() override { BufferPool::pools().clear(); }
+
+    static std::vector<GlobalParams::Template> Templates(const std::vector<std::string>& paths) {
+        std::vector<GlobalParams::Template> out;
+        for (const auto& p : paths) out.emplace_back(Resources::Load(p));
+        return out;
     }
 
-    static std::vector<GameObject*> Templates(const std::vector<std::string>& paths) {
-        std::vector<GameObject*> out;
-        for (const auto& p : paths) out.push_back(Resources::Load(p));
-        return out;
+    // What the segment would give a spawner before it lays out: the level table (one entry for
+    // every level, its segments' targets and point files from the fields), the map's level.
+    virtual void Prepare(SpawnBase* spawner) {
+        LevelInfo info;
+        info.maxLevel = 1 << 30;
+        const auto files = [](const char* kind, const std::vector<std::string>& texts) {
+            std::vector<TextAsset> out;
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                out.push_back(TextAsset::FromText(kind + std::to_string(i), texts[i]));
+            return out;
+        };
+        for (int target : targets) {
+            Difficulty d;
+            d.score = target;
+            d.points.graphPoints = files("graph", graphFiles);
+            d.points.breakPoints = files("break", breakFiles);
+            info.difficulty.push_back(d);
+        }
+        for (std::size_t i = 0; i < rewardPairs.size(); ++i)
+            info.rewardPoints.emplace_back(
+                TextAsset::FromText("tiny" + std::to_string(i), rewardPairs[i].tinyText),
+                TextAsset::FromText("giant" + std::to_string(i), rewardPairs[i].giantText));
+        table->SetLevelInfos({info});
+        spawner->mapLevel = level;
+    }
+    // A copy of the spawner template at `path` at `position`, laid out for segment `index`.
+    template <class Kind>
+    Kind* MakeSpawner(const std::string& path, const Vec3& position, int index = 0, int ease = -1,
+                      int normal = -1) {
+        GameObject* go = Instantiate(Resources::Load(path), nullptr);
+        go->transform()->SetPosition(position);
+        auto* spawner = go->GetComponent<Kind>();
+        Prepare(spawner);
+        spawner->BeginSpawn(index, ease, normal);
+        return spawner;
     }
 
     GameObject* Floor() {

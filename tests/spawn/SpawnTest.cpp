@@ -26,16 +26,6 @@ int ActiveCells() {
     return n;
 }
 
-template <class Kind>
-Kind* MakeSpawner(const std::string& path, const Vec3& position, int index = 0, int ease = -1,
-                  int normal = -1) {
-    GameObject* go = Instantiate(Resources::Load(path), nullptr);
-    go->transform()->SetPosition(position);
-    auto* spawner = go->GetComponent<Kind>();
-    spawner->BeginSpawn(index, ease, normal);
-    return spawner;
-}
-
 struct SpawnTest : BoardWorld {
     GameObject* board = nullptr;
     void Board(float stopZ) {
@@ -231,7 +221,7 @@ TEST_F(SpawnTest, ScoreCellsComeBackFromThePoolLastParkedFirst) {
     // Two bursts, the second after the first's cells are parked: the same cells fly again.
     graphFiles = {PointText({{0, 0.4f, 0}, {2, 0.4f, 0}})};
     BufferPool::pools().clear();
-    SpawnLinks::scorePrefabs = [cell] { return std::vector{cell}; };
+    catalogue->scorePrefabs = {GlobalParams::Template(cell)};
     auto* spawner = MakeSpawner<FixationSpawn>(BoardPaths::SpawnManagers[3], {0, 0, 3});
     spawner->items[0]->GetComponent<Item>()->AddScore();
     RunSeconds(1);
@@ -290,9 +280,7 @@ TEST_F(SpawnTest, SettledItemsSleepSoonWhileRollingOnesKeepRolling) {
         PointText({{-2, 0.6f, 0}, {-1, 0.6f, 0}, {0, 0.6f, 0}, {1, 0.6f, 0}, {2, 0.6f, 0}, {0, 1.4f, 0}})};
     for (int kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE(BoardPaths::NormalItems[kind]);
-        SpawnLinks::normalPrefabs = [kind] {
-            return std::vector{Resources::Load(BoardPaths::NormalItems[kind])};
-        };
+        catalogue->normalPrefabs = {GlobalParams::Template(Resources::Load(BoardPaths::NormalItems[kind]))};
         auto* spawner = MakeSpawner<FixationSpawn>(BoardPaths::SpawnManagers[3], {0, 0, kind * 10.0f});
         // Dropped from a little height: all of them are asleep 1.5 s later (landing included), where
         // Bullet alone would need more than two seconds of stillness.
@@ -305,7 +293,7 @@ TEST_F(SpawnTest, SettledItemsSleepSoonWhileRollingOnesKeepRolling) {
     }
 
     // A ball sent rolling at 2 units a second keeps going instead of freezing where it is.
-    SpawnLinks::normalPrefabs = [] { return std::vector{Resources::Load(BoardPaths::NormalItems[0])}; };
+    catalogue->normalPrefabs = {GlobalParams::Template(Resources::Load(BoardPaths::NormalItems[0]))};
     graphFiles = {PointText({{0, 0.35f, 0}})};
     auto* spawner = MakeSpawner<FixationSpawn>(BoardPaths::SpawnManagers[3], {10, 0, 0});
     Rigidbody* ball = spawner->items[0]->GetComponent<Rigidbody>();

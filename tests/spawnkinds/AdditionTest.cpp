@@ -226,7 +226,6 @@ TEST_F(AdditionTest, AnUnknownKindLogsAndMakesNoEffect) {
 TEST_F(AdditionTest, TheRewardScreenGrantStartsTheEffectAtOnce) {
     Board();
     ConnectAdditionLinks();  // the reward screen's hook, and the links of the game
-    AdditionLinks::player = [this] { return picker; };
     ASSERT_TRUE(RewardHooks::Current().startAddition);
     RewardHooks::Current().startAddition(AdditionType::SizeUp);
     RunSeconds(0.6f);

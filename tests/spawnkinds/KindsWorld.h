@@ -1,6 +1,6 @@
 #pragma once
 // The board world of the spawn tests with the moving, scattered and breakable kinds and the
-// power-ups registered, and their links connected to values here.
+// power-ups registered, their entries in the catalogue, and the board they act on.
 #include "BoardTestSupport.h"
 #include "base/GlobalDelegate.h"
 #include "catalogue/RewardHooks.h"
@@ -8,9 +8,7 @@
 #include "content/additions/AdditionContent.h"
 #include "content/spawn/SpawnContent.h"
 #include "platform/engine/Random.h"
-#include "player/AdditionLinks.h"
-#include "spawn/SpawnKindLinks.h"
-#include "world/detail/WorldLinks.h"
+#include "player/PlayerHost.h"
 
 namespace kinds_test {
 
@@ -18,40 +16,38 @@ using namespace board_test;
 
 struct KindsWorld : BoardWorld {
     float width = 14.0f;
-    int passRun = 0;
-    std::vector<std::string> breakFiles;
     Picker* picker = nullptr;
+
+    // The board the power-ups act on is `picker`.
+    struct Player final : PlayerHost {
+        KindsWorld& world;
+        Provider<PlayerHost>::Scope scope{this};
+        explicit Player(KindsWorld& w) : world(w) {}
+        Picker* Board() const override { return world.picker; }
+    };
+    Player player{*this};
 
     void SetUp() override {
         BoardWorld::SetUp();
         RegisterSpawnContent(engine);
         RegisterAdditionContent(engine);
-        SpawnKindLinks::Reset();
-        AdditionLinks::Reset();
-        SpawnKindLinks::advanceSpeed = [] { return 10.0f; };
-        SpawnKindLinks::continuePassCount = [this] { return passRun; };
-        SpawnKindLinks::segmentWidth = [this](const SpawnBase&) { return width; };
-        SpawnKindLinks::breakPoints = [this](int, int) { return breakFiles; };
-        SpawnKindLinks::breakCollider = [] { return Resources::Load(SpawnKindPaths::BreakCollider); };
-        AdditionLinks::additionalPrefab = [] { return Resources::Load(AdditionPaths::Pickup); };
-        AdditionLinks::property = [](AdditionType type) {
-            static const char* parts[] = {AdditionPaths::DoubleBoard, AdditionPaths::SingleBoard, nullptr,
-                                          AdditionPaths::WideAngle, AdditionPaths::Magnetism};
-            static const char* names[] = {"DoubleBoard", "SingleBoard", "SizeUp", "WideAngle", "Magnetism"};
-            AdditionLinks::Entry e;
-            const int i = static_cast<int>(type);
-            if (i < 0 || i > 4) return e;
-            e.spriteInWorld = AdditionArt::WorldSprite(std::string("Additions/") + names[i]);
-            e.prefab = parts[i] ? Resources::Load(parts[i]) : nullptr;
-            return e;
-        };
-        AdditionLinks::player = [this] { return picker; };
+        catalogue->breakCollider = Resources::Load(SpawnKindPaths::BreakCollider);
+        catalogue->additionalPrefab = Resources::Load(AdditionPaths::Pickup);
+        // Each kind's entry: its world picture and the part it puts on the board.
+        const char* parts[] = {AdditionPaths::DoubleBoard, AdditionPaths::SingleBoard, nullptr,
+                               AdditionPaths::WideAngle, AdditionPaths::Magnetism};
+        const char* names[] = {"DoubleBoard", "SingleBoard", "SizeUp", "WideAngle", "Magnetism"};
+        for (int i = 0; i < 5; ++i) {
+            AdditionProperty p;
+            p.type = static_cast<AdditionType>(i);
+            p.spriteInWorld = AdditionArt::WorldSprite(std::string("Additions/") + names[i]);
+            if (parts[i]) p.prefab = Resources::Load(parts[i]);
+            catalogue->properties.push_back(p);
+        }
     }
-    void TearDown() override {
-        SpawnKindLinks::Reset();
-        AdditionLinks::Reset();
-        WorldLinks::Reset();
-        BoardWorld::TearDown();
+    void Prepare(SpawnBase* spawner) override {
+        BoardWorld::Prepare(spawner);
+        spawner->segmentWidth = width;
     }
 
     // The board at world z `z`, driving forward until `stopZ`.
@@ -70,6 +66,7 @@ struct KindsWorld : BoardWorld {
         GameObject* go = Instantiate(Resources::Load(path), nullptr);
         go->transform()->SetPosition(position);
         auto* spawner = go->GetComponent<Kind>();
+        Prepare(spawner);
         spawner->BeginSpawn(index, -1, -1);
         return spawner;
     }

@@ -19,9 +19,7 @@ namespace {
 constexpr float kSpawnerZ = 32.0f;  // the trigger volume lies at world z 2, the emitters start at 4
 
 struct SpawnKindsTest : KindsWorld {
-    void OnlyTemplate(const std::string& path) {
-        SpawnLinks::normalPrefabs = [path] { return Templates({path}); };
-    }
+    void OnlyTemplate(const std::string& path) { catalogue->normalPrefabs = Templates({path}); }
 };
 
 // ---- flights ----
@@ -118,7 +116,7 @@ TEST_F(SpawnKindsTest, PathLawsFollowTheSegmentWidthOrStayFixed) {
         float width, t;
     };
     for (const Row r : {Row{14, 0.1f}, Row{14, 0.5f}, Row{4, 0.3f}, Row{4, 1.2f}, Row{20, 2.0f}}) {
-        width = r.width;
+        single->segmentWidth = r.width;  // what the owning segment gives it
         const Vec3 sin = single->SinPath(born, r.t);
         const Vec3 dix = single->DixPath(born, r.t);
         EXPECT_NEAR(sin.x - born.x, r.width * 0.2f * std::sin(5 * r.t), 1e-4f);
@@ -171,6 +169,7 @@ TEST_F(SpawnKindsTest, FlyingCountsGrowWithTheLevelAndHardModeMovesTheirBounds) 
         for (int seed = 1; seed <= 300; ++seed) {
             Random::Seed(static_cast<std::uint64_t>(seed));
             SpawnBase* s = r.kind == 1 ? static_cast<SpawnBase*>(single) : twin;
+            Prepare(s);
             s->BeginSpawn(0, -1, -1);
             const int count = r.kind == 1 ? single->count : twin->count;
             EXPECT_EQ(s->itemCount, r.amount);
@@ -336,7 +335,7 @@ TEST_F(SpawnKindsTest, ABlockWithoutVerticesBurstsFromItsCentre) {
     GameObject* mesh = GameObject::Create("Mesh", hollow->transform());
     mesh->AddComponent<MeshFilter>(Mesh::Create("Empty"));
     mesh->AddComponent<MeshRenderer>();
-    SpawnLinks::normalPrefabs = [hollow] { return std::vector<GameObject*>{hollow}; };
+    catalogue->normalPrefabs = {GlobalParams::Template(hollow)};
     targets[0] = 4;
     breakFiles = {PointText({{1, 3, 2}})};
     auto* spawner = MakeKind<BreakSpawn>(SpawnKindPaths::Break, {0, 0, 10});

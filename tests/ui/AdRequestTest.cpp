@@ -286,7 +286,7 @@ TEST_F(AdRequestTest, SkipLevelTimeComesBackOnEveryEndingWhateverScreenIsOpen) {
     ScriptedCentre centre(AdAnswer::Held);
     StartAds(&centre);
     int skips = 0;
-    UiHooks::Get().jumpToNextLevel = [&] { ++skips; };
+    Flow().jumpToNextLevel = [&] { ++skips; };
     UiManager::Instance()->CloseUi(UiTag::Main);
     hud_->jumpLevelButton->SetActive(true);
 

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalogue/GlobalParams.h"
@@ -29,9 +31,41 @@
 #include "platform/ui/UiSystem.h"
 #include "ui/Lang.h"
 #include "ui/LangText.h"
-#include "ui/UiHooks.h"
+#include "ui/UiHost.h"
 #include "ui/UiManager.h"
 #include "ui/UiResources.h"
+
+// The game's flow as the screens see it, scripted by a test: a request runs the function given
+// (none: what a screen does without a flow), a reading returns what its function gives (none: 0,
+// no anchor).
+struct ScriptedFlow final : UiHost {
+    std::function<void()> startPlay, jumpToNextLevel;
+    std::function<int()> levelScore, levelIndex, segmentTarget;
+    std::function<std::optional<platform::Vec3>()> scoreAnchor;
+    std::function<void(int)> changeGoldFromShop;
+
+    void StartPlay() override {
+        if (startPlay) startPlay();
+    }
+    void JumpToNextLevel() override {
+        if (jumpToNextLevel) jumpToNextLevel();
+    }
+    int LevelScore() const override { return levelScore ? levelScore() : 0; }
+    int LevelIndex() const override { return levelIndex ? levelIndex() : 0; }
+    int SegmentTarget() const override { return segmentTarget ? segmentTarget() : 0; }
+    std::optional<platform::Vec3> ScoreAnchor() const override {
+        return scoreAnchor ? scoreAnchor() : std::nullopt;
+    }
+    void ChangeGoldFromShop(int amount) override {
+        if (changeGoldFromShop) {
+            changeGoldFromShop(amount);
+        } else {
+            UiHost::ChangeGoldFromShop(amount);
+        }
+    }
+
+    Provider<UiHost>::Scope scope{this};
+};
 
 class ScreenFixture : public ::testing::Test {
 protected:
@@ -52,7 +86,6 @@ protected:
         platform::Culture::SetCurrent(culture_);
         VantoGames::i18n::Lang::Reset();
         VantoGames::i18n::LangText::defaultFont = nullptr;
-        UiHooks::Get() = {};
         platform::Time::Reset();
         platform::Input::Reset();
         platform::Screen::SetSize(720, 1280);
@@ -69,7 +102,7 @@ protected:
     }
 
     void TearDown() override {
-        UiHooks::Get() = {};
+        flow_.reset();
         engine_.reset();
         platform::Culture::SetCurrent("");
         VantoGames::i18n::Lang::Reset();
@@ -123,10 +156,16 @@ protected:
     }
 
     RoleDataContainer& Data() { return RoleData::Instance().Data; }
+    // The flow the screens talk to, made on first use: until then the screens run without one.
+    ScriptedFlow& Flow() {
+        if (!flow_) flow_ = std::make_unique<ScriptedFlow>();
+        return *flow_;
+    }
 
     std::string culture_;
     bool headless_ = true;
     std::filesystem::path dataDir_;
     std::unique_ptr<platform::Engine> engine_;
     platform::ScriptedInput* input_ = nullptr;
+    std::unique_ptr<ScriptedFlow> flow_;
 };

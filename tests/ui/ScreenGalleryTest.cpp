@@ -92,9 +92,9 @@ TEST_P(ScreenGalleryTest, EveryScreenLooksFinished) {
     Tarvel2::Ui::UiManager::Instance()->CloseUi(UiTag::Main);
     hud->DisplayAll();
     hud->PassLevel();
-    UiHooks::Get().levelScore = [] { return 12; };
-    UiHooks::Get().segmentTarget = [] { return 40; };
-    UiHooks::Get().scoreAnchor = [] { return std::optional<platform::Vec3>(platform::Vec3(0, 5, 8)); };
+    Flow().levelScore = [] { return 12; };
+    Flow().segmentTarget = [] { return 40; };
+    Flow().scoreAnchor = [] { return std::optional<platform::Vec3>(platform::Vec3(0, 5, 8)); };
     UiScore::Instance()->DisplayText();
     hud->jumpLevelButton->SetActive(true);
     hud->SloganAnimation();

@@ -125,7 +125,7 @@ TEST_F(ScreensTest, TogglesAreInvertedAndSwitchingVibrationOnVibratesOnce) {
 
 TEST_F(ScreensTest, ADragOnTheMenuStartsPlayUnlessTheRewardWindowIsOpen) {
     int starts = 0;
-    UiHooks::Get().startPlay = [&] { ++starts; };
+    Flow().startPlay = [&] { ++starts; };
     const int shots = sound_->effectsChannel()->oneShotCount();
 
     BtnController::Instance()->OpenRewardWindow();
@@ -194,8 +194,8 @@ TEST_F(ScreensTest, StarsLightInOrderAndStartOverAfterAReset) {
 
 TEST_F(ScreensTest, ScoreLabelReadsScoreOverTargetOrScoreAlone) {
     int score = 0, target = 35;
-    UiHooks::Get().levelScore = [&] { return score; };
-    UiHooks::Get().segmentTarget = [&] { return target; };
+    Flow().levelScore = [&] { return score; };
+    Flow().segmentTarget = [&] { return target; };
     UiScore::Instance()->DisplayText();
     EXPECT_EQ(UiScore::Instance()->score->text(), "0/35");
     score = 12;
@@ -207,7 +207,7 @@ TEST_F(ScreensTest, ScoreLabelReadsScoreOverTargetOrScoreAlone) {
     EXPECT_EQ(UiScore::Instance()->score->text(), "12");
 
     // The label follows the current goal at each physics step.
-    UiHooks::Get().scoreAnchor = [] { return std::optional<platform::Vec3>(platform::Vec3(1, 5, 30)); };
+    Flow().scoreAnchor = [] { return std::optional<platform::Vec3>(platform::Vec3(1, 5, 30)); };
     Frames(3);
     const platform::Vec3 at = UiScore::Instance()->transform()->position();
     EXPECT_NEAR(at.y, 2.0f, 1e-3);
@@ -424,7 +424,7 @@ TEST_F(ScreensTest, ShopReadsADateWrittenInAnotherCultureOrTreatsItAsLongAgo) {
 
 TEST_F(ScreensTest, BuyingWithExactlyEnoughGoldUnlocksWithoutSelecting) {
     int shopGold = 0;
-    UiHooks::Get().changeGoldFromShop = [&](int amount) {
+    Flow().changeGoldFromShop = [&](int amount) {
         shopGold += amount;
         Data().Gold += amount;
     };
@@ -486,7 +486,7 @@ TEST_F(ScreensTest, OpeningTheShopFromTheMenuAndComingBack) {
 
 TEST_F(ScreensTest, SkipLevelFreezesTimeOnlyWhileTheAdRuns) {
     int skips = 0;
-    UiHooks::Get().jumpToNextLevel = [&] { ++skips; };
+    Flow().jumpToNextLevel = [&] { ++skips; };
     UiManager::Instance()->CloseUi(UiTag::Main);  // in play
     hud_->jumpLevelButton->SetActive(true);
 

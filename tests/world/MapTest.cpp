@@ -3,6 +3,7 @@
 // the restart copy.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "WorldFixture.h"
@@ -18,14 +19,15 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/ColliderShapes.h"
 #include "platform/physics/Rigidbody.h"
+#include "player/Addition.h"
 #include "spawn/SpawnBase.h"
-#include "spawn/SpawnLinks.h"
+#include "spawn/SpawnHost.h"
 #include "world/LevelController.h"
 #include "world/LevelsTrigger.h"
 #include "world/MapSpawner.h"
 #include "world/OptimizeMaterial.h"
 #include "world/TunnelController.h"
-#include "world/detail/WorldLinks.h"
+#include "world/WorldHost.h"
 
 using platform::GameObject;
 using platform::LogLevel;
@@ -43,28 +45,41 @@ protected:
         RegisterContent(*engine);
         CreateSoundManager();
         AddTrackToScene();
-        // Nothing of the main controller: the map stands alone here.
-        SpawnLinks::addScore = nullptr;
-        SpawnLinks::currentState = nullptr;
-        SpawnLinks::isTest = nullptr;
-        WorldLinks::Reset();
-        WorldLinks::startJudge = [this] { ++judged; };
-        WorldLinks::createAddition = [this](platform::Transform* parent, const Vec3& local) {
-            pickups.push_back({parent->gameObject()->GetComponent<LevelController>(), local});
-        };
+        // Nothing of the main controller: the map stands alone here, with a flow that counts.
+        host.emplace(this);
     }
     void TearDown() override {
-        WorldLinks::Reset();
+        host.reset();
         WorldFixture::TearDown();
     }
     static const Vec3& LocalPos(const LevelController* s) { return s->transform()->localPosition(); }
 
     struct Pickup {
-        LevelController* segment;
-        Vec3 local;
+        int segment;  // the segment's index in its map
+        Vec3 local;   // the pickup's place in the segment
     };
+    // The power-up pickups the segments of `map` carry.
+    static std::vector<Pickup> PickupsOf(const MapSpawner* map) {
+        std::vector<Pickup> out;
+        for (const auto& segment : map->levels)
+            for (Addition* pickup : segment->gameObject()->GetComponentsInChildren<Addition>(true))
+                out.push_back({segment->index, pickup->transform()->localPosition()});
+        return out;
+    }
+
+    struct Flow : WorldHost, SpawnHost {
+        MapTest* test;
+        Provider<WorldHost>::Scope worldScope{this};
+        Provider<SpawnHost>::Scope spawnScope{this};
+        explicit Flow(MapTest* t) : test(t) {}
+        void StartJudge() override { ++test->judged; }
+        TestSettings Test() const override { return test->testSettings; }
+        void AddScore() override { ++test->scored; }
+    };
+    std::optional<Flow> host;
     int judged = 0;
-    std::vector<Pickup> pickups;
+    int scored = 0;
+    WorldHost::TestSettings testSettings;
 };
 
 TEST_F(MapTest, NormalMapLiesEndToEndWithItsTunnelAndStartPiece) {
@@ -123,7 +138,7 @@ TEST_F(MapTest, LayoutTypesAndMusicFollowThePositionOfTheSegment) {
     EXPECT_EQ(third, (std::set<int>{1, 2}));
 
     // Test mode forces the second segment's layout type.
-    WorldLinks::testSettings = [] { return WorldLinks::TestSettings{true, 4, 0, 0}; };
+    testSettings = {true, 4, 0, 0};
     EXPECT_EQ(MapSpawner::LoadMap(1)->levels[1]->levelwho, 4);
 }
 
@@ -138,22 +153,30 @@ TEST_F(MapTest, EveryFourthLevelIsARewardMapOfOneSegment) {
     EXPECT_EQ(SoundManager::instance->currentBGM, SoundManager::instance->BGMReward);
     EXPECT_FLOAT_EQ(map->tunnel->transform()->localPosition().z, kL + 0.5f * kT);
     EXPECT_FLOAT_EQ(map->Length(), kL + kT);
-    EXPECT_TRUE(pickups.empty());
+    EXPECT_TRUE(PickupsOf(map).empty());
     EXPECT_FALSE(map->levels[0]->spawnBase->items.empty());
 }
 
 TEST_F(MapTest, PickupsNeverOnTheFirstSegmentUntilEveryPowerUpIsOwned) {
     int onFirst = 0;
-    for (int k = 0; k < 8; ++k) platform::DestroyImmediate(MapSpawner::LoadMap(1)->gameObject());
-    for (const Pickup& p : pickups) onFirst += p.segment->index == 0;
+    std::vector<Pickup> pickups;
+    const auto loadMaps = [&pickups](int level) {
+        for (int k = 0; k < 8; ++k) {
+            MapSpawner* map = MapSpawner::LoadMap(level);
+            for (const Pickup& p : PickupsOf(map)) pickups.push_back(p);
+            platform::DestroyImmediate(map->gameObject());
+        }
+    };
+    loadMaps(1);
+    for (const Pickup& p : pickups) onFirst += p.segment == 0;
     EXPECT_EQ(onFirst, 0);
     EXPECT_GT(pickups.size(), 8u);  // 95 % on each of the other two
 
     RoleData& role = RoleData::Instance();
     for (int i = 0; i < 5; ++i) role.SetItemData(i, true);
     pickups.clear();
-    for (int k = 0; k < 8; ++k) platform::DestroyImmediate(MapSpawner::LoadMap(2)->gameObject());
-    for (const Pickup& p : pickups) onFirst += p.segment->index == 0;
+    loadMaps(2);
+    for (const Pickup& p : pickups) onFirst += p.segment == 0;
     EXPECT_GT(onFirst, 0);
     for (const Pickup& p : pickups) {
         EXPECT_FLOAT_EQ(p.local.z, -0.5f * kL + 2.0f);
@@ -280,8 +303,6 @@ TEST_F(MapTest, TheBoardReachingTheSegmentEndStartsJudgingOnce) {
 }
 
 TEST_F(MapTest, AnItemFallingIntoTheGoalIsCountedOnce) {
-    int scored = 0;
-    SpawnLinks::addScore = [&scored] { ++scored; };
     MapSpawner* map = MapSpawner::LoadMap(1);
     SpawnBase* spawner = map->levels[0]->spawnBase.get();
     const float pit = 0.5f * kL - 0.5f * TrackContent::kGoalDepth;  // centre-relative
@@ -290,7 +311,6 @@ TEST_F(MapTest, AnItemFallingIntoTheGoalIsCountedOnce) {
                        {2, 1.0f, pit - 12});
     engine->Step(120);
     EXPECT_EQ(scored, 1);  // the one on the driving floor stays out
-    SpawnLinks::addScore = nullptr;
 }
 
 TEST_F(MapTest, RestartCopyPointsAtItsOwnPartsAndSurvivesPlayAndRevives) {

@@ -3,7 +3,6 @@
 #include "catalogue/GlobalParams.h"
 #include "catalogue/RewardHooks.h"
 #include "content/ContentShapes.h"
-#include "flow/MainController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -14,9 +13,7 @@
 #include "platform/render/Renderer.h"
 #include "player/Addition.h"
 #include "player/AdditionEfficacy.h"
-#include "player/AdditionLinks.h"
 #include "player/Magnetism.h"
-#include "world/detail/WorldLinks.h"
 
 using namespace platform;
 using content::Lit;
@@ -87,27 +84,6 @@ GameObject* MagnetField() {
 }  // namespace
 
 void ConnectAdditionLinks() {
-    AdditionLinks::additionalPrefab = []() -> GameObject* {
-        GlobalParams* p = GlobalParams::instance();
-        return p ? p->additionalPrefab.get() : nullptr;
-    };
-    AdditionLinks::property = [](AdditionType type) {
-        AdditionLinks::Entry entry;
-        if (GlobalParams* p = GlobalParams::instance()) {
-            const AdditionProperty property = p->AdditionPropertyChoice(type);
-            entry.spriteInWorld = property.spriteInWorld;
-            entry.prefab = property.prefab.get();
-        }
-        return entry;
-    };
-    // The controller in the scene, if there is one: asking for its instance would make one.
-    AdditionLinks::player = []() -> Picker* {
-        const std::vector<MainController*> found = FindObjectsOfType<MainController>();
-        return found.empty() ? nullptr : found.front()->player.get();
-    };
-    WorldLinks::createAddition = [](Transform* parent, const Vec3& localPosition) {
-        Addition::CreateAddition(parent, localPosition);
-    };
     RewardHooks::Current().startAddition = [](AdditionType type) {
         if (std::shared_ptr<AdditionEfficacy> effect = Addition::ChoiceAddition(type)) effect->OnTrigger();
     };

@@ -16,6 +16,6 @@ inline constexpr const char* Magnetism = "Prefabs/Additions/Magnetism";
 }  // namespace AdditionPaths
 
 void RegisterAdditionContent(platform::Engine& engine);
-// Connects the power-ups to the catalogue, the main controller, the segment builder and the reward
-// screen (called by RegisterAdditionContent).
+// Lets the reward screen's grant of a power-up start its effect at once (called by
+// RegisterAdditionContent).
 void ConnectAdditionLinks();

@@ -165,7 +165,6 @@ GameObject* Spawner(const std::string& path, const char* name) {
 }  // namespace
 
 void RegisterBoardContent() {
-    ConnectBoardLinks();
     Resources::RegisterTemplateFactory(BoardPaths::Player, [] { return Board(); });
 
     const auto& n = BoardPaths::NormalItems;

@@ -30,7 +30,3 @@ void RegisterBoardContent();
 // Puts the board into the scene: a copy of the "Player" template named "Player", standing at the
 // start of the track. Returns it.
 platform::GameObject* CreateBoard();
-
-// Connects the spawners and the board to the catalogue, the level table and the main controller
-// (SpawnLinks, the board's skin textures). Called by RegisterBoardContent.
-void ConnectBoardLinks();

@@ -1,9 +1,6 @@
 #include "content/spawn/SpawnContent.h"
 
-#include "catalogue/GlobalParams.h"
-#include "catalogue/LevelParams.h"
 #include "content/ContentShapes.h"
-#include "flow/MainController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -17,8 +14,6 @@
 #include "spawn/DoubleSpawn.h"
 #include "spawn/ScatterSpawn.h"
 #include "spawn/SingleSpawn.h"
-#include "spawn/SpawnKindLinks.h"
-#include "world/LevelController.h"
 
 using namespace platform;
 using content::Lit;
@@ -118,38 +113,7 @@ GameObject* BreakCollider() {
 
 }  // namespace
 
-void ConnectSpawnKindLinks() {
-    SpawnKindLinks::advanceSpeed = [] {
-        GlobalParams* p = GlobalParams::instance();
-        return p ? p->advanceSpeed : 10.0f;
-    };
-    // Read from the controller in the scene, if there is one: asking for its instance would make one.
-    SpawnKindLinks::continuePassCount = [] {
-        const std::vector<MainController*> found = FindObjectsOfType<MainController>();
-        return found.empty() ? 0 : found.front()->ContinuePassCount();
-    };
-    SpawnKindLinks::segmentWidth = [](const SpawnBase& spawner) {
-        LevelController* segment = spawner.controller<LevelController>();
-        return segment ? segment->Width() : 10.0f;
-    };
-    SpawnKindLinks::breakPoints = [](int level, int index) {
-        std::vector<std::string> texts;
-        LevelParams* table = LevelParams::Instance();
-        if (!table) return texts;
-        const LevelInfo& info = table->GetData(level);
-        if (index < 0 || index >= static_cast<int>(info.difficulty.size())) return texts;
-        for (const TextAsset& file : info.difficulty[static_cast<std::size_t>(index)].points.breakPoints)
-            texts.push_back(file.text());
-        return texts;
-    };
-    SpawnKindLinks::breakCollider = []() -> GameObject* {
-        GlobalParams* p = GlobalParams::instance();
-        return p ? p->breakCollider.get() : nullptr;
-    };
-}
-
 void RegisterSpawnContent(Engine& /*engine*/) {
-    ConnectSpawnKindLinks();
     Resources::RegisterTemplateFactory(SpawnKindPaths::Scatter, [] { return Scatter(); });
     Resources::RegisterTemplateFactory(SpawnKindPaths::Single, [] { return Single(); });
     Resources::RegisterTemplateFactory(SpawnKindPaths::Double, [] { return Double(); });

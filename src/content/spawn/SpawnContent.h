@@ -30,6 +30,3 @@ inline constexpr float kSpinnerZ = -29.0f;  // the scatter layout's spinner, jus
 }  // namespace SpawnKindLayout
 
 void RegisterSpawnContent(platform::Engine& engine);
-// Connects the kinds to the catalogue, level table, segments and main controller (called by
-// RegisterSpawnContent).
-void ConnectSpawnKindLinks();

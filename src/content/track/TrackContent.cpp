@@ -21,7 +21,6 @@
 #include "platform/render/Renderer.h"
 #include "player/Picker.h"
 #include "spawn/ScoreCounter.h"
-#include "ui/Lang.h"
 #include "world/CameraMove.h"
 #include "world/LevelController.h"
 #include "world/LevelsTrigger.h"
@@ -298,11 +297,9 @@ void AddTrackToScene() {
     GameObject* table = GameObject::Create("LevelParams");
     table->AddComponent<LevelParams>()->LoadTable(LevelParams::DataPath, params->preRewardLevel);
 
-    // An offer's caption is localised; a skin won on the reward screen goes onto the board at once.
+    // A skin won on the reward screen goes onto the board at once (the captions' translation is
+    // the screens' content's).
     RewardHooks& hooks = RewardHooks::Current();
-    hooks.translate = [](const std::string& key) {
-        return VantoGames::i18n::Lang::Instance().translate(key);
-    };
     hooks.changeBoardTexture = [](const std::shared_ptr<platform::Texture2D>& texture) {
         if (GameObject* board = GameObject::Find("Player"))
             if (auto* picker = board->GetComponent<Picker>()) picker->ChangTexture(texture);
