@@ -6,7 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
-#include "player/AdditionEffects.h"
+#include "player/AdditionEfficacy.h"
 #include "player/AdditionLinks.h"
 
 Addition* Addition::CreateAddition(platform::Transform* parent, const platform::Vec3& localPos) {
@@ -24,7 +24,8 @@ Addition* Addition::CreateAddition(platform::Transform* parent, const platform::
         return nullptr;
     }
     made->transform()->SetLocalPosition(localPos);
-    pickup->additionType = RoleData::Instance().RandomItem();
+    pickup->additionType =
+        RoleData::Instance().RandomItem(static_cast<int>(AdditionKinds::All().size()));
     pickup->ImageDisplay();
     return pickup;
 }
@@ -36,25 +37,12 @@ void Addition::ImageDisplay() {
 
 std::shared_ptr<AdditionEfficacy> Addition::ChoiceAddition(AdditionType type) {
     const AdditionLinks::Entry entry = AdditionLinks::Property(type);
-    std::shared_ptr<AdditionEfficacy> effect;
-    switch (type) {
-        case AdditionType::DoubleBoard:
-        case AdditionType::SingleBoard:
-            effect = std::make_shared<RotateBoardEfficacy>();
-            break;
-        case AdditionType::SizeUp:
-            effect = std::make_shared<SizeUpEfficacy>();
-            break;
-        case AdditionType::WideAngle:
-            effect = std::make_shared<WideAngleEfficacy>();
-            break;
-        case AdditionType::Magnetism:
-            effect = std::make_shared<MagnetismEfficacy>();
-            break;
-        default:
-            platform::Log::Error("no exist tag!");
-            return nullptr;
+    const AdditionKind* kind = AdditionKinds::Find(type);
+    if (!kind) {
+        platform::Log::Error("no exist tag!");
+        return nullptr;
     }
+    std::shared_ptr<AdditionEfficacy> effect = kind->effect();
     effect->CreateEfficacy(entry.prefab);
     return effect;
 }

@@ -8,6 +8,7 @@
 #include "platform/tween/Tween.h"
 #include "services/config/ConfigManager.h"
 #include "services/config/GameConfig.h"
+#include "spawn/SpawnLayouts.h"
 #include "world/MapSpawner.h"
 #include "world/OptimizeMaterial.h"
 #include "world/detail/WorldLinks.h"
@@ -66,23 +67,12 @@ float LevelController::Width() const {
 }
 
 int LevelController::RandomLevel(int index) {
-    switch (index) {
-        case 0:
-            levelwho = 3;
-            break;
-        case 1: {
-            const WorldLinks::TestSettings test = WorldLinks::Test();
-            levelwho = test.isTest ? test.levelType
-                                   : normalLevel[static_cast<std::size_t>(platform::Random::Range(0, 3))];
-            break;
-        }
-        case 2:
-            levelwho = platform::Random::Range(1, 3);
-            break;
-        default:
-            levelwho = 3;
-            break;
-    }
+    const WorldLinks::TestSettings test = index == 1 ? WorldLinks::Test() : WorldLinks::TestSettings{};
+    if (test.isTest) return levelwho = test.levelType;
+    const std::vector<int> types = SpawnLayouts::ForSegment(index);
+    if (types.empty()) return levelwho = 0;
+    levelwho = types.size() == 1 ? types.front()
+                                 : types[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(types.size())))];
     return levelwho;
 }
 
@@ -100,7 +90,7 @@ void LevelController::Spawn(int index) {
     made->transform()->SetPosition(transform()->position());
     spawner->SetController(this);
     int ease = -1, normal = -1;
-    if (levelwho == 3 || levelwho == 4) {
+    if (const SpawnLayout* layout = SpawnLayouts::Find(levelwho); layout && layout->testPoints) {
         const WorldLinks::TestSettings test = WorldLinks::Test();
         ease = test.easeLevel;
         normal = test.normalLevel;

@@ -8,6 +8,7 @@
 #include "content/additions/AdditionContent.h"
 #include "content/spawn/SpawnContent.h"
 #include "platform/engine/Random.h"
+#include "player/AdditionEfficacy.h"
 #include "player/AdditionLinks.h"
 #include "spawn/SpawnKindLinks.h"
 #include "world/detail/WorldLinks.h"
@@ -34,15 +35,13 @@ struct KindsWorld : BoardWorld {
         SpawnKindLinks::breakPoints = [this](int, int) { return breakFiles; };
         SpawnKindLinks::breakCollider = [] { return Resources::Load(SpawnKindPaths::BreakCollider); };
         AdditionLinks::additionalPrefab = [] { return Resources::Load(AdditionPaths::Pickup); };
+        // Each kind as its registry row names it.
         AdditionLinks::property = [](AdditionType type) {
-            static const char* parts[] = {AdditionPaths::DoubleBoard, AdditionPaths::SingleBoard, nullptr,
-                                          AdditionPaths::WideAngle, AdditionPaths::Magnetism};
-            static const char* names[] = {"DoubleBoard", "SingleBoard", "SizeUp", "WideAngle", "Magnetism"};
             AdditionLinks::Entry e;
-            const int i = static_cast<int>(type);
-            if (i < 0 || i > 4) return e;
-            e.spriteInWorld = AdditionArt::WorldSprite(std::string("Additions/") + names[i]);
-            e.prefab = parts[i] ? Resources::Load(parts[i]) : nullptr;
+            const AdditionKind* kind = AdditionKinds::Find(type);
+            if (!kind) return e;
+            e.spriteInWorld = AdditionArt::WorldSprite(kind->picture);
+            e.prefab = kind->part[0] ? Resources::Load(kind->part) : nullptr;
             return e;
         };
         AdditionLinks::player = [this] { return picker; };
