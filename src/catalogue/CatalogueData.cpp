@@ -119,7 +119,7 @@ bool CatalogueData::Apply(std::string_view text, GlobalParams& params, const Cat
             }
             entries[kind] = e;
         }
-        params.properties.clear();
+        if (!entries.empty()) params.properties.clear();
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const AdditionEntry& e = entries[i];
             AdditionProperty p;

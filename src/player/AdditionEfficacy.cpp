@@ -1,5 +1,7 @@
 #include "player/AdditionEfficacy.h"
 
+#include <iterator>
+
 #include "base/GlobalDelegate.h"
 #include "base/OptimizeUpdate.h"
 #include "platform/engine/Engine.h"
@@ -204,7 +206,7 @@ std::shared_ptr<AdditionEfficacy> Make() {
 
 // The kinds, one row each, in value order. A new kind goes at the end: a row's position is the
 // index of the kind's unlock flag in saved records.
-const std::vector<AdditionKind> kKinds = {
+constexpr AdditionKind kKinds[] = {
     {AdditionType::DoubleBoard, "DoubleBoard", Make<RotateBoardEfficacy>, "Prefabs/Additions/DoubleBoard",
      "Additions/DoubleBoard"},
     {AdditionType::SingleBoard, "SingleBoard", Make<RotateBoardEfficacy>, "Prefabs/Additions/SingleBoard",
@@ -220,13 +222,13 @@ const std::vector<AdditionKind> kKinds = {
 
 namespace AdditionKinds {
 
-const std::vector<AdditionKind>& All() {
+std::span<const AdditionKind> All() {
     return kKinds;
 }
 
 const AdditionKind* Find(AdditionType type) {
     const auto i = static_cast<std::size_t>(type);
-    return type >= AdditionType{} && i < kKinds.size() ? &kKinds[i] : nullptr;
+    return type >= AdditionType{} && i < std::size(kKinds) ? &kKinds[i] : nullptr;
 }
 
 std::optional<AdditionType> Named(std::string_view name) {

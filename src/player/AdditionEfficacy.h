@@ -12,9 +12,9 @@
 // to AdditionEfficacy.cpp, beside their rows; everything else reaches them through the registry.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "data/AdditionType.h"
 #include "platform/engine/Callback.h"
@@ -71,7 +71,7 @@ struct AdditionKind {
 
 namespace AdditionKinds {
 // Every kind, in value order.
-const std::vector<AdditionKind>& All();
+std::span<const AdditionKind> All();
 // The kind of `type`, or nullptr for a value that names no kind.
 const AdditionKind* Find(AdditionType type);
 // The kind called `name` (exact), if there is one.

@@ -1,5 +1,8 @@
 #include "spawn/SpawnLayouts.h"
 
+#include <initializer_list>
+#include <iterator>
+
 namespace {
 
 constexpr std::uint8_t Segments(std::initializer_list<int> indexes) {
@@ -11,7 +14,7 @@ constexpr std::uint8_t Segments(std::initializer_list<int> indexes) {
 // The types, one row each, in value order. The first segment of a map is always laid out from a
 // point file, the second is a scattered, shaped or breakable one, the third brings the flying
 // emitters.
-const std::vector<SpawnLayout> kLayouts = {
+constexpr SpawnLayout kLayouts[] = {
     {0, "Scatter", "Prefabs/Spawn/ScatterSpawn", Segments({1}), false},
     {1, "Single", "Prefabs/Spawn/SingleSpawn", Segments({2}), false},
     {2, "Double", "Prefabs/Spawn/DoubleSpawn", Segments({2}), false},
@@ -23,13 +26,14 @@ const std::vector<SpawnLayout> kLayouts = {
 
 namespace SpawnLayouts {
 
-const std::vector<SpawnLayout>& All() {
+std::span<const SpawnLayout> All() {
     return kLayouts;
 }
 
 const SpawnLayout* Find(int type) {
-    return type >= 0 && static_cast<std::size_t>(type) < kLayouts.size() ? &kLayouts[static_cast<std::size_t>(type)]
-                                                                        : nullptr;
+    return type >= 0 && static_cast<std::size_t>(type) < std::size(kLayouts)
+               ? &kLayouts[static_cast<std::size_t>(type)]
+               : nullptr;
 }
 
 std::vector<int> ForSegment(int index) {

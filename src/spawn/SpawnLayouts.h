@@ -6,6 +6,7 @@
 // file choices. A type's value is its row's position; the developer test mode and the logs name
 // types by it. The reward map's spawner is no layout type: the catalogue names it.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct SpawnLayout {
@@ -18,7 +19,7 @@ struct SpawnLayout {
 
 namespace SpawnLayouts {
 // Every type, in value order.
-const std::vector<SpawnLayout>& All();
+std::span<const SpawnLayout> All();
 // The type of value `type`, or nullptr for a value that names none.
 const SpawnLayout* Find(int type);
 // The types that segment `index` of a normal map may draw, in value order. A segment past the
