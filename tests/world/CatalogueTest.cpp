@@ -153,6 +153,12 @@ TEST_F(CatalogueTest, CatalogueFileFillsTheCatalogueAndNamesWhatIsMissing) {
     EXPECT_FALSE(params->properties[0].spriteInUi);
     EXPECT_TRUE(params->properties[1].spriteInUi);
 
+    // Without the kinds (nothing to match an entry against) the records stay as they are.
+    ASSERT_TRUE(CatalogueData::Apply(R"({"properties": [{"type": "SingleBoard"}]})", *params, CatalogueAssets{},
+                                     "cat"));
+    EXPECT_EQ(params->properties.size(), 3u);
+    EXPECT_TRUE(params->properties[1].spriteInUi);
+
     EXPECT_FALSE(CatalogueData::Apply("[1]", *params, assets, "cat"));
     EXPECT_FLOAT_EQ(params->advanceSpeed, 12.5f);
 }
