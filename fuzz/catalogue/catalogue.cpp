@@ -11,7 +11,8 @@
 #include "platform/ui/UiSprite.h"
 
 namespace {
-// Templates and pictures named "ok" exist; every other name resolves to nothing.
+// Templates and pictures named "ok" exist; every other name resolves to nothing. Three power-up
+// kinds are known.
 CatalogueAssets& Assets() {
     static CatalogueAssets assets = [] {
         CatalogueAssets a;
@@ -19,6 +20,7 @@ CatalogueAssets& Assets() {
         a.findTemplate = [tmpl](const std::string& path) { return path == "ok" ? tmpl : nullptr; };
         auto picture = platform::UiSprite::Create(platform::UiTexture::Solid(2, 2, {1, 1, 1, 1}));
         a.uiSprite = [picture](const std::string& name) { return name == "ok" ? picture : nullptr; };
+        a.kinds = {{"DoubleBoard", "", "ok", "ok"}, {"SizeUp", "", "", ""}, {"Magnetism", "", "ok", "none"}};
         return a;
     }();
     return assets;
@@ -43,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(params->advanceSpeed == speed, "a refused catalogue changed the catalogue");
     } else {
         fuzz::Check(params->preRewardLevel >= 1, "reward period below 1");
+        fuzz::Check(params->properties.size() == Assets().kinds.size(), "a power-up record per kind");
         for (int i = -1; i < 6; ++i) {
             (void)params->AdditionPropertyChoice(static_cast<AdditionType>(i < 0 ? 0 : i % 5));
             (void)params->GetSkinParamsAtId(i);

@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueData.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -11,12 +12,8 @@
 #include "platform/text/Json.h"
 
 namespace {
-struct PropertyEntry {
-    std::string type;
-    std::string spriteInWorld;
-    std::string spriteInUi;
-    std::string prefab;
-};
+// A power-up entry as the file writes it (the reader wants its records in this namespace).
+struct PropertyEntry : AdditionEntry {};
 PUSHRUN_JSON_RECORD(PropertyEntry, type, spriteInWorld, spriteInUi, prefab)
 
 struct SkinEntry {
@@ -34,19 +31,13 @@ struct CatalogueFile {
     float advanceSpeed = 0;
     std::string levelPrefab, tunnelPrefab, firstPrefab, colorBarPrefab, additionalPrefab, breakCollider,
         rewardManagerPrefab;
-    std::vector<std::string> scorePrefabs, spawnManagers, normalPrefabs, rewardPrefabs;
+    std::vector<std::string> scorePrefabs, normalPrefabs, rewardPrefabs;
     std::vector<PropertyEntry> properties;
     std::vector<SkinEntry> skinParams;
 };
 PUSHRUN_JSON_RECORD(CatalogueFile, preRewardLevel, advanceSpeed, levelPrefab, tunnelPrefab, firstPrefab,
                     colorBarPrefab, additionalPrefab, breakCollider, rewardManagerPrefab, scorePrefabs,
-                    spawnManagers, normalPrefabs, rewardPrefabs, properties, skinParams)
-
-std::optional<AdditionType> TypeFromName(const std::string& name) {
-    for (int v = 0; v <= 4; ++v)
-        if (GlobalParams::TypeName(static_cast<AdditionType>(v)) == name) return static_cast<AdditionType>(v);
-    return std::nullopt;
-}
+                    normalPrefabs, rewardPrefabs, properties, skinParams)
 
 class Resolver {
 public:
@@ -107,32 +98,32 @@ bool CatalogueData::Apply(std::string_view text, GlobalParams& params, const Cat
     for (const auto& [path, target] : singles)
         if (!path->empty()) *target = r.Template(*path);
     if (!file.scorePrefabs.empty()) params.scorePrefabs = r.Templates(file.scorePrefabs);
-    if (!file.spawnManagers.empty()) {
-        params.spawnManagers = r.Templates(file.spawnManagers);
-        if (params.spawnManagers.size() < 5)
-            platform::Log::Error("{}: spawnManagers has {} entries, layout types 0 to 4 need 5", source,
-                                 params.spawnManagers.size());
-    }
+    if (!assets.layouts.empty()) params.spawnManagers = r.Templates(assets.layouts);
     if (!file.normalPrefabs.empty()) params.normalPrefabs = r.Templates(file.normalPrefabs);
     if (!file.rewardPrefabs.empty()) params.rewardPrefabs = r.Templates(file.rewardPrefabs);
 
-    if (!file.properties.empty()) {
-        params.properties.clear();
+    if (!assets.kinds.empty()) {
+        params.kindNames.clear();
+        for (const AdditionEntry& kind : assets.kinds) params.kindNames.push_back(kind.type);
+    }
+    if (!file.properties.empty() || !assets.kinds.empty()) {
+        std::vector<AdditionEntry> entries = assets.kinds;
         for (std::size_t i = 0; i < file.properties.size(); ++i) {
-            const PropertyEntry& e = file.properties[i];
-            const auto type = TypeFromName(e.type);
-            if (!type) {
+            const AdditionEntry& e = file.properties[i];
+            const auto kind = static_cast<std::size_t>(
+                std::find(params.kindNames.begin(), params.kindNames.end(), e.type) - params.kindNames.begin());
+            if (kind >= entries.size()) {
                 platform::Log::Error("{}: power-up {} has the unknown type \"{}\"; skipped", source, i,
                                      e.type);
                 continue;
             }
-            if (static_cast<std::size_t>(*type) != params.properties.size())
-                platform::Log::Error(
-                    "{}: power-up {} is {}, but position {} belongs to {}", source, i, e.type,
-                    params.properties.size(),
-                    GlobalParams::TypeName(static_cast<AdditionType>(params.properties.size())));
+            entries[kind] = e;
+        }
+        if (!entries.empty()) params.properties.clear();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const AdditionEntry& e = entries[i];
             AdditionProperty p;
-            p.type = *type;
+            p.type = static_cast<AdditionType>(i);
             p.spriteInWorld = r.Picture(assets.worldSprite, e.spriteInWorld);
             p.spriteInUi = r.Picture(assets.uiSprite, e.spriteInUi);
             p.prefab = r.Template(e.prefab);

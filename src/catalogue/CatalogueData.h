@@ -1,16 +1,20 @@
 #pragma once
 // CatalogueData: the designer-editable catalogue file ("JSON/Catalogue"). It holds the tuning
-// numbers, the resource paths of every template the catalogue lists (spawners in layout-type order
-// 0 scatter, 1 single, 2 double, 3 fixation, 4 break), the power-ups and the skins with their
-// prices and picture names. Apply() puts them into a GlobalParams; pictures and textures are found
+// numbers, the resource paths of the templates the catalogue lists (the spawner templates of the
+// layout types come from their registry, through CatalogueAssets::layouts), the skins with their prices
+// and picture names, and may give a power-up kind other pictures or another part template than
+// the kind registry names. Apply() puts them into a GlobalParams; pictures and textures are found
 // by name through the resolvers the content layer hands in.
 //
 // Members that are missing keep the component's values; a template path or picture name that
-// resolves to nothing is one warning naming it, and the entry goes on without it.
+// resolves to nothing is one warning naming it, and the entry goes on without it. The power-up
+// records are one per kind the resolvers name (CatalogueAssets::kinds), in value order: a file
+// entry replaces the names of the kind it names, an entry naming no kind is logged and skipped.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/Texture.h"
 #include "platform/ui/UiSprite.h"
@@ -21,7 +25,20 @@ namespace platform {
 class GameObject;
 }
 
+// A power-up kind's entry: its name ("Magnetism"), the names of its pictures and the resource path
+// of its part template (empty: none).
+struct AdditionEntry {
+    std::string type;
+    std::string spriteInWorld;
+    std::string spriteInUi;
+    std::string prefab;
+};
+
 struct CatalogueAssets {
+    // The power-up kinds in value order, as their registry names them.
+    std::vector<AdditionEntry> kinds;
+    // The resource paths of the layout types' spawner templates, in value order (from their registry).
+    std::vector<std::string> layouts;
     // By default templates come from Resources::Load; the pictures have no default.
     std::function<platform::GameObject*(const std::string& path)> findTemplate;
     std::function<std::shared_ptr<platform::Sprite>(const std::string& name)> worldSprite;

@@ -12,26 +12,16 @@ void GlobalParams::Awake() {
     themeColors = ThemeColorData::Read();
 }
 
-std::string GlobalParams::TypeName(AdditionType type) {
-    switch (type) {
-        case AdditionType::DoubleBoard:
-            return "DoubleBoard";
-        case AdditionType::SingleBoard:
-            return "SingleBoard";
-        case AdditionType::SizeUp:
-            return "SizeUp";
-        case AdditionType::WideAngle:
-            return "WideAngle";
-        case AdditionType::Magnetism:
-            return "Magnetism";
-    }
+std::string GlobalParams::KindName(AdditionType type) const {
+    const auto i = static_cast<std::size_t>(type);
+    if (type >= AdditionType{} && i < kindNames.size()) return kindNames[i];
     return std::to_string(static_cast<int>(type));
 }
 
 AdditionProperty GlobalParams::AdditionPropertyChoice(AdditionType type) const {
     for (const AdditionProperty& p : properties)
         if (p.type == type) return p;
-    platform::Log::Error("未配置 : {}", TypeName(type));
+    platform::Log::Error("未配置 : {}", KindName(type));
     return AdditionProperty{};
 }
 

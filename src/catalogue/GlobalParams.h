@@ -6,6 +6,7 @@
 //
 // The designer-editable values come from the catalogue file ("JSON/Catalogue", see CatalogueData).
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,14 +33,14 @@ public:
     Template colorBarPrefab;
     Template additionalPrefab;
     std::vector<Template> scorePrefabs;
-    std::vector<Template>
-        spawnManagers;  // by layout type: 0 scatter, 1 single, 2 double, 3 fixation, 4 break
+    std::vector<Template> spawnManagers;  // by layout type (the layout registry's template paths)
     std::vector<Template> normalPrefabs;
     Template breakCollider;
     std::vector<Template> rewardPrefabs;
     Template rewardManagerPrefab;
     std::vector<ThemeColors> themeColors;
     std::vector<AdditionProperty> properties;  // position i holds the kind whose value is i
+    std::vector<std::string> kindNames;        // the power-up kinds' names by value (from the registry)
     std::vector<SkinParams> skinParams;        // position i holds skin id i
 
     // Publishes the catalogue and replaces themeColors by the theme file's themes.
@@ -57,8 +58,8 @@ public:
     std::shared_ptr<IRewardDisplay> GetLockItem() const;
     std::shared_ptr<IRewardDisplay> GetLockSkin() const;
 
-    // The enumeration name of a power-up kind ("Magnetism"); the number for a value that names none.
-    static std::string TypeName(AdditionType type);
+    // The name of a power-up kind ("Magnetism"); the number for a value that names none.
+    std::string KindName(AdditionType type) const;
 
 private:
     static inline platform::Ref<GlobalParams> _instance;

@@ -1,5 +1,7 @@
 #pragma once
-// The power-up kinds. The value is also the index of the kind's unlock flag in the player record.
+// A power-up kind. The value is the index of the kind's unlock flag in the player record and the
+// position of the kind's row in the kind registry (player/AdditionEfficacy.h), which says what
+// kinds there are. The names below are those of the first kinds, for code that means one of them.
 #include <cstdint>
 
 enum class AdditionType : std::int32_t {
@@ -9,6 +11,3 @@ enum class AdditionType : std::int32_t {
     WideAngle = 3,
     Magnetism = 4,
 };
-
-// The number of kinds: the player record keeps at most this many unlock flags.
-constexpr int kAdditionKinds = static_cast<int>(AdditionType::Magnetism) + 1;

@@ -237,7 +237,7 @@ bool RoleData::FromJson(const std::string& text, const std::string& source, Role
     bad += !skinRead;
     bad += !ReadBool(j, "Vibrate", source, out.Vibrate);
     bad += !ReadFlags(j, "Skin", source, true, RoleDataContainer::kMaxFlags, out.Skin);
-    bad += !ReadFlags(j, "Item", source, false, kAdditionKinds, out.Item);
+    bad += !ReadFlags(j, "Item", source, false, RoleDataContainer::kMaxFlags, out.Item);
     // The chosen skin must be one the record owns.
     if (skinRead) {
         if (static_cast<std::size_t>(skin) < out.Skin.size() && out.Skin[static_cast<std::size_t>(skin)]) {
@@ -291,9 +291,9 @@ void RoleData::SetItemData(int index, bool unlocked) {
     if (Grow(Data.Item, index, "power-up")) Data.Item[index] = unlocked;
 }
 
-AdditionType RoleData::RandomItem() const {
+AdditionType RoleData::RandomItem(int kinds) const {
     std::vector<int> unlocked;
-    for (std::size_t i = 0; i < Data.Item.size() && i < static_cast<std::size_t>(kAdditionKinds); ++i)
+    for (std::size_t i = 0; i < Data.Item.size() && static_cast<int>(i) < kinds; ++i)
         if (Data.Item[i]) unlocked.push_back(static_cast<int>(i));
     if (unlocked.empty()) return AdditionType::DoubleBoard;
     return static_cast<AdditionType>(unlocked[platform::Random::Range(0, static_cast<int>(unlocked.size()))]);

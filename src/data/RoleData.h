@@ -51,8 +51,9 @@ public:
     bool GetItemData(int index);
     void SetItemData(int index, bool unlocked);
 
-    // One unlocked power-up kind, uniformly at random; DoubleBoard when none is unlocked.
-    AdditionType RandomItem() const;
+    // One unlocked power-up kind among the first `kinds` (the kinds there are), uniformly at random;
+    // DoubleBoard when none is unlocked. Flags past them are kept but never drawn.
+    AdditionType RandomItem(int kinds) const;
 
     // The save file's text for `data`.
     static std::string ToJson(const RoleDataContainer& data);

@@ -6,7 +6,8 @@
 //   CurrentLevel 1 .. kMaxLevel
 //   CurrentSkin  an owned skin: 0 .. Skin.size() - 1 with Skin[CurrentSkin] true
 //   Skin         1 .. kMaxFlags entries, the first true (skin 0 is the board's own look)
-//   Item         1 .. kAdditionKinds entries (one per power-up kind)
+//   Item         1 .. kMaxFlags entries (one per power-up kind; flags of kinds this build does
+//                not know are kept as they are)
 // Gold and the level change through AddGold and AdvanceLevel, which stay inside the ranges, so no
 // sum can overflow: the game reads level + 1 and gold + an ad's 1000 freely.
 #include <vector>

@@ -7,7 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
-#include "player/AdditionEffects.h"
+#include "player/AdditionEfficacy.h"
 
 namespace {
 // A kind's catalogue entry (a miss is logged by the catalogue); empty without a catalogue.
@@ -32,7 +32,8 @@ Addition* Addition::CreateAddition(platform::Transform* parent, const platform::
         return nullptr;
     }
     made->transform()->SetLocalPosition(localPos);
-    pickup->additionType = RoleData::Instance().RandomItem();
+    pickup->additionType =
+        RoleData::Instance().RandomItem(static_cast<int>(AdditionKinds::All().size()));
     pickup->ImageDisplay();
     return pickup;
 }
@@ -44,25 +45,12 @@ void Addition::ImageDisplay() {
 
 std::shared_ptr<AdditionEfficacy> Addition::ChoiceAddition(AdditionType type) {
     const AdditionProperty entry = Entry(type);
-    std::shared_ptr<AdditionEfficacy> effect;
-    switch (type) {
-        case AdditionType::DoubleBoard:
-        case AdditionType::SingleBoard:
-            effect = std::make_shared<RotateBoardEfficacy>();
-            break;
-        case AdditionType::SizeUp:
-            effect = std::make_shared<SizeUpEfficacy>();
-            break;
-        case AdditionType::WideAngle:
-            effect = std::make_shared<WideAngleEfficacy>();
-            break;
-        case AdditionType::Magnetism:
-            effect = std::make_shared<MagnetismEfficacy>();
-            break;
-        default:
-            platform::Log::Error("no exist tag!");
-            return nullptr;
+    const AdditionKind* kind = AdditionKinds::Find(type);
+    if (!kind) {
+        platform::Log::Error("no exist tag!");
+        return nullptr;
     }
+    std::shared_ptr<AdditionEfficacy> effect = kind->effect();
     effect->CreateEfficacy(entry.prefab.get());
     return effect;
 }

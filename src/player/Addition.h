@@ -24,7 +24,7 @@ public:
     static Addition* CreateAddition(platform::Transform* parent, const platform::Vec3& localPos);
     // Shows the world picture of `additionType`.
     void ImageDisplay();
-    // The effect of a kind, or nullptr (logged) for a value outside the five kinds.
+    // The effect of a kind (its registry row's), or nullptr (logged) for a value that names no kind.
     static std::shared_ptr<AdditionEfficacy> ChoiceAddition(AdditionType type);
 
     void Update() override;

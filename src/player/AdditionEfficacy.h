@@ -5,12 +5,18 @@
 // subscription owns the effect: once it has ended, the object is released, and its parts finish
 // their shrinking on their own.
 //
-// The effect classes: RotateBoardEfficacy (kinds DoubleBoard and SingleBoard: spinning parts at
-// both board edges), SizeUpEfficacy (the board grows to 1.2 times its size), WideAngleEfficacy
-// (wings at 45 degrees at both edges) and MagnetismEfficacy (a magnet field on the board).
+// The power-up kinds are the rows of one registry (AdditionKinds, below): each row names the kind,
+// the effect its pickup starts, the part template the effect attaches and the picture the kind
+// shows. A kind's value (AdditionType) is its row's position, which is also the index of its
+// unlock flag in the player record: rows are only ever appended. The effect classes are private
+// to AdditionEfficacy.cpp, beside their rows; everything else reaches them through the registry.
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "data/AdditionType.h"
 #include "platform/engine/Callback.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
@@ -53,3 +59,21 @@ private:
 
     bool _active = false;
 };
+
+// One power-up kind.
+struct AdditionKind {
+    AdditionType type;           // its value: the row's position
+    const char* name;            // "WideAngle": its name in the catalogue file and in the logs
+    std::shared_ptr<AdditionEfficacy> (*effect)();  // makes the effect its pickup starts
+    const char* part;            // the resource path of the part template it attaches ("": none)
+    const char* picture;         // its picture's name, on the track and on the reward screen
+};
+
+namespace AdditionKinds {
+// Every kind, in value order.
+std::span<const AdditionKind> All();
+// The kind of `type`, or nullptr for a value that names no kind.
+const AdditionKind* Find(AdditionType type);
+// The kind called `name` (exact), if there is one.
+std::optional<AdditionType> Named(std::string_view name);
+}  // namespace AdditionKinds

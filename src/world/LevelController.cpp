@@ -9,6 +9,7 @@
 #include "player/Addition.h"
 #include "services/config/ConfigManager.h"
 #include "services/config/GameConfig.h"
+#include "spawn/SpawnLayouts.h"
 #include "world/MapSpawner.h"
 #include "world/OptimizeMaterial.h"
 #include "world/WorldHost.h"
@@ -67,23 +68,12 @@ float LevelController::Width() const {
 }
 
 int LevelController::RandomLevel(int index) {
-    switch (index) {
-        case 0:
-            levelwho = 3;
-            break;
-        case 1: {
-            const WorldHost::TestSettings test = WorldHost::CurrentTest();
-            levelwho = test.isTest ? test.levelType
-                                   : normalLevel[static_cast<std::size_t>(platform::Random::Range(0, 3))];
-            break;
-        }
-        case 2:
-            levelwho = platform::Random::Range(1, 3);
-            break;
-        default:
-            levelwho = 3;
-            break;
-    }
+    const WorldHost::TestSettings test = index == 1 ? WorldHost::CurrentTest() : WorldHost::TestSettings{};
+    if (test.isTest) return levelwho = test.levelType;
+    const std::vector<int> types = SpawnLayouts::ForSegment(index);
+    if (types.empty()) return levelwho = 0;
+    levelwho = types.size() == 1 ? types.front()
+                                 : types[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(types.size())))];
     return levelwho;
 }
 
@@ -103,7 +93,7 @@ void LevelController::Spawn(int index) {
     spawner->mapLevel = map ? map->level : 1;
     spawner->segmentWidth = Width();
     int ease = -1, normal = -1;
-    if (levelwho == 3 || levelwho == 4) {
+    if (const SpawnLayout* layout = SpawnLayouts::Find(levelwho); layout && layout->testPoints) {
         const WorldHost::TestSettings test = WorldHost::CurrentTest();
         ease = test.easeLevel;
         normal = test.normalLevel;

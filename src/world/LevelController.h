@@ -33,8 +33,7 @@ public:
     platform::Ref<SpawnBase> spawnBase;
     platform::Ref<MapSpawner> map;
     int index = 0;
-    std::array<int, 3> normalLevel{0, 3, 4};  // the layout types allowed for the second segment
-    int levelwho = 0;
+    int levelwho = 0;  // the layout type RandomLevel chose (see spawn/SpawnLayouts.h)
 
     static LevelController* SpawnLevel(MapSpawner* map, int index);
 
@@ -47,6 +46,8 @@ public:
     void BarRaise(std::function<void()> onComplete);
     void ClearItem();
 
+    // The layout type of segment `index`: one of the types the layout registry lets it draw, at
+    // random when there are several; in the developer test mode the second segment's is forced.
     int RandomLevel(int index);
     void Spawn(int index);
     bool SpawnItemCheck(int index) const;

@@ -192,8 +192,13 @@ const LoadCase kLoadCases[] = {
      R"({"CurrentSkin":3,"Skin":[true,true,true,false],"Gold":4})",
      R"({"CurrentLevel":1,"Gold":4,"CurrentSkin":0,"Vibrate":true,"Skin":[true,true,true,false],"Item":[true]})",
      1, Kept::CopyAside},
-    {"an empty list and more power-up flags than kinds are refused",
-     R"({"Skin":[],"Item":[)" + TrueFlags(kAdditionKinds + 1) + R"(]})", kFirstRunText, 2, Kept::CopyAside},
+    {"an empty list and a power-up list beyond its longest are refused",
+     R"({"Skin":[],"Item":[)" + TrueFlags(RoleDataContainer::kMaxFlags + 1) + R"(]})", kFirstRunText, 2,
+     Kept::CopyAside},
+    {"flags of power-up kinds this build does not know are kept",
+     R"({"Item":[true,false,true,false,false,true,true]})",
+     R"({"CurrentLevel":1,"Gold":0,"CurrentSkin":0,"Vibrate":true,"Skin":[true],"Item":[true,false,true,false,false,true,true]})",
+     0, Kept::InPlace},
     {"a skin list beyond its longest is refused",
      R"({"Skin":[)" + TrueFlags(RoleDataContainer::kMaxFlags + 1) + R"(]})", kFirstRunText, 1, Kept::CopyAside},
     {"a list without skin 0 owned is refused", R"({"Skin":[false,true],"CurrentSkin":1})", kFirstRunText, 2,
@@ -281,7 +286,7 @@ TEST_F(RoleDataTest, RandomItemDrawsUniformlyAmongUnlockedKinds) {
     int counts[3] = {0, 0, 0};
     const int draws = 4000;
     for (int i = 0; i < draws; ++i) {
-        const int kind = static_cast<int>(data.RandomItem());
+        const int kind = static_cast<int>(data.RandomItem(5));
         ASSERT_TRUE(kind == 0 || kind == 2) << kind;
         ++counts[kind];
     }
@@ -289,11 +294,14 @@ TEST_F(RoleDataTest, RandomItemDrawsUniformlyAmongUnlockedKinds) {
     EXPECT_GT(counts[2], draws * 45 / 100);
 
     data.Data.Item = {false, false, false};
-    EXPECT_EQ(data.RandomItem(), AdditionType::DoubleBoard);
+    EXPECT_EQ(data.RandomItem(5), AdditionType::DoubleBoard);
     data.Data.Item.clear();
-    EXPECT_EQ(data.RandomItem(), AdditionType::DoubleBoard);
+    EXPECT_EQ(data.RandomItem(5), AdditionType::DoubleBoard);
     data.Data.Item = {false, false, false, false, true};
-    EXPECT_EQ(data.RandomItem(), AdditionType::Magnetism);
+    EXPECT_EQ(data.RandomItem(5), AdditionType::Magnetism);
+    // A flag beyond the kinds there are (a record from a build with more kinds) is never drawn.
+    data.Data.Item = {false, true, false, true};
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(data.RandomItem(2), AdditionType::SingleBoard);
 }
 
 }  // namespace

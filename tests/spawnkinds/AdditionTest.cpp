@@ -4,7 +4,7 @@
 #include "KindsWorld.h"
 #include "platform/render/Renderer.h"
 #include "player/Addition.h"
-#include "player/AdditionEffects.h"
+#include "player/AdditionEfficacy.h"
 #include "player/Magnetism.h"
 
 using namespace kinds_test;
@@ -26,14 +26,24 @@ struct AdditionTest : KindsWorld {
     }
 };
 
+// What a kind's effect puts on the board.
+enum class Shows { SpinningParts, Wings, Growth, Field };
+
 struct KindCase {
     AdditionType type;
+    Shows shows;
     const char* part;  // the part's name on each edge, or nullptr
-    const char* Name() const {
-        static constexpr const char* kNames[] = {"DoubleBoard", "SingleBoard", "SizeUp", "WideAngle", "Magnetism"};
-        return kNames[static_cast<int>(type)];
-    }
+    const char* Name() const { return AdditionKinds::Find(type)->name; }
     friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.Name(); }
+};
+
+// One row per kind of the registry (RegistryTest checks that none is missing).
+const KindCase kKindCases[] = {
+    {AdditionType::DoubleBoard, Shows::SpinningParts, "DoubleBoard"},
+    {AdditionType::SingleBoard, Shows::SpinningParts, "SingleBoard"},
+    {AdditionType::SizeUp, Shows::Growth, nullptr},
+    {AdditionType::WideAngle, Shows::Wings, "WideAngle"},
+    {AdditionType::Magnetism, Shows::Field, "Magnetism"},
 };
 
 class EachKind : public AdditionTest, public ::testing::WithParamInterface<KindCase> {};
@@ -51,10 +61,9 @@ TEST_P(EachKind, ThePowerUpShowsOnTheBoardAndTheSegmentEndTakesItAway) {
     RunSeconds(0.6f);
 
     std::vector<GameObject*> shown;
-    switch (c.type) {
-        case AdditionType::DoubleBoard:
-        case AdditionType::SingleBoard:
-        case AdditionType::WideAngle: {
+    switch (c.shows) {
+        case Shows::SpinningParts:
+        case Shows::Wings: {
             GameObject* right = Parts(picker->right).back();
             GameObject* left = Parts(picker->left).back();
             shown = {right, left};
@@ -64,7 +73,7 @@ TEST_P(EachKind, ThePowerUpShowsOnTheBoardAndTheSegmentEndTakesItAway) {
                 auto* cube = part->transform()->Find("Cube")->gameObject()->GetComponent<Renderer>();
                 EXPECT_EQ(cube->sharedMaterial(), picker->GetPlayerMaterial()) << "it wears the board's skin";
             }
-            if (c.type == AdditionType::WideAngle) {
+            if (c.shows == Shows::Wings) {
                 EXPECT_NEAR(Wrap(Yaw(right) + 45.0f), 0.0f, 0.5f);
                 EXPECT_NEAR(Wrap(Yaw(left) - 225.0f), 0.0f, 0.5f);
             } else {
@@ -75,10 +84,10 @@ TEST_P(EachKind, ThePowerUpShowsOnTheBoardAndTheSegmentEndTakesItAway) {
             }
             break;
         }
-        case AdditionType::SizeUp:
+        case Shows::Growth:
             EXPECT_NEAR(picker->transform()->localScale().x, 1.2f, 0.02f);
             break;
-        case AdditionType::Magnetism: {
+        case Shows::Field: {
             auto* field = picker->gameObject()->GetComponentInChildren<Tarvel2::Compoment::Magnetism>();
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->transform()->parent(), picker->transform()) << "at the board's centre";
@@ -102,13 +111,14 @@ TEST_P(EachKind, ThePowerUpShowsOnTheBoardAndTheSegmentEndTakesItAway) {
     GlobalDelegate::OnLevelTrigger().Invoke();  // a later segment end finds nothing to end
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EachKind,
-                         ::testing::Values(KindCase{AdditionType::DoubleBoard, "DoubleBoard"},
-                                           KindCase{AdditionType::SingleBoard, "SingleBoard"},
-                                           KindCase{AdditionType::SizeUp, nullptr},
-                                           KindCase{AdditionType::WideAngle, "WideAngle"},
-                                           KindCase{AdditionType::Magnetism, "Magnetism"}),
+INSTANTIATE_TEST_SUITE_P(Kinds, EachKind, ::testing::ValuesIn(kKindCases),
                          [](const auto& info) { return std::string(info.param.Name()); });
+
+TEST(AdditionKindCases, EveryKindOfTheRegistryHasACase) {
+    std::set<AdditionType> cased;
+    for (const KindCase& c : kKindCases) cased.insert(c.type);
+    for (const AdditionKind& kind : AdditionKinds::All()) EXPECT_TRUE(cased.count(kind.type)) << kind.name;
+}
 
 TEST_F(AdditionTest, OverlappingSizeUpsEndAtTheBoardsOwnScale) {
     // The second starts while the first is still growing, or once it has grown: the board never
@@ -171,7 +181,7 @@ TEST_F(AdditionTest, TheMagnetPullsItemsButNotBlocks) {
 }
 
 TEST_F(AdditionTest, AMagnetLeavesABodyAtItsCentreAlone) {
-    GameObject* field = Instantiate(Resources::Load(AdditionPaths::Magnetism), nullptr);
+    GameObject* field = Instantiate(Resources::Load(AdditionKinds::Find(AdditionType::Magnetism)->part), nullptr);
     auto* magnet = field->GetComponent<Tarvel2::Compoment::Magnetism>();
     GameObject* go = GameObject::Create("Item");
     go->SetTag("Item");

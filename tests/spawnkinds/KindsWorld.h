@@ -8,6 +8,7 @@
 #include "content/additions/AdditionContent.h"
 #include "content/spawn/SpawnContent.h"
 #include "platform/engine/Random.h"
+#include "player/AdditionEfficacy.h"
 #include "player/PlayerHost.h"
 
 namespace kinds_test {
@@ -33,15 +34,12 @@ struct KindsWorld : BoardWorld {
         RegisterAdditionContent(engine);
         catalogue->breakCollider = Resources::Load(SpawnKindPaths::BreakCollider);
         catalogue->additionalPrefab = Resources::Load(AdditionPaths::Pickup);
-        // Each kind's entry: its world picture and the part it puts on the board.
-        const char* parts[] = {AdditionPaths::DoubleBoard, AdditionPaths::SingleBoard, nullptr,
-                               AdditionPaths::WideAngle, AdditionPaths::Magnetism};
-        const char* names[] = {"DoubleBoard", "SingleBoard", "SizeUp", "WideAngle", "Magnetism"};
-        for (int i = 0; i < 5; ++i) {
+        // Each kind as its registry row names it: its world picture and the part it puts on the board.
+        for (const AdditionKind& kind : AdditionKinds::All()) {
             AdditionProperty p;
-            p.type = static_cast<AdditionType>(i);
-            p.spriteInWorld = AdditionArt::WorldSprite(std::string("Additions/") + names[i]);
-            if (parts[i]) p.prefab = Resources::Load(parts[i]);
+            p.type = kind.type;
+            p.spriteInWorld = AdditionArt::WorldSprite(kind.picture);
+            if (kind.part[0]) p.prefab = Resources::Load(kind.part);
             catalogue->properties.push_back(p);
         }
     }

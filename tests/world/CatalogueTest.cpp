@@ -14,6 +14,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/UiSprite.h"
+#include "player/AdditionEfficacy.h"
+#include "spawn/SpawnLayouts.h"
 #include "world/MathP.h"
 
 using platform::GameObject;
@@ -29,6 +31,7 @@ protected:
     void SetUp() override {
         WorldFixture::SetUp();
         params = GameObject::Create("GlobalParams")->AddComponent<GlobalParams>();
+        for (const AdditionKind& kind : AdditionKinds::All()) params->kindNames.push_back(kind.name);
         for (int i = 0; i < 5; ++i) {
             AdditionProperty p;
             p.type = static_cast<AdditionType>(i);
@@ -116,6 +119,9 @@ TEST_F(CatalogueTest, CatalogueFileFillsTheCatalogueAndNamesWhatIsMissing) {
     engine->RegisterTemplate("T/Seg", tmpl);
     CatalogueAssets assets;
     assets.uiSprite = [](const std::string& name) { return name == "ok" ? Picture() : nullptr; };
+    // Three kinds: the file gives the first another picture, the second keeps its own, and the
+    // third's picture from the file is unknown.
+    assets.kinds = {{"DoubleBoard", "", "", ""}, {"SingleBoard", "", "ok", ""}, {"SizeUp", "", "", ""}};
     platform::LogCapture log;
     const char* text =
         R"({"advanceSpeed": 12.5, "preRewardLevel": 0, "levelPrefab": "T/Seg", "tunnelPrefab": "T/None",
@@ -126,27 +132,47 @@ TEST_F(CatalogueTest, CatalogueFileFillsTheCatalogueAndNamesWhatIsMissing) {
     EXPECT_EQ(params->preRewardLevel, 4);  // 0 refused
     EXPECT_EQ(params->levelPrefab.get(), tmpl);
     EXPECT_FALSE(params->tunnelPrefab);
-    ASSERT_EQ(params->properties.size(), 2u);
+    ASSERT_EQ(params->properties.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(params->properties[i].type, static_cast<AdditionType>(i));
     EXPECT_TRUE(params->properties[0].spriteInUi);
-    EXPECT_FALSE(params->properties[1].spriteInUi);
+    EXPECT_TRUE(params->properties[1].spriteInUi);
+    EXPECT_FALSE(params->properties[2].spriteInUi);
+    EXPECT_EQ(params->kindNames, (std::vector<std::string>{"DoubleBoard", "SingleBoard", "SizeUp"}));
     ASSERT_EQ(params->skinParams.size(), 2u);
     EXPECT_EQ(params->skinParams[1].price, 250);
     EXPECT_EQ(log.Count(platform::LogLevel::Error, "preRewardLevel 0"), 1);
     EXPECT_EQ(log.Count(platform::LogLevel::Warning, "\"T/None\""), 1);
-    EXPECT_EQ(log.Count(platform::LogLevel::Error, "\"Bogus\""), 1);
-    EXPECT_EQ(log.Count(platform::LogLevel::Error, "position 1 belongs to SingleBoard"), 1);
+    EXPECT_EQ(log.Count(platform::LogLevel::Error, "power-up 1 has the unknown type \"Bogus\"; skipped"), 1);
     EXPECT_EQ(log.Count(platform::LogLevel::Warning, "\"bad\""), 1);
+
+    // A kind this build does not have is skipped alone: the others keep their records.
+    ASSERT_TRUE(CatalogueData::Apply(R"({"properties": [{"type": "Shield", "spriteInUi": "ok"}]})", *params,
+                                     assets, "cat"));
+    EXPECT_EQ(log.Count(platform::LogLevel::Error, "\"Shield\"; skipped"), 1);
+    ASSERT_EQ(params->properties.size(), 3u);
+    EXPECT_FALSE(params->properties[0].spriteInUi);
+    EXPECT_TRUE(params->properties[1].spriteInUi);
+
+    // Without the kinds (nothing to match an entry against) the records stay as they are.
+    ASSERT_TRUE(CatalogueData::Apply(R"({"properties": [{"type": "SingleBoard"}]})", *params, CatalogueAssets{},
+                                     "cat"));
+    EXPECT_EQ(params->properties.size(), 3u);
+    EXPECT_TRUE(params->properties[1].spriteInUi);
 
     EXPECT_FALSE(CatalogueData::Apply("[1]", *params, assets, "cat"));
     EXPECT_FLOAT_EQ(params->advanceSpeed, 12.5f);
 }
 
-TEST_F(CatalogueTest, ShippedCatalogueHasFiveSpawnersAllPowerUpsAndSkinsInOrder) {
-    ASSERT_TRUE(CatalogueData::Load(*params, CatalogueAssets{}));
+TEST_F(CatalogueTest, ShippedCatalogueHasTheRegistrysSpawnersAndPowerUpsAndSkinsInOrder) {
+    CatalogueAssets assets;
+    for (const AdditionKind& kind : AdditionKinds::All())
+        assets.kinds.push_back({kind.name, kind.picture, kind.picture, kind.part});
+    for (const SpawnLayout& layout : SpawnLayouts::All()) assets.layouts.push_back(layout.templatePath);
+    ASSERT_TRUE(CatalogueData::Load(*params, assets));
     EXPECT_FLOAT_EQ(params->advanceSpeed, 10.0f);
     EXPECT_EQ(params->preRewardLevel, 4);
-    EXPECT_EQ(params->spawnManagers.size(), 5u);
-    ASSERT_EQ(params->properties.size(), 5u);
+    EXPECT_EQ(params->spawnManagers.size(), SpawnLayouts::All().size());
+    ASSERT_EQ(params->properties.size(), AdditionKinds::All().size());
     for (std::size_t i = 0; i < params->properties.size(); ++i)
         EXPECT_EQ(static_cast<std::size_t>(params->properties[i].type), i);
     for (std::size_t i = 0; i < params->skinParams.size(); ++i)

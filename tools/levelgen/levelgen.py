@@ -405,24 +405,13 @@ CATALOGUE = {
     "colorBarPrefab": "Prefabs/Track/ColorBar",
     "additionalPrefab": "Prefabs/Items/Additional",
     "scorePrefabs": ["Prefabs/Items/ScoreCellCube", "Prefabs/Items/ScoreCellBall"],
-    # By layout type: 0 scatter, 1 single, 2 double, 3 fixation, 4 break.
-    "spawnManagers": ["Prefabs/Spawn/ScatterSpawn", "Prefabs/Spawn/SingleSpawn", "Prefabs/Spawn/DoubleSpawn",
-                      "Prefabs/Spawn/FixationSpawn", "Prefabs/Spawn/BreakSpawn"],
     "normalPrefabs": ["Prefabs/Items/Ball", "Prefabs/Items/Cube", "Prefabs/Items/Capsule", "Prefabs/Items/Cylinder"],
     "breakCollider": "Prefabs/Items/BreakCollider",
     "rewardPrefabs": ["Prefabs/Items/RewardCoin", "Prefabs/Items/RewardGem"],
     "rewardManagerPrefab": "Prefabs/Spawn/RewardSpawn",
-    "properties": [
-        {"type": "DoubleBoard", "spriteInWorld": "Additions/DoubleBoard", "spriteInUi": "Additions/DoubleBoard",
-         "prefab": "Prefabs/Additions/DoubleBoard"},
-        {"type": "SingleBoard", "spriteInWorld": "Additions/SingleBoard", "spriteInUi": "Additions/SingleBoard",
-         "prefab": "Prefabs/Additions/SingleBoard"},
-        {"type": "SizeUp", "spriteInWorld": "Additions/SizeUp", "spriteInUi": "Additions/SizeUp", "prefab": ""},
-        {"type": "WideAngle", "spriteInWorld": "Additions/WideAngle", "spriteInUi": "Additions/WideAngle",
-         "prefab": "Prefabs/Additions/WideAngle"},
-        {"type": "Magnetism", "spriteInWorld": "Additions/Magnetism", "spriteInUi": "Additions/Magnetism",
-         "prefab": "Prefabs/Additions/Magnetism"},
-    ],
+    # The spawner templates of the layout types and the power-up kinds' pictures and parts come
+    # from the game's own registries; the catalogue may still name other ones for a kind in a
+    # "properties" list of {"type", "spriteInWorld", "spriteInUi", "prefab"}.
     "skinParams": [
         {"id": i, "price": price, "sprite": "Skins/Shop/%d" % i,
          "texture2D": "" if i == 0 else "Skins/Texture/%d" % i, "rewardSprite": "Skins/Reward/%d" % i}

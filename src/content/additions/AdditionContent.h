@@ -1,18 +1,14 @@
 #pragma once
 // The power-ups' content: the pickup template "Prefabs/Items/Additional" (a turning picture over a
-// trigger volume), the part templates of the kinds (the two rotating boards and the wings, each
-// with a child named "Cube", and the magnet field), and the connections of the power-ups to the
-// catalogue, the board, the segment builder and the reward screen.
+// trigger volume), the part templates of the kinds (drawn with their art, see AdditionArt), and the
+// connections of the power-ups to the catalogue, the board, the segment builder and the reward
+// screen.
 namespace platform {
 class Engine;
 }
 
 namespace AdditionPaths {
 inline constexpr const char* Pickup = "Prefabs/Items/Additional";
-inline constexpr const char* DoubleBoard = "Prefabs/Additions/DoubleBoard";
-inline constexpr const char* SingleBoard = "Prefabs/Additions/SingleBoard";
-inline constexpr const char* WideAngle = "Prefabs/Additions/WideAngle";
-inline constexpr const char* Magnetism = "Prefabs/Additions/Magnetism";
 }  // namespace AdditionPaths
 
 void RegisterAdditionContent(platform::Engine& engine);

@@ -19,8 +19,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "player/AdditionEfficacy.h"
 #include "player/Picker.h"
 #include "spawn/ScoreCounter.h"
+#include "spawn/SpawnLayouts.h"
 #include "world/CameraMove.h"
 #include "world/LevelController.h"
 #include "world/LevelsTrigger.h"
@@ -271,6 +273,9 @@ namespace {
         return nullptr;
     };
     assets.worldSprite = AdditionArt::WorldSprite;
+    for (const AdditionKind& kind : AdditionKinds::All())
+        assets.kinds.push_back({kind.name, kind.picture, kind.picture, kind.part});
+    for (const SpawnLayout& layout : SpawnLayouts::All()) assets.layouts.push_back(layout.templatePath);
     assets.texture = [skinId](const std::string& name) -> std::shared_ptr<platform::Texture2D> {
         if (int id = skinId(name, "Skins/Texture/"); id >= 0) return UiArt::SkinTexture(id);
         return nullptr;
