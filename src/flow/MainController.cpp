@@ -132,7 +132,6 @@ void MainController::ConnectLinks() {
         if (!segment || !segment->scorePos) return std::nullopt;
         return segment->scorePos->transform()->position();
     };
-    ui.changeGoldFromShop = [](int amount) { ReStartSystem::Instance().ChangeGoldFromShop(amount); };
     // The first save of the run that cannot be written (a full disk, a folder made read-only) is
     // told to the player once; play goes on with the record in memory.
     RoleData::onFirstSaveError = [] {
@@ -182,7 +181,7 @@ void MainController::PlayerAdvanceDirection(int multiple) {
 void MainController::AddScore() {
     ++levelScore;
     RefreshScoreLabel();
-    RoleData::Instance().Data.AddGold(1);
+    RoleData::Instance().wallet().EarnOnMap(1);
     if (uiGame) uiGame->DisplayScore();
 }
 

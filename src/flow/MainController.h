@@ -120,7 +120,7 @@ public:
 
 private:
     // Connects the calls of the spawners, the segments and the screens into the flow (scoring,
-    // judging, test settings, starting and skipping, the score label, shop gold).
+    // judging, test settings, starting and skipping, the score label).
     static void ConnectLinks();
 
     std::shared_ptr<EventRegister> _eventRegister;

@@ -16,9 +16,6 @@ struct UiHooks {
     std::function<int()> segmentTarget;     // the current segment's target (0 on a reward segment)
     // World position of the current segment's score anchor, or none while there is no map.
     std::function<std::optional<platform::Vec3>()> scoreAnchor;
-    // Gold the shop adds (positive) or spends (negative), applied to the saved total and to the
-    // total a plain revive restores.
-    std::function<void(int)> changeGoldFromShop;
 
     static UiHooks& Get() {
         static UiHooks hooks;

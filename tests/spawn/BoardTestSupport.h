@@ -95,7 +95,7 @@ struct BoardWorld : ::testing::Test {
         RegisterBoardContent();
         SpawnLinks::addScore = [this] {
             ++scored;
-            ++RoleData::Instance().Data.Gold;
+            RoleData::Instance().wallet().EarnOnMap(1);
         };
         SpawnLinks::currentState = [this] { return state; };
         SpawnLinks::isTest = [this] { return testMode; };

@@ -59,7 +59,7 @@ TEST_F(SpawnTest, TheBoardPushesItemsOverTheLineAndEachScoresOnceWithItsGold) {
     RunSeconds(3);
 
     EXPECT_EQ(scored, 6);
-    EXPECT_EQ(RoleData::Instance().Data.Gold, 6);
+    EXPECT_EQ(RoleData::Instance().wallet().Total(), 6);
     for (auto& item : spawner->items) {
         ASSERT_TRUE(item);
         EXPECT_TRUE(item->GetComponent<Item>()->scored());

@@ -123,6 +123,12 @@ protected:
     }
 
     RoleDataContainer& Data() { return RoleData::Instance().Data; }
+    // The player owns `total` gold, set through the wallet as the game changes it.
+    static void SetGold(int total) {
+        Wallet& wallet = RoleData::Instance().wallet();
+        wallet.Spend(wallet.Total());
+        wallet.Earn(total);
+    }
 
     std::string culture_;
     bool headless_ = true;

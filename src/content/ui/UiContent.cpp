@@ -442,7 +442,7 @@ GameObject* BuildShop() {
         GameObject* cellGo = Node(cells, "Cell" + std::to_string(id), kTopLeft, {0, 0}, {kCell, kCell});
         AddImage(cellGo, UiArt::RoundedBox(300, 300, 48, P::kPanel, 0, false), {1, 1, 1, 1}, true);
         auto* cell = cellGo->AddComponent<ShopCell>();
-        cell->controller = shop;
+        cell->onChanged += Callback<>(shop, &ShopController::CellChanged);
         GameObject* selected = Fill(cellGo, "Selected", -8);
         AddImage(selected, UiArt::RoundedBox(316, 316, 56, P::kGreen));
         selected->transform()->SetSiblingIndex(0);
