@@ -1,5 +1,7 @@
 #include "flow/MainController.h"
 
+#include <utility>
+
 #include "base/GlobalDelegate.h"
 #include "base/OptimizeUpdate.h"
 #include "base/RegisterApi.h"
@@ -139,17 +141,17 @@ void MainController::ConnectLinks() {
     };
 }
 
-void MainController::BeginWork() {
+void MainController::BeginWork(std::shared_ptr<StateHandlers> handlers) {
     ConnectLinks();
-    FsmSystemBeginWork();
+    FsmSystemBeginWork(std::move(handlers));
     SpawnFirstMap();
     ::OptimizeUpdate::Instance()->RegisterFixedUpdate({this, &MainController::OptimizeUpdate});
 }
 
-void MainController::FsmSystemBeginWork() {
-    _eventRegister = std::make_shared<EventRegister>();
-    _eventRegister->RegisterList();
-    _modeSystem = _eventRegister->mSystem;
+void MainController::FsmSystemBeginWork(std::shared_ptr<StateHandlers> handlers) {
+    _handlers = std::move(handlers);
+    _handlers->RegisterList();
+    _modeSystem = _handlers->Machine();
     _modeSystem->SetState(GameState::Init);
     platform::Log::Info("game state: {}", GameStateName(_modeSystem->CurrentTag()));
 }
