@@ -43,7 +43,7 @@ namespace {
 constexpr float kStep = 0.02f;
 int kSteps = 150;  // three seconds of the spinner's run
 constexpr int kRepetitions = 7;
-constexpr float kBoardSpeed = 10.0f;
+constexpr float kBoardSpeed = GlobalParams::kDefaultAdvanceSpeed;  // what the emitters read here
 const Vec3 kGroundCentre(0, -0.5f, 0);
 const Vec3 kGroundSize(14, 1, 120);
 
@@ -158,7 +158,6 @@ std::pair<OurRun, BareRun> RunPair(const Heaviest& h) {
     };
     SpawnLinks::mapLevel = [h](const SpawnBase&) { return h.level; };
     SpawnLinks::segmentScore = [h](int, int) { return h.target; };
-    SpawnKindLinks::advanceSpeed = [] { return kBoardSpeed; };
 
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition(kGroundCentre);

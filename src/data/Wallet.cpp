@@ -1,16 +1,18 @@
 #include "data/Wallet.h"
 
+#include <algorithm>
+
 #include "platform/engine/Log.h"
 
 int Wallet::Clamped(int value, long long amount) {
-    const long long sum = static_cast<long long>(value) + amount;
-    return sum < 0 ? 0 : sum > RoleDataContainer::kMaxGold ? RoleDataContainer::kMaxGold : static_cast<int>(sum);
+    return static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(value) + amount, 0, RoleDataContainer::kMaxGold));
 }
 
 bool Wallet::Refused(const char* what, int amount) const {
     if (amount >= 0) return false;
-    platform::Log::Error("wallet: refused to {} {} gold (a negative amount); the total stays {}", what, amount,
-                         Total());
+    platform::Log::Error("wallet: refused to {} {} gold (a negative amount); the total stays {}", what,
+                         amount, Total());
     return true;
 }
 

@@ -174,9 +174,8 @@ void MainController::PlayerHorizontalDirection() {
 
 void MainController::PlayerAdvanceDirection(int multiple) {
     if (!player) return;
-    GlobalParams* params = GlobalParams::instance();
     const float step =
-        platform::Time::deltaTime() * (params ? params->advanceSpeed : 10.0f) * static_cast<float>(multiple);
+        platform::Time::deltaTime() * GlobalParams::AdvanceSpeed() * static_cast<float>(multiple);
     player->AddDelta(platform::Vec3(0, 0, 1) * step);
 }
 

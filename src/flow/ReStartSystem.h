@@ -21,8 +21,8 @@ public:
     ReStartSystem(const ReStartSystem&) = delete;
     ReStartSystem& operator=(const ReStartSystem&) = delete;
 
-    // Records `map` as the current map: the wallet notes its revive total and the previous kept copy is destroyed
-    // (end of frame). A reward map is returned as it is; for a normal map a same-named copy is
+    // Records `map` as the current map: the wallet notes its revive total and the previous kept copy
+    // is destroyed (end of frame). A reward map is returned as it is; for a normal map a same-named copy is
     // returned and `map`'s own object is kept, inactive.
     template <class T>
     T* Record(T* map);

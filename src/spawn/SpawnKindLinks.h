@@ -1,9 +1,8 @@
 #pragma once
 // SpawnKindLinks: what the flying, scattered and breakable spawner kinds read from the world and
-// the flow beyond SpawnLinks: the board's forward speed, the run of maps passed in a row, the
-// owning segment's width, the break point files and the release-trigger template. The scene
-// assembly connects them; an entry left empty reads as speed 10, no run, width 10, no break files
-// and no release trigger.
+// the flow beyond SpawnLinks: the run of maps passed in a row, the owning segment's width, the
+// break point files and the release-trigger template. The scene assembly connects them; an entry
+// left empty reads as no run, width 10, no break files and no release trigger.
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,8 +13,6 @@ class GameObject;
 }
 
 struct SpawnKindLinks {
-    // The board's forward speed in units per second (the catalogue's advanceSpeed).
-    static inline std::function<float()> advanceSpeed;
     // Maps passed in a row without a failure (the main controller's ContinuePassCount).
     static inline std::function<int()> continuePassCount;
     // The width of the segment that owns a spawner.
@@ -25,13 +22,13 @@ struct SpawnKindLinks {
     // The catalogue's release-trigger template.
     static inline std::function<platform::GameObject*()> breakCollider;
 
-    static float AdvanceSpeed() { return advanceSpeed ? advanceSpeed() : 10.0f; }
     static int ContinuePassCount() { return continuePassCount ? continuePassCount() : 0; }
-    static float SegmentWidth(const SpawnBase& s) { return segmentWidth ? segmentWidth(s) : 10.0f; }
+    // The width read for a spawner without a segment.
+    static constexpr float kNoSegmentWidth = 10.0f;
+    static float SegmentWidth(const SpawnBase& s) { return segmentWidth ? segmentWidth(s) : kNoSegmentWidth; }
 
     // Forgets every connection (tests).
     static void Reset() {
-        advanceSpeed = nullptr;
         continuePassCount = nullptr;
         segmentWidth = nullptr;
         breakPoints = nullptr;

@@ -16,9 +16,12 @@ namespace {
 
 // The record's gold has no writer but the wallet (and the save file's reader): a member that could
 // be assigned or a saturating adder left public would let a screen change gold behind the revive.
+// clang-format off
 template <class Record>
-concept GoldWritableFromOutside = requires(Record& r) { r.gold = 1; } || requires(Record& r) { r.Gold = 1; } ||
+concept GoldWritableFromOutside = requires(Record& r) { r.gold = 1; } ||
+                                  requires(Record& r) { r.Gold = 1; } ||
                                   requires(Record& r) { r.AddGold(1); };
+// clang-format on
 static_assert(!GoldWritableFromOutside<RoleDataContainer>);
 
 enum class Op { Record, EarnOnMap, Earn, Spend, Refund, Revive };
@@ -44,6 +47,7 @@ std::ostream& operator<<(std::ostream& os, const WalletCase& c) {
 
 constexpr int kMax = RoleDataContainer::kMaxGold;
 
+// clang-format off
 const WalletCase kCases[] = {
     {"a plain revive takes back the failed map's earnings",
      50, {{Op::Record}, {Op::EarnOnMap, 7}, {Op::Revive}}, 50, 50},
@@ -60,12 +64,12 @@ const WalletCase kCases[] = {
      50, {{Op::Record}, {Op::EarnOnMap, 5}, {Op::Record}, {Op::EarnOnMap, 2}, {Op::Revive}}, 55, 55},
     {"gold beyond the top is not counted in either total",
      kMax - 1, {{Op::Record}, {Op::Earn, 5}, {Op::EarnOnMap, 5}, {Op::Revive}}, kMax, kMax},
-    {"a revive before any map was recorded takes nothing", 50, {{Op::EarnOnMap, 5}, {Op::Revive}}, 55, 55, 1},
+    {"a revive before any map was recorded takes nothing",
+     50, {{Op::EarnOnMap, 5}, {Op::Revive}}, 55, 55, 1},
     {"negative amounts are refused",
-     50,
-     {{Op::Record}, {Op::Earn, -5}, {Op::EarnOnMap, -5}, {Op::Spend, -5, false}, {Op::Refund, -5}},
-     50, 50, 4},
+     50, {{Op::Record}, {Op::Earn, -5}, {Op::EarnOnMap, -5}, {Op::Spend, -5, false}, {Op::Refund, -5}}, 50, 50, 4},
 };
+// clang-format on
 
 class WalletSteps : public ::testing::TestWithParam<WalletCase> {};
 
@@ -77,12 +81,24 @@ TEST_P(WalletSteps, KeepTheTotalAndTheReviveTotal) {
     LogCapture log;
     for (const Step& s : c.steps) {
         switch (s.op) {
-            case Op::Record: wallet.RecordReviveTotal(); break;
-            case Op::EarnOnMap: wallet.EarnOnMap(s.amount); break;
-            case Op::Earn: wallet.Earn(s.amount); break;
-            case Op::Spend: EXPECT_EQ(wallet.Spend(s.amount), s.paid) << "spend " << s.amount; break;
-            case Op::Refund: wallet.Refund(s.amount); break;
-            case Op::Revive: wallet.RestoreReviveTotal(); break;
+            case Op::Record:
+                wallet.RecordReviveTotal();
+                break;
+            case Op::EarnOnMap:
+                wallet.EarnOnMap(s.amount);
+                break;
+            case Op::Earn:
+                wallet.Earn(s.amount);
+                break;
+            case Op::Spend:
+                EXPECT_EQ(wallet.Spend(s.amount), s.paid) << "spend " << s.amount;
+                break;
+            case Op::Refund:
+                wallet.Refund(s.amount);
+                break;
+            case Op::Revive:
+                wallet.RestoreReviveTotal();
+                break;
         }
     }
     EXPECT_EQ(wallet.Total(), c.total);

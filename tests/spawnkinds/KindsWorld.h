@@ -28,7 +28,6 @@ struct KindsWorld : BoardWorld {
         RegisterAdditionContent(engine);
         SpawnKindLinks::Reset();
         AdditionLinks::Reset();
-        SpawnKindLinks::advanceSpeed = [] { return 10.0f; };
         SpawnKindLinks::continuePassCount = [this] { return passRun; };
         SpawnKindLinks::segmentWidth = [this](const SpawnBase&) { return width; };
         SpawnKindLinks::breakPoints = [this](int, int) { return breakFiles; };

@@ -119,10 +119,6 @@ GameObject* BreakCollider() {
 }  // namespace
 
 void ConnectSpawnKindLinks() {
-    SpawnKindLinks::advanceSpeed = [] {
-        GlobalParams* p = GlobalParams::instance();
-        return p ? p->advanceSpeed : 10.0f;
-    };
     // Read from the controller in the scene, if there is one: asking for its instance would make one.
     SpawnKindLinks::continuePassCount = [] {
         const std::vector<MainController*> found = FindObjectsOfType<MainController>();
@@ -130,7 +126,7 @@ void ConnectSpawnKindLinks() {
     };
     SpawnKindLinks::segmentWidth = [](const SpawnBase& spawner) {
         LevelController* segment = spawner.controller<LevelController>();
-        return segment ? segment->Width() : 10.0f;
+        return segment ? segment->Width() : SpawnKindLinks::kNoSegmentWidth;
     };
     SpawnKindLinks::breakPoints = [](int level, int index) {
         std::vector<std::string> texts;
