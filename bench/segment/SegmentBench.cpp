@@ -171,7 +171,7 @@ std::pair<OurRun, BareRun> RunPair(const Heaviest& h) {
         const SpawnLinks::RewardPair pair{h.tiny, h.giant};
         SpawnLinks::rewardPoints = [pair](int) { return std::vector<SpawnLinks::RewardPair>{pair}; };
         SpawnLinks::translate = [](const std::string& text) { return FixationData::Translate(text); };
-        GameObject* spawnerObject = Instantiate(Resources::Load(BoardPaths::RewardManager), nullptr);
+        GameObject* spawnerObject = Instantiate(Resources::Load(SpawnKindPaths::Reward), nullptr);
         auto* spawn = spawnerObject->GetComponent<RewardSpawn>();
         spawn->BeginSpawn(0, -1, -1);
         // The board starts just short of the layout, so that it pushes into it at once.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/board/BoardContent.h"
+#include "content/spawn/SpawnContent.h"
 #include "data/RoleData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -93,6 +94,7 @@ struct BoardWorld : ::testing::Test {
         PickerVibrate::Reset();
         BufferPool::pools().clear();
         RegisterBoardContent();
+        RegisterSpawnContent(engine);
         SpawnLinks::addScore = [this] {
             ++scored;
             RoleData::Instance().wallet().EarnOnMap(1);

@@ -24,7 +24,6 @@ struct KindsWorld : BoardWorld {
 
     void SetUp() override {
         BoardWorld::SetUp();
-        RegisterSpawnContent(engine);
         RegisterAdditionContent(engine);
         SpawnKindLinks::Reset();
         AdditionLinks::Reset();
