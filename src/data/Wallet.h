@@ -2,9 +2,9 @@
 // Wallet: the one owner of the player's gold. Every change of the record's gold goes through it,
 // so the two totals it keeps always agree:
 //
-//   the total      what the player owns now (the record's Gold, written to the save file);
-//   the revive's   what a plain revive puts back: the total when the map being played was
-//   recorded total recorded, moved by every change made since then except gold scored on the map.
+//   Total()        what the player owns now (the record's Gold, written to the save file);
+//   ReviveTotal()  what a plain revive puts back: the total when the map being played was
+//                  recorded, moved by every change made since then except gold scored on the map.
 //
 // So a plain revive takes back exactly the failed map's earnings: a skin bought meanwhile stays
 // paid for and the gold of a video watched meanwhile stays owned. Both totals stay within
