@@ -41,7 +41,7 @@ namespace {
 constexpr float kStep = 0.02f;
 int kSteps = 150;  // three seconds of the spinner's run
 constexpr int kRepetitions = 7;
-constexpr float kBoardSpeed = 10.0f;
+constexpr float kBoardSpeed = GlobalParams::kDefaultAdvanceSpeed;  // what the emitters read here
 const Vec3 kGroundCentre(0, -0.5f, 0);
 const Vec3 kGroundSize(14, 1, 120);
 
@@ -170,7 +170,7 @@ std::pair<OurRun, BareRun> RunPair(const Heaviest& h) {
     ScatterSpawn* scatter = nullptr;
     float boardZ = -32;
     if (h.reward) {
-        GameObject* spawnerObject = Instantiate(Resources::Load(BoardPaths::RewardManager), nullptr);
+        GameObject* spawnerObject = Instantiate(Resources::Load(SpawnKindPaths::Reward), nullptr);
         auto* spawn = spawnerObject->GetComponent<RewardSpawn>();
         spawn->mapLevel = h.level;
         spawn->BeginSpawn(0, -1, -1);

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 namespace {
 bool Same(const RoleDataContainer& a, const RoleDataContainer& b) {
-    return a.CurrentLevel() == b.CurrentLevel() && a.Gold == b.Gold && a.CurrentSkin == b.CurrentSkin &&
+    return a.CurrentLevel() == b.CurrentLevel() && a.Gold() == b.Gold() && a.CurrentSkin == b.CurrentSkin &&
            a.Vibrate == b.Vibrate && a.Skin == b.Skin && a.Item == b.Item;
 }
 }  // namespace
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::Check(record.CurrentLevel() >= 1 && record.CurrentLevel() <= RoleDataContainer::kMaxLevel,
                 "a loaded level is out of its range");
-    fuzz::Check(record.Gold >= 0 && record.Gold <= RoleDataContainer::kMaxGold,
+    fuzz::Check(record.Gold() >= 0 && record.Gold() <= RoleDataContainer::kMaxGold,
                 "loaded gold is out of its range");
     fuzz::Check(!record.Skin.empty() && record.Skin.size() <= RoleDataContainer::kMaxFlags &&
                     record.Skin[0] && !record.Item.empty() &&

@@ -220,14 +220,14 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         Revive r;
         r.level = RoleData::Instance().Data.CurrentLevel();
         r.failedSegment = main->Level();
-        r.goldAtFail = RoleData::Instance().Data.Gold;
+        r.goldAtFail = RoleData::Instance().wallet().Total();
         revives.push_back(r);
         rewardedAtFail_ = rewardedClosed;
     }
     if (to == GameState::Play && !revives.empty() && revives.back().resumedSegment < 0) {
         Revive& r = revives.back();
         r.resumedSegment = main->Level();
-        r.goldAtResume = RoleData::Instance().Data.Gold;
+        r.goldAtResume = RoleData::Instance().wallet().Total();
         r.afterRewardedAd = rewardedClosed > rewardedAtFail_;
         platform::Log::Info(
             "autoplay: play resumed on level {} segment {} with {} gold ({} at the failure{})",

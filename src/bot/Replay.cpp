@@ -156,7 +156,7 @@ MapCheck CheckNow(long long frame) {
     c.frame = frame;
     const RoleDataContainer& data = RoleData::Instance().Data;
     c.level = data.CurrentLevel();
-    c.gold = data.Gold;
+    c.gold = RoleData::Instance().wallet().Total();
     std::string state = fmt::format("{} {} {} {}", frame, c.level, c.gold, data.CurrentSkin);
     const RunStatus& run = RunStatus::Get();
     state += fmt::format(" {} {}", run.mapsCompleted, run.failures);

@@ -46,7 +46,7 @@ bool Autoplay::VisitShop() {
         return true;
     }
     if (framesInState_ % 20 != 0 || input_->pending() > 0) return true;
-    const int gold = RoleData::Instance().Data.Gold;
+    const int gold = RoleData::Instance().wallet().Total();
     ShopCell* cheapest = nullptr;
     for (const auto& ref : shop->cells) {
         ShopCell* cell = ref.get();

@@ -24,8 +24,14 @@ public:
 
     static GlobalParams* instance() { return _instance.get(); }
 
-    int preRewardLevel = 4;      // the map of level L is a reward map when L % preRewardLevel == 0
-    float advanceSpeed = 10.0f;  // the board's forward speed, units per second
+    static constexpr int kDefaultPreRewardLevel = 4;
+    static constexpr float kDefaultAdvanceSpeed = 10.0f;
+    // The board's forward speed: the catalogue's, or the default while there is no catalogue.
+    static float AdvanceSpeed() { return instance() ? instance()->advanceSpeed : kDefaultAdvanceSpeed; }
+
+    // The map of level L is a reward map when L % preRewardLevel == 0.
+    int preRewardLevel = kDefaultPreRewardLevel;
+    float advanceSpeed = kDefaultAdvanceSpeed;  // the board's forward speed, units per second
     platform::Ref<platform::Component> cameraController;
     Template levelPrefab;
     Template tunnelPrefab;

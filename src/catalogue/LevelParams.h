@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/GlobalParams.h"
 #include "catalogue/LevelInfo.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -29,7 +30,8 @@ public:
     void SetLevelInfos(std::vector<LevelInfo> infos) { levelInfos = std::move(infos); }
     // Reads and checks the table at `path` (with the catalogue's reward period); false (table left
     // empty) when it cannot be read.
-    bool LoadTable(const std::string& path = DataPath, int preRewardLevel = 4);
+    bool LoadTable(const std::string& path = DataPath,
+                   int preRewardLevel = GlobalParams::kDefaultPreRewardLevel);
 
     // The entries of a level-table text, or nullopt (one error line naming `source`).
     static std::optional<std::vector<LevelInfo>> ParseTable(std::string_view text, std::string_view source);

@@ -205,7 +205,7 @@ RoleDataContainer RoleData::Load() {
 std::string RoleData::ToJson(const RoleDataContainer& data) {
     nlohmann::ordered_json j;
     j["CurrentLevel"] = data.CurrentLevel();
-    j["Gold"] = data.Gold;
+    j["Gold"] = data.gold;
     j["CurrentSkin"] = data.CurrentSkin;
     j["Vibrate"] = data.Vibrate;
     j["Skin"] = data.Skin;
@@ -231,7 +231,7 @@ bool RoleData::FromJson(const std::string& text, const std::string& source, Role
         out.SetCurrentLevel(level);
     else
         ++bad;
-    bad += !ReadInt(j, "Gold", source, 0, RoleDataContainer::kMaxGold, out.Gold);
+    bad += !ReadInt(j, "Gold", source, 0, RoleDataContainer::kMaxGold, out.gold);
     int skin = out.CurrentSkin;
     const bool skinRead = ReadInt(j, "CurrentSkin", source, 0, RoleDataContainer::kMaxFlags - 1, skin);
     bad += !skinRead;

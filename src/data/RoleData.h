@@ -25,6 +25,7 @@
 #include "data/AdditionType.h"
 #include "data/RoleDataContainer.h"
 #include "platform/engine/Callback.h"
+#include "data/Wallet.h"
 #include "platform/engine/Engine.h"
 
 class RoleData : public platform::EngineService {
@@ -37,6 +38,9 @@ public:
 
     const std::string savePath;  // the data folder followed by "/save.json"
     RoleDataContainer Data;
+
+    // The owner of Data's gold: every earning, spend, refund and revive of gold goes through it.
+    Wallet& wallet() { return wallet_; }
 
     // The record in the save file, or first-run values when there is none (nothing is written then).
     // Temporary files that interrupted saves left beside the save file are removed first.
@@ -70,6 +74,7 @@ public:
 
 private:
     void RemoveInterruptedWrites() const;
+    Wallet wallet_{Data};
     int saveErrors_ = 0;
     static bool Grow(std::vector<bool>& list, int index, const char* what);
 };

@@ -8,8 +8,8 @@
 //   Skin         1 .. kMaxFlags entries, the first true (skin 0 is the board's own look)
 //   Item         1 .. kMaxFlags entries (one per power-up kind; flags of kinds this build does
 //                not know are kept as they are)
-// Gold and the level change through AddGold and AdvanceLevel, which stay inside the ranges, so no
-// sum can overflow: the game reads level + 1 and gold + an ad's 1000 freely.
+// The level changes through AdvanceLevel and the gold only through the Wallet, which both stay
+// inside the ranges, so no sum can overflow: the game reads level + 1 and gold + an ad's 1000 freely.
 #include <vector>
 
 class RoleDataContainer {
@@ -18,9 +18,13 @@ public:
     static constexpr int kMaxLevel = 999'999;
     static constexpr int kMaxFlags = 4096;
 
-    int Gold = 0;  // gold total
+    // The gold total. Written only by the Wallet, and by RoleData when it reads the save file.
+    int Gold() const { return gold; }
 
 private:
+    friend class Wallet;
+    friend class RoleData;
+    int gold = 0;
     int currentLevel = 1;  // number of the map being played, counted from 1
 
 public:
@@ -36,9 +40,4 @@ public:
     void SetCurrentLevel(int level) { currentLevel = level < 1 ? 1 : level > kMaxLevel ? kMaxLevel : level; }
     // The next map; the last one is played again once kMaxLevel is reached.
     void AdvanceLevel() { SetCurrentLevel(currentLevel < kMaxLevel ? currentLevel + 1 : kMaxLevel); }
-    // Gold plus `amount` (negative to spend), kept within 0 .. kMaxGold.
-    void AddGold(int amount) {
-        const long long sum = static_cast<long long>(Gold) + amount;
-        Gold = sum < 0 ? 0 : sum > kMaxGold ? kMaxGold : static_cast<int>(sum);
-    }
 };

@@ -1,6 +1,9 @@
 #include "flow/Bootstrap.h"
 
+#include <memory>
+
 #include "base/OptimizeUpdate.h"
+#include "flow/EventRegister.h"
 #include "flow/MainController.h"
 #include "platform/engine/Time.h"
 #include "player/PickerVibrate.h"
@@ -13,6 +16,6 @@ void Bootstrap::Start() {
     main->NormalLevel = noramlLevel;
     main->levelType = levelType;
     main->isTest = isTest;
-    main->BeginWork();
+    main->BeginWork(std::make_shared<EventRegister>());
     OptimizeUpdate::Instance()->RegisterUpdate(&PickerVibrate::CountLimit);
 }

@@ -70,7 +70,7 @@ MainController* EventRegister::Main() const {
 
 void EventRegister::RegisterList() {
     _jumpHook->owner = this;
-    Machine& m = *mSystem;
+    GameMachine& m = *mSystem;
     m.GetState(GameState::Init).onEnter += {this, &EventRegister::InitGame};
     m.GetState(GameState::Init).onLeaving += {this, &EventRegister::HideMainMenuAndDisplayMain};
     m.GetState(GameState::Play).onUpdate += {this, &EventRegister::NormalMove};

@@ -14,25 +14,23 @@
 //   Wait            enter: swap maps, success screen     leave: save, reward library
 #include <memory>
 
-#include "base/GameState.h"
-#include "base/ModeSystem.h"
+#include "flow/StateHandlers.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 
 class MainController;
 
-class EventRegister {
+class EventRegister : public StateHandlers {
 public:
-    using Machine = Tarvel2::ModeSystem::ModeSystem<GameState>;
+    EventRegister() : mSystem(std::make_shared<GameMachine>()) {}
 
-    EventRegister() : mSystem(std::make_shared<Machine>()) {}
-
-    const std::shared_ptr<Machine> mSystem;
+    const std::shared_ptr<GameMachine> mSystem;
     MainController* Main() const;
 
+    std::shared_ptr<GameMachine> Machine() const override { return mSystem; }
     // Attaches every state's handlers through GetState, in the order Init, Play, Judge,
     // JudgeWaitToGame, Fail, Success, Wait, so that all seven states exist before the first switch.
-    void RegisterList();
+    void RegisterList() override;
 
     // Init.
     void InitGame();

@@ -1,5 +1,7 @@
 #include "flow/MainController.h"
 
+#include <utility>
+
 #include "base/GlobalDelegate.h"
 #include "base/OptimizeUpdate.h"
 #include "base/RegisterApi.h"
@@ -145,7 +147,6 @@ public:
         if (!segment || !segment->scorePos) return std::nullopt;
         return segment->scorePos->transform()->position();
     }
-    void ChangeGoldFromShop(int amount) override { ReStartSystem::Instance().ChangeGoldFromShop(amount); }
 
 private:
     MainController& main_;
@@ -169,17 +170,17 @@ void MainController::ConnectLinks() {
     saveFailed += notice;
 }
 
-void MainController::BeginWork() {
+void MainController::BeginWork(std::shared_ptr<StateHandlers> handlers) {
     ConnectLinks();
-    FsmSystemBeginWork();
+    FsmSystemBeginWork(std::move(handlers));
     SpawnFirstMap();
     ::OptimizeUpdate::Instance()->RegisterFixedUpdate({this, &MainController::OptimizeUpdate});
 }
 
-void MainController::FsmSystemBeginWork() {
-    _eventRegister = std::make_shared<EventRegister>();
-    _eventRegister->RegisterList();
-    _modeSystem = _eventRegister->mSystem;
+void MainController::FsmSystemBeginWork(std::shared_ptr<StateHandlers> handlers) {
+    _handlers = std::move(handlers);
+    _handlers->RegisterList();
+    _modeSystem = _handlers->Machine();
     _modeSystem->SetState(GameState::Init);
     platform::Log::Info("game state: {}", GameStateName(_modeSystem->CurrentTag()));
 }
@@ -202,16 +203,15 @@ void MainController::PlayerHorizontalDirection() {
 
 void MainController::PlayerAdvanceDirection(int multiple) {
     if (!player) return;
-    GlobalParams* params = GlobalParams::instance();
     const float step =
-        platform::Time::deltaTime() * (params ? params->advanceSpeed : 10.0f) * static_cast<float>(multiple);
+        platform::Time::deltaTime() * GlobalParams::AdvanceSpeed() * static_cast<float>(multiple);
     player->AddDelta(platform::Vec3(0, 0, 1) * step);
 }
 
 void MainController::AddScore() {
     ++levelScore;
     RefreshScoreLabel();
-    RoleData::Instance().Data.AddGold(1);
+    RoleData::Instance().wallet().EarnOnMap(1);
     if (uiGame) uiGame->DisplayScore();
 }
 

@@ -3,7 +3,7 @@
 // the map being played and the one built ahead of it, their scenery and colour themes, and the
 // score of the current segment.
 //
-// Start-up (BeginWork): the machine is built by an EventRegister and switched to Init, the first
+// Start-up (BeginWork): the machine comes with the state handlers and is switched to Init, the first
 // map with its scenery and start strip is built at the origin, and the machine's tick is
 // registered on the physics-step list. When a map is completed the next one is built directly
 // ahead (SpawnNextMap) and the two are swapped once the board has run a whole map length
@@ -15,7 +15,7 @@
 #include "base/ModeSystem.h"
 #include "base/MonoSington.h"
 #include "catalogue/ThemeColors.h"
-#include "flow/EventRegister.h"
+#include "flow/StateHandlers.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "player/Picker.h"
@@ -29,7 +29,7 @@ public:
     static constexpr const char* kSaveFailedText = "PROGRESS NOT SAVED";
 
     // The game-state machine; empty until BeginWork.
-    EventRegister::Machine* ModeSystem() const { return _modeSystem.get(); }
+    GameMachine* ModeSystem() const { return _modeSystem.get(); }
 
     platform::Ref<Picker> player;      // the player's board
     platform::Ref<MapSpawner> map;     // the map being played
@@ -78,8 +78,9 @@ public:
 
     void Awake() override;
     void Constructor() override;
-    void BeginWork();
-    void FsmSystemBeginWork();
+    // Starts the game with `handlers` giving the machine its flow.
+    void BeginWork(std::shared_ptr<StateHandlers> handlers);
+    void FsmSystemBeginWork(std::shared_ptr<StateHandlers> handlers);
     // The machine's tick, once per physics step.
     void OptimizeUpdate();
 
@@ -120,14 +121,14 @@ public:
 
 private:
     // Starts answering the calls of the spawners, the segments, the power-ups and the screens
-    // (scoring, judging, test settings, the board, starting and skipping, the score label, shop
-    // gold) and the notice of a failed save; this controller answers them until it is disposed.
+    // (scoring, judging, test settings, the board, starting and skipping, the score label) and the
+    // notice of a failed save; this controller answers them until it is disposed.
     void ConnectLinks();
 
     class Links;
     std::shared_ptr<Links> _links;
 
-    std::shared_ptr<EventRegister> _eventRegister;
-    std::shared_ptr<EventRegister::Machine> _modeSystem;
+    std::shared_ptr<StateHandlers> _handlers;
+    std::shared_ptr<GameMachine> _modeSystem;
     bool _reviveInLevelGranted = false;
 };

@@ -1,6 +1,5 @@
 #include "flow/ReStartSystem.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "platform/engine/Log.h"
@@ -31,7 +30,7 @@ platform::GameObject* ReStartSystem::ResetMap() {
         return nullptr;
     }
     platform::GameObject* copy = platform::Instantiate(kept);
-    RoleData::Instance().Data.Gold = _scoreOriginal;
+    RoleData::Instance().wallet().RestoreReviveTotal();
     if (copy) copy->SetActive(true);
     return copy;
 }
@@ -47,12 +46,6 @@ MapSpawner* ReStartSystem::ResetMapInLevel() {
     copy->SetName(kept->name());
     copy->SetActive(true);
     return copy->GetComponent<MapSpawner>();
-}
-
-void ReStartSystem::ChangeGoldFromShop(int amount) {
-    RoleData::Instance().Data.AddGold(amount);
-    _scoreOriginal = static_cast<int>(std::clamp<long long>(static_cast<long long>(_scoreOriginal) + amount,
-                                                            0, RoleDataContainer::kMaxGold));
 }
 
 void ReStartSystem::Dispose() {

@@ -1,6 +1,6 @@
 #pragma once
 // ReStartSystem: the untouched copy of the current normal map, from which a failed map is
-// restarted, and the gold total at the moment that map was recorded.
+// restarted. Recording a map also notes the wallet's revive total, which a plain revive restores.
 //
 // Record keeps the map it is given inactive and returns a copy to play on; each restart makes a
 // fresh copy of the kept map, so a map can be restarted any number of times. A reward map is never
@@ -21,38 +21,31 @@ public:
     ReStartSystem(const ReStartSystem&) = delete;
     ReStartSystem& operator=(const ReStartSystem&) = delete;
 
-    // Records `map` as the current map: the gold total is noted and the previous kept copy destroyed
-    // (end of frame). A reward map is returned as it is; for a normal map a same-named copy is
+    // Records `map` as the current map: the wallet notes its revive total and the previous kept copy
+    // is destroyed (end of frame). A reward map is returned as it is; for a normal map a same-named copy is
     // returned and `map`'s own object is kept, inactive.
     template <class T>
     T* Record(T* map);
 
-    // A fresh active copy of the kept map, with the saved gold set back to the recorded total.
+    // A fresh active copy of the kept map, with the gold set back to the wallet's revive total.
     platform::GameObject* ResetMap();
     // A fresh active, same-named copy of the kept map; gold is not touched.
     MapSpawner* ResetMapInLevel();
 
-    // Gold the shop adds (positive) or spends (negative) between recording and a restart: applied to
-    // the saved total and to the recorded one, so a plain revive neither takes ad gold away nor
-    // refunds a bought skin. The recorded total never goes below 0.
-    void ChangeGoldFromShop(int amount);
-
     // Destroys the kept map at once and forgets the instance.
     void Dispose();
 
-    int scoreOriginal() const { return _scoreOriginal; }
     platform::GameObject* mapFull() const { return _mapFull.get(); }
 
 private:
     static void Forget();
 
-    int _scoreOriginal = 0;
     platform::Ref<platform::GameObject> _mapFull;
 };
 
 template <class T>
 T* ReStartSystem::Record(T* map) {
-    _scoreOriginal = RoleData::Instance().Data.Gold;
+    RoleData::Instance().wallet().RecordReviveTotal();
     if (platform::GameObject* old = _mapFull.get()) platform::Destroy(old);
     _mapFull.Reset();
     if (!map) return nullptr;

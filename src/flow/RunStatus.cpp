@@ -21,7 +21,7 @@ std::string RunStatus::ToJson(long long frames, std::uint64_t seed) {
     const RunStatus& run = Get();
     out["state"] = GameStateName(main->CurrentState());
     out["currentLevel"] = RoleData::Instance().Data.CurrentLevel();
-    out["gold"] = RoleData::Instance().Data.Gold;
+    out["gold"] = RoleData::Instance().wallet().Total();
     out["segment"] = main->Level();
     out["segmentScore"] = main->levelScore;
     out["segmentTarget"] = main->CurrentTarget();

@@ -1,14 +1,14 @@
 #include "spawn/FlyingSpawn.h"
 
+#include "catalogue/GlobalParams.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
-#include "spawn/SpawnData.h"
 
 namespace FlyingSpawn {
 
 float Speed() {
-    return SpawnData::AdvanceSpeed() * kSpeedFactor;
+    return GlobalParams::AdvanceSpeed() * kSpeedFactor;
 }
 
 float PassTimes() {

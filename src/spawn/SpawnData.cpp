@@ -48,11 +48,6 @@ platform::GameObject* BreakCollider() {
     return p ? p->breakCollider.get() : nullptr;
 }
 
-float AdvanceSpeed() {
-    const GlobalParams* p = GlobalParams::instance();
-    return p ? p->advanceSpeed : 10.0f;
-}
-
 int SegmentTarget(int level, int index) {
     const Difficulty* d = DifficultyOf(level, index);
     return d ? d->score : 0;

@@ -18,8 +18,6 @@ std::vector<platform::GameObject*> RewardTemplates();
 std::vector<platform::GameObject*> ScoreCellTemplates();
 // The catalogue's release-trigger template of the breakable kind.
 platform::GameObject* BreakCollider();
-// The board's forward speed in units per second.
-float AdvanceSpeed();
 
 // The target score of segment `index` of level `level`'s table entry.
 int SegmentTarget(int level, int index);

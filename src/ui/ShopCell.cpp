@@ -6,7 +6,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "player/Picker.h"
-#include "ui/ShopController.h"
 
 void ShopCell::InfoDisplay(const SkinParams& info) {
     id = info.id;
@@ -31,16 +30,24 @@ void ShopCell::SelectedDisplay() {
 
 void ShopCell::BuySkin() {
     SoundManager* sound = SoundManager::instance.get();
-    if (RoleData::Instance().Data.Gold < price) {
+    RoleData& record = RoleData::Instance();
+    if (!record.wallet().Spend(price)) {
         if (sound) sound->PlayerClip(sound->failClip);
         platform::Log::Info("钱不够");
         return;
     }
+    record.SetSkinData(id, true);
+    if (!record.GetSkinData(id)) {
+        // The record cannot hold this skin (an id outside its range, logged there): nothing was
+        // bought, so nothing is paid.
+        record.wallet().Refund(price);
+        platform::Log::Error("shop: skin {} cannot be owned; its price {} is given back", id, price);
+        if (sound) sound->PlayerClip(sound->failClip);
+        return;
+    }
     if (sound) sound->PlayerClip(sound->coinsClip);
-    ShopController::ChangeGold(-price);
-    RoleData::Instance().SetSkinData(id, true);
     LockDisplay();
-    if (controller) controller->DisplayGold();
+    onChanged.Invoke();
 }
 
 void ShopCell::ChangePickerTexture() {
@@ -52,7 +59,5 @@ void ShopCell::ChangePickerTexture() {
         if (Picker* picker = board ? board->GetComponent<Picker>() : nullptr)
             picker->ChangTexture(catalogue->GetSkinParamsAtId(id).texture2D);
     }
-    if (controller)
-        for (auto& cell : controller->cells)
-            if (cell) cell->SelectedDisplay();
+    onChanged.Invoke();
 }

@@ -1,19 +1,20 @@
 #pragma once
 // ShopCell: one skin in the shop. Its picture, and while the skin is not owned a lock with the
 // price (tapping the price buys it); an owned skin is selected for the board by tapping the cell,
-// and the selected one wears a frame.
+// and the selected one wears a frame. The price is paid through the wallet.
 #include "catalogue/SkinParams.h"
+#include "platform/engine/Callback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
-class ShopController;
-
 class ShopCell : public platform::ComponentT<ShopCell> {
 public:
-    platform::Ref<ShopController> controller;
+    // Runs after this cell bought or selected its skin: the shop shows its gold and every cell's
+    // frame afresh.
+    platform::Action onChanged;
     platform::Ref<platform::Image> shopImage;
     platform::Ref<platform::Text> priceText;
     platform::Ref<platform::GameObject> lockObj;

@@ -11,7 +11,6 @@
 #include "services/ads/AdUtils.h"
 #include "ui/NoAdNotice.h"
 #include "ui/ShopCell.h"
-#include "ui/UiHost.h"
 #include "ui/UiManager.h"
 #include "ui/UiTag.h"
 
@@ -34,7 +33,7 @@ ShopController* ShopController::OpenUi(std::function<void()> onClose) {
 }
 
 void ShopController::OnEnable() {
-    _count = GetInt(kCountKey, 5);
+    _count = GetInt(kCountKey, kAdsPerVisit);
     const std::string stored = GetString(kDateKey, kDefaultDate);
     auto last = platform::Culture::Current().Parse(stored);
     double elapsed = 1e9;  // unreadable: long ago
@@ -47,8 +46,8 @@ void ShopController::OnEnable() {
     const bool rested = elapsed > 1.0;
     if (AdGetGoldBtn) AdGetGoldBtn->gameObject()->SetActive(rested);
     if (rested) {
-        SetInt(kCountKey, 5);
-        _count = 5;
+        SetInt(kCountKey, kAdsPerVisit);
+        _count = kAdsPerVisit;
     }
 }
 
@@ -78,7 +77,7 @@ void ShopController::GetGold() {
 
 void ShopController::RewardStep() {
     _count -= 1;
-    ChangeGold(kGoldPerAd);
+    RoleData::Instance().wallet().Earn(kGoldPerAd);
     DisplayGold();
     SetInt(kCountKey, _count);
     if (_count <= 0) {
@@ -86,14 +85,6 @@ void ShopController::RewardStep() {
         SetString(kDateKey, platform::Culture::Current().Format(platform::LocalDateTime::Now()));
     }
     platform::PlayerPrefs::Save();
-}
-
-void ShopController::ChangeGold(int amount) {
-    if (UiHost* host = UiHost::Get()) {
-        host->ChangeGoldFromShop(amount);
-    } else {
-        RoleData::Instance().Data.Gold += amount;
-    }
 }
 
 void ShopController::DisplayAllCell() {
@@ -113,5 +104,11 @@ void ShopController::DisplayAllCell() {
 }
 
 void ShopController::DisplayGold() {
-    if (gold) gold->SetText(std::to_string(RoleData::Instance().Data.Gold));
+    if (gold) gold->SetText(std::to_string(RoleData::Instance().wallet().Total()));
+}
+
+void ShopController::CellChanged() {
+    DisplayGold();
+    for (auto& cell : cells)
+        if (cell) cell->SelectedDisplay();
 }

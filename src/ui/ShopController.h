@@ -25,23 +25,24 @@ public:
 
 private:
     std::function<void()> _onClose;
-    int _count = 5;
+    int _count = kAdsPerVisit;
 
 public:
     static constexpr const char* kCountKey = "LookShopAdCount";
     static constexpr const char* kDateKey = "LastBuyByShopGetSkin";
     static constexpr const char* kDefaultDate = "1970/10/17 0:00:00";
     static constexpr int kGoldPerAd = 1000;
+    static constexpr int kAdsPerVisit = 5;
 
     static ShopController* OpenUi(std::function<void()> onClose);
     void CloseUi();
     void GetGold();
     void DisplayAllCell();
     void DisplayGold();
+    // A cell bought or selected its skin: the gold and every cell's frame are shown afresh.
+    void CellChanged();
 
     int count() const { return _count; }
-    // Adds (or, negative, spends) gold through the restart copy's total.
-    static void ChangeGold(int amount);
 
     void OnEnable() override;
     unsigned FrameHooks() const override { return 0; }

@@ -43,7 +43,7 @@ void UiGame::DisplayAll() {
 }
 
 void UiGame::DisplayScore() {
-    if (scoreText) scoreText->SetText(std::to_string(RoleData::Instance().Data.Gold));
+    if (scoreText) scoreText->SetText(std::to_string(RoleData::Instance().wallet().Total()));
 }
 
 void UiGame::DisplayLevel() {

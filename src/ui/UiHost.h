@@ -1,12 +1,10 @@
 #pragma once
 // UiHost: what the screens ask of the game's flow. The flow sits above the screens (it opens them),
-// so it provides this for as long as it runs (Provider<UiHost>): the main controller, and the
-// restart copy for the shop's gold. Without one a screen works on its own, and what a provider
+// so it provides this for as long as it runs (Provider<UiHost>): the main controller. Without one a screen works on its own, and what a provider
 // leaves out is the same: its requests do nothing and what it reads is 0 / none.
 #include <optional>
 
 #include "base/Provider.h"
-#include "data/RoleData.h"
 #include "platform/engine/Math.h"
 
 class UiHost {
@@ -21,9 +19,6 @@ public:
     virtual int SegmentTarget() const { return 0; }
     // World position of the current segment's score anchor, or none while there is no map.
     virtual std::optional<platform::Vec3> ScoreAnchor() const { return std::nullopt; }
-    // Gold the shop adds (positive) or spends (negative), applied to the saved total and to the
-    // total a plain revive restores (left out: to the saved total alone).
-    virtual void ChangeGoldFromShop(int amount) { RoleData::Instance().Data.Gold += amount; }
 
     static UiHost* Get() { return Provider<UiHost>::Get(); }
 };

@@ -80,7 +80,7 @@ void WideScreenPlace::LateUpdate() {
 }
 
 void CountUp::OnEnable() {
-    to_ = RoleData::Instance().Data.Gold;
+    to_ = RoleData::Instance().wallet().Total();
     from_ = std::min(from_, to_);
     elapsed_ = 0;
     if (text) text->SetText(std::to_string(from_));

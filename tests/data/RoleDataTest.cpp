@@ -92,14 +92,14 @@ TEST_F(RoleDataTest, ListsGrowOnDemandAndTheNextSaveWritesThemWhole) {
 TEST_F(RoleDataTest, TheRecordIsLoadedOnceAndSavedWhenTheShopOpensAndCloses) {
     ASSERT_TRUE(Files::WriteAllText(save, R"({"Gold":10})"));
     RoleData& data = RoleData::Instance();
-    EXPECT_EQ(data.Data.Gold, 10);
+    EXPECT_EQ(data.Data.Gold(), 10);
     ASSERT_TRUE(Files::WriteAllText(save, R"({"Gold":99})"));
-    EXPECT_EQ(RoleData::Instance().Data.Gold, 10);  // not read again
+    EXPECT_EQ(RoleData::Instance().Data.Gold(), 10);  // not read again
 
-    data.Data.Gold = 11;
+    data.wallet().Earn(1);
     OptimizeUpdate::Instance()->Pause();
     EXPECT_NE(Saved().find(R"("Gold":11)"), std::string::npos);
-    data.Data.Gold = 12;
+    data.wallet().Earn(1);
     data.Data.SetCurrentLevel(3);
     OptimizeUpdate::Instance()->Continue();
     EXPECT_NE(Saved().find(R"({"CurrentLevel":3,"Gold":12,)"), std::string::npos);
@@ -156,8 +156,8 @@ TEST_P(Loading, Holds) {
     // Whatever was loaded is inside the record's ranges, so play cannot overflow it.
     EXPECT_GE(data.Data.CurrentLevel(), 1);
     EXPECT_LE(data.Data.CurrentLevel(), RoleDataContainer::kMaxLevel);
-    EXPECT_GE(data.Data.Gold, 0);
-    EXPECT_LE(data.Data.Gold, RoleDataContainer::kMaxGold);
+    EXPECT_GE(data.Data.Gold(), 0);
+    EXPECT_LE(data.Data.Gold(), RoleDataContainer::kMaxGold);
     ASSERT_LT(static_cast<std::size_t>(data.Data.CurrentSkin), data.Data.Skin.size());
     EXPECT_TRUE(data.Data.Skin[static_cast<std::size_t>(data.Data.CurrentSkin)]);
 }
@@ -237,13 +237,13 @@ INSTANTIATE_TEST_SUITE_P(RoleData, Loading, ::testing::ValuesIn(kLoadCases), Cas
 
 TEST_F(RoleDataTest, AFailedWriteIsLoggedKeepsTheRecordAndLeavesTheOldFileWhole) {
     RoleData& data = RoleData::Instance();
-    data.Data.Gold = 5;
+    data.wallet().Earn(5);
     data.Save();
     const std::string before = Saved();
     ASSERT_NE(before.find(R"("Gold":5)"), std::string::npos);
 
     // Files may grow to 64 bytes only: the new record does not fit.
-    data.Data.Gold = 6;
+    data.wallet().Earn(1);
     data.GetSkinData(200);
     FileSizeLimit limit(64);
     ASSERT_TRUE(limit.ok());
@@ -253,7 +253,7 @@ TEST_F(RoleDataTest, AFailedWriteIsLoggedKeepsTheRecordAndLeavesTheOldFileWhole)
     EXPECT_EQ(log.Count(LogLevel::Error, save), 1);
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"save.json"});  // no temporary file left
-    EXPECT_EQ(data.Data.Gold, 6);
+    EXPECT_EQ(data.Data.Gold(), 6);
     EXPECT_EQ(data.Data.Skin.size(), 201u);
 
     data.Save();  // the next write that can succeed stores everything

@@ -30,7 +30,7 @@ namespace {
     RoleData& data = RoleData::Instance();
     data.GetSkinData(3000);  // a record of some kilobytes, so that kills land inside writes
     for (long n = 0;; ++n) {
-        ++data.Data.Gold;
+        data.wallet().Earn(1);
         data.Save();
         if (n == 0) {
             const char byte = 1;
@@ -78,7 +78,7 @@ TEST(SaveCrashTest, KillingASavingProcessAlwaysLeavesALoadableFile) {
     EngineOptions o;
     o.dataDir = folder;
     Engine engine(o);
-    EXPECT_EQ(RoleData::Instance().Data.Gold, lastGold);
+    EXPECT_EQ(RoleData::Instance().Data.Gold(), lastGold);
     EXPECT_EQ(RoleData::Instance().Data.Skin.size(), 3001u);
     for (const auto& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
 

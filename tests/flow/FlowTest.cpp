@@ -211,7 +211,7 @@ struct FlowTest : ::testing::Test {
         }
         return out;
     }
-    static int Gold() { return RoleData::Instance().Data.Gold; }
+    static int Gold() { return RoleData::Instance().wallet().Total(); }
     static int SavedLevel() { return RoleData::Instance().Data.CurrentLevel(); }
     bool SaveWritten() const { return Files::Exists(dir.path() + "/save.json"); }
     int SavedOnDisk() const {
@@ -624,10 +624,10 @@ TEST_F(FlowTest, ContinuePassCountCountsMapsSinceTheLastFailure) {
 TEST_F(FlowTest, GoldTheShopAddsOrSpendsSurvivesAPlainRevive) {
     Start(1, 50);
     MainController* main = Main();
-    ReStartSystem& restart = ReStartSystem::Instance();
-    EXPECT_EQ(restart.scoreOriginal(), 50);
-    restart.ChangeGoldFromShop(+30);  // gold from an ad in the shop
-    restart.ChangeGoldFromShop(-20);  // a skin bought
+    Wallet& wallet = RoleData::Instance().wallet();
+    EXPECT_EQ(wallet.ReviveTotal(), 50);
+    wallet.Earn(30);                 // gold from an ad in the shop
+    ASSERT_TRUE(wallet.Spend(20));  // a skin bought
     EXPECT_EQ(Gold(), 60);
     FailAt(1);
     EXPECT_GT(Gold(), 60);
@@ -640,9 +640,9 @@ TEST_F(FlowTest, GoldTheShopAddsOrSpendsSurvivesAPlainRevive) {
     PressFail(true);
     EXPECT_GT(Gold(), 60);
     const int kept = Gold();
-    restart.ChangeGoldFromShop(-kept);  // everything spent
+    ASSERT_TRUE(wallet.Spend(kept));  // everything spent
     EXPECT_EQ(Gold(), 0);
-    EXPECT_EQ(restart.scoreOriginal(), 0);  // never below nothing
+    EXPECT_EQ(wallet.ReviveTotal(), 0);  // never below nothing
     main->StartPlay();
     ASSERT_EQ(PlaySegment(0), GameState::Fail);
     PressFail(false);

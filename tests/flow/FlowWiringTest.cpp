@@ -119,7 +119,7 @@ struct FlowWiringTest : ::testing::Test {
 
     static MainController* Main() { return MainController::Instance(); }
     static GameState State() { return Main()->CurrentState(); }
-    static int Gold() { return RoleData::Instance().Data.Gold; }
+    static int Gold() { return RoleData::Instance().wallet().Total(); }
 
     // In Play: scores `items` on the current segment, reaches its end and waits for the judgement.
     GameState PlaySegment(int items) {
@@ -150,7 +150,7 @@ TEST_F(FlowWiringTest, ShopGoldSurvivesAPlainReviveAndTheBoughtSkinStaysOwned) {
     Start(5000);
     AdsAvailable();
     MainController* main = Main();
-    ASSERT_EQ(ReStartSystem::Instance().scoreOriginal(), 5000);
+    ASSERT_EQ(RoleData::Instance().wallet().ReviveTotal(), 5000);
 
     Tap(Find(ScreenOf(UiTag::Main), "Shop"));
     ASSERT_TRUE(ScreenOf(UiTag::Shop)->activeSelf());
@@ -190,7 +190,7 @@ TEST_F(FlowWiringTest, ShopGoldSurvivesAPlainReviveAndTheBoughtSkinStaysOwned) {
     EXPECT_EQ(State(), GameState::Init);
     EXPECT_EQ(Gold(), afterShop) << "the shop's gold was lost or refunded by the revive";
     EXPECT_TRUE(RoleData::Instance().GetSkinData(3));
-    EXPECT_EQ(ReStartSystem::Instance().scoreOriginal(), afterShop);
+    EXPECT_EQ(RoleData::Instance().wallet().ReviveTotal(), afterShop);
 }
 
 // Starting play (what a drag on the menu asks for) works from Init only; anywhere else it changes

@@ -123,7 +123,7 @@ TEST_F(PickerTest, TheRateLimitUsesTheConfiguredTimesAndTheSwitch) {
 TEST_F(PickerTest, EachItemVibratesOnceOnContactAndOnlyWhileVibrationIsOn) {
     Floor();
     graphFiles = {PointText({{-1, 0.4f, 0}, {1, 0.4f, 1.5f}})};  // met one after the other
-    GameObject* spawnerObject = Instantiate(Resources::Load(BoardPaths::SpawnManagers[3]), nullptr);
+    GameObject* spawnerObject = Instantiate(Resources::Load(SpawnKindPaths::Fixation), nullptr);
     spawnerObject->transform()->SetPosition({0, 0, 2});
     auto* spawner = spawnerObject->GetComponent<FixationSpawn>();
     Prepare(spawner);

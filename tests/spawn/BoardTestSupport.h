@@ -13,6 +13,7 @@
 #include "catalogue/GlobalParams.h"
 #include "catalogue/LevelParams.h"
 #include "content/board/BoardContent.h"
+#include "content/spawn/SpawnContent.h"
 #include "data/RoleData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -99,7 +100,7 @@ struct BoardWorld : ::testing::Test {
         explicit Flow(BoardWorld& w) : world(w) {}
         void AddScore() override {
             ++world.scored;
-            ++RoleData::Instance().Data.Gold;
+            RoleData::Instance().wallet().EarnOnMap(1);
         }
         GameState CurrentState() const override { return world.state; }
         bool IsTest() const override { return world.testMode; }
@@ -111,6 +112,7 @@ struct BoardWorld : ::testing::Test {
         PickerVibrate::Reset();
         BufferPool::pools().clear();
         RegisterBoardContent();
+        RegisterSpawnContent(engine);
         catalogue = GameObject::Create("GlobalParams")->AddComponent<GlobalParams>();
         catalogue->normalPrefabs = Templates(BoardPaths::NormalItems);
         catalogue->rewardPrefabs = Templates(BoardPaths::RewardItems);

@@ -30,7 +30,6 @@ struct KindsWorld : BoardWorld {
 
     void SetUp() override {
         BoardWorld::SetUp();
-        RegisterSpawnContent(engine);
         RegisterAdditionContent(engine);
         catalogue->breakCollider = Resources::Load(SpawnKindPaths::BreakCollider);
         catalogue->additionalPrefab = Resources::Load(AdditionPaths::Pickup);

@@ -42,7 +42,6 @@ struct ScriptedFlow final : UiHost {
     std::function<void()> startPlay, jumpToNextLevel;
     std::function<int()> levelScore, levelIndex, segmentTarget;
     std::function<std::optional<platform::Vec3>()> scoreAnchor;
-    std::function<void(int)> changeGoldFromShop;
 
     void StartPlay() override {
         if (startPlay) startPlay();
@@ -55,13 +54,6 @@ struct ScriptedFlow final : UiHost {
     int SegmentTarget() const override { return segmentTarget ? segmentTarget() : 0; }
     std::optional<platform::Vec3> ScoreAnchor() const override {
         return scoreAnchor ? scoreAnchor() : std::nullopt;
-    }
-    void ChangeGoldFromShop(int amount) override {
-        if (changeGoldFromShop) {
-            changeGoldFromShop(amount);
-        } else {
-            UiHost::ChangeGoldFromShop(amount);
-        }
     }
 
     Provider<UiHost>::Scope scope{this};
@@ -160,6 +152,12 @@ protected:
     ScriptedFlow& Flow() {
         if (!flow_) flow_ = std::make_unique<ScriptedFlow>();
         return *flow_;
+    }
+    // The player owns `total` gold, set through the wallet as the game changes it.
+    static void SetGold(int total) {
+        Wallet& wallet = RoleData::Instance().wallet();
+        wallet.Spend(wallet.Total());
+        wallet.Earn(total);
     }
 
     std::string culture_;

@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_P(ScreenGalleryTest, EveryScreenLooksFinished) {
-    Data().Gold = 1250;
+    SetGold(1250);
     Data().SetCurrentLevel(7);
     UiGame* hud = UiGame::OpenUi();
     ASSERT_NE(hud, nullptr);

@@ -184,7 +184,7 @@ TEST_F(ScreensTest, StarsLightInOrderAndStartOverAfterAReset) {
     hud_->PassLevel();
     EXPECT_EQ(lit(), "*..");
 
-    Data().Gold = 321;
+    SetGold(321);
     Data().SetCurrentLevel(9);
     hud_->DisplayAll();
     EXPECT_EQ(hud_->scoreText->text(), "321");
@@ -364,7 +364,7 @@ TEST_F(ScreensTest, ShopAllowanceRestsADayAfterFiveAds) {
     std::int64_t now = platform::LocalDateTime{2026, 12, 24, 10, 0, 0}.WallClockMs();
     platform::Clock::SetSource([&] { return now; });
     AdsAvailable();
-    Data().Gold = 0;
+    SetGold(0);
     int closed = 0;
     ShopController* shop = ShopController::OpenUi([&] { ++closed; });
     ASSERT_NE(shop, nullptr);
@@ -376,7 +376,7 @@ TEST_F(ScreensTest, ShopAllowanceRestsADayAfterFiveAds) {
         Tap(free);
         WatchAd();
     }
-    EXPECT_EQ(Data().Gold, 3000);
+    EXPECT_EQ(Data().Gold(), 3000);
     EXPECT_EQ(shop->gold->text(), "3000");
     Tap(Find(Screen(UiTag::Shop), "Close"));
     EXPECT_EQ(closed, 1);
@@ -387,7 +387,7 @@ TEST_F(ScreensTest, ShopAllowanceRestsADayAfterFiveAds) {
         Tap(free);
         WatchAd();
     }
-    EXPECT_EQ(Data().Gold, 8000);
+    EXPECT_EQ(Data().Gold(), 8000);
     EXPECT_FALSE(free->activeSelf());
     EXPECT_EQ(platform::PlayerPrefs::GetInt("LookShopAdCount"), 0);
 
@@ -423,11 +423,6 @@ TEST_F(ScreensTest, ShopReadsADateWrittenInAnotherCultureOrTreatsItAsLongAgo) {
 }
 
 TEST_F(ScreensTest, BuyingWithExactlyEnoughGoldUnlocksWithoutSelecting) {
-    int shopGold = 0;
-    Flow().changeGoldFromShop = [&](int amount) {
-        shopGold += amount;
-        Data().Gold += amount;
-    };
     ShopController* shop = ShopController::OpenUi(nullptr);
     ShopCell* cell = shop->cells[3].get();
     ASSERT_EQ(cell->skinId(), 3);
@@ -435,15 +430,15 @@ TEST_F(ScreensTest, BuyingWithExactlyEnoughGoldUnlocksWithoutSelecting) {
     EXPECT_TRUE(cell->lockObj->activeSelf());
 
     platform::LogCapture log;
-    Data().Gold = UiArt::SkinPrice(3) - 1;
+    SetGold(UiArt::SkinPrice(3) - 1);
     Tap(Find(cell->gameObject(), "Price"));
     EXPECT_EQ(log.Count("钱不够"), 1);
     EXPECT_FALSE(RoleData::Instance().GetSkinData(3));
+    EXPECT_EQ(Data().Gold(), UiArt::SkinPrice(3) - 1);  // nothing taken
 
-    Data().Gold = UiArt::SkinPrice(3);
+    SetGold(UiArt::SkinPrice(3));
     Tap(Find(cell->gameObject(), "Price"));
-    EXPECT_EQ(Data().Gold, 0);
-    EXPECT_EQ(shopGold, -UiArt::SkinPrice(3));  // through the restart copy's total
+    EXPECT_EQ(Data().Gold(), 0);
     EXPECT_TRUE(RoleData::Instance().GetSkinData(3));
     EXPECT_FALSE(cell->lockObj->activeSelf());
     EXPECT_EQ(shop->gold->text(), "0");
@@ -463,6 +458,23 @@ TEST_F(ScreensTest, BuyingWithExactlyEnoughGoldUnlocksWithoutSelecting) {
     ShopController::OpenUi(nullptr);
     EXPECT_FALSE(shop->cells.back()->gameObject()->activeSelf());
     EXPECT_TRUE(shop->cells[0]->gameObject()->activeSelf());
+}
+
+// A skin whose id the record cannot hold is not bought, so its price is not kept either.
+TEST_F(ScreensTest, ASkinTheRecordCannotOwnCostsNothing) {
+    ShopController* shop = ShopController::OpenUi(nullptr);
+    ShopCell* cell = shop->cells[1].get();
+    SkinParams beyond;
+    beyond.id = RoleDataContainer::kMaxFlags;
+    beyond.price = 40;
+    cell->InfoDisplay(beyond);
+    SetGold(100);
+    RoleData::Instance().wallet().RecordReviveTotal();
+    platform::LogCapture log;
+    Tap(Find(cell->gameObject(), "Price"));
+    EXPECT_EQ(log.Count(platform::LogLevel::Error, "given back"), 1);
+    EXPECT_EQ(Data().Gold(), 100);
+    EXPECT_EQ(RoleData::Instance().wallet().ReviveTotal(), 100);
 }
 
 TEST_F(ScreensTest, OpeningTheShopFromTheMenuAndComingBack) {

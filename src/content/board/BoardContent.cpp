@@ -14,8 +14,6 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "player/Picker.h"
-#include "spawn/FixationSpawn.h"
-#include "spawn/RewardSpawn.h"
 
 using namespace platform;
 using content::Lit;
@@ -150,18 +148,6 @@ GameObject* ScoreCell(const std::string& path, const char* name, PrimitiveType t
     return root;
 }
 
-// A spawner template: the component and the trigger volume where the board enters the segment.
-template <class Kind>
-GameObject* Spawner(const std::string& path, const char* name) {
-    GameObject* root = Resources::CreateTemplate(path, name);
-    root->AddComponent<Kind>();
-    auto* trigger = root->AddComponent<BoxCollider>();
-    trigger->SetIsTrigger(true);
-    trigger->SetSize({14.0f, 3.0f, 1.0f});
-    trigger->SetCenter({0, 1.5f, -8.0f});
-    return root;
-}
-
 }  // namespace
 
 void RegisterBoardContent() {
@@ -188,13 +174,6 @@ void RegisterBoardContent() {
         s[0], [p = s[0]] { return ScoreCell(p, "ScoreCellCube", PrimitiveType::Cube); });
     Resources::RegisterTemplateFactory(
         s[1], [p = s[1]] { return ScoreCell(p, "ScoreCellBall", PrimitiveType::Sphere); });
-
-    const auto& m = BoardPaths::SpawnManagers;
-    Resources::RegisterTemplateFactory(m[3],
-                                       [p = m[3]] { return Spawner<FixationSpawn>(p, "FixationSpawn"); });
-    Resources::RegisterTemplateFactory(BoardPaths::RewardManager, [] {
-        return Spawner<RewardSpawn>(BoardPaths::RewardManager, "RewardSpawn");
-    });
 }
 
 GameObject* CreateBoard() {

@@ -1,6 +1,6 @@
 #pragma once
-// The board's content: the board template "Player", the item kinds, the score cells and the
-// spawner templates, registered under their resource paths.
+// The board's content: the board template "Player", the item kinds and the score cells, registered
+// under their resource paths. The spawner templates are the spawn content's (SpawnContent.h).
 #include <string>
 #include <vector>
 
@@ -16,12 +16,6 @@ inline const std::vector<std::string> NormalItems = {"Prefabs/Items/Ball", "Pref
 inline const std::vector<std::string> RewardItems = {"Prefabs/Items/RewardCoin", "Prefabs/Items/RewardGem"};
 inline const std::vector<std::string> ScoreCells = {"Prefabs/Items/ScoreCellCube",
                                                     "Prefabs/Items/ScoreCellBall"};
-// Spawner templates by layout type: 0 scatter, 1 single, 2 double, 3 fixation, 4 break; then the
-// reward map's spawner.
-inline const std::vector<std::string> SpawnManagers = {
-    "Prefabs/Spawn/ScatterSpawn", "Prefabs/Spawn/SingleSpawn", "Prefabs/Spawn/DoubleSpawn",
-    "Prefabs/Spawn/FixationSpawn", "Prefabs/Spawn/BreakSpawn"};
-inline constexpr const char* RewardManager = "Prefabs/Spawn/RewardSpawn";
 }  // namespace BoardPaths
 
 // Registers every template above with the current engine (each is built on its first load).

@@ -12,6 +12,8 @@
 #include "platform/render/Renderer.h"
 #include "spawn/BreakSpawn.h"
 #include "spawn/DoubleSpawn.h"
+#include "spawn/FixationSpawn.h"
+#include "spawn/RewardSpawn.h"
 #include "spawn/ScatterSpawn.h"
 #include "spawn/SingleSpawn.h"
 
@@ -24,14 +26,21 @@ namespace {
 
 // A spawner template: the kind and the trigger volume across the track where the board enters.
 template <class Kind>
-GameObject* Spawner(const char* path, const char* name, Kind** kind) {
+GameObject* Spawner(const char* path, const char* name, Kind** kind, float triggerZ = kTriggerZ) {
     GameObject* root = Resources::CreateTemplate(path, name);
     *kind = root->AddComponent<Kind>();
     auto* trigger = root->AddComponent<BoxCollider>();
     trigger->SetIsTrigger(true);
     trigger->SetSize({14.0f, 3.0f, 1.0f});
-    trigger->SetCenter({0, 1.5f, kTriggerZ});
+    trigger->SetCenter({0, 1.5f, triggerZ});
     return root;
+}
+
+// A kind laid out in advance: nothing but the component and its trigger.
+template <class Kind>
+GameObject* LaidOut(const char* path, const char* name) {
+    Kind* kind = nullptr;
+    return Spawner(path, name, &kind, kLaidOutTriggerZ);
 }
 
 // An emitter: a small flying saucer with a coloured light under it (it carries no collider; the
@@ -117,6 +126,12 @@ void RegisterSpawnContent(Engine& /*engine*/) {
     Resources::RegisterTemplateFactory(SpawnKindPaths::Scatter, [] { return Scatter(); });
     Resources::RegisterTemplateFactory(SpawnKindPaths::Single, [] { return Single(); });
     Resources::RegisterTemplateFactory(SpawnKindPaths::Double, [] { return Double(); });
+    Resources::RegisterTemplateFactory(SpawnKindPaths::Fixation, [] {
+        return LaidOut<FixationSpawn>(SpawnKindPaths::Fixation, "FixationSpawn");
+    });
     Resources::RegisterTemplateFactory(SpawnKindPaths::Break, [] { return Break(); });
+    Resources::RegisterTemplateFactory(SpawnKindPaths::Reward, [] {
+        return LaidOut<RewardSpawn>(SpawnKindPaths::Reward, "RewardSpawn");
+    });
     Resources::RegisterTemplateFactory(SpawnKindPaths::BreakCollider, [] { return BreakCollider(); });
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The moving, scattered and breakable spawner kinds' content: the spawner templates of layout types
-// 0 scatter, 1 single, 2 double and 4 break (with their emitters, spinner and the trigger volume
-// where the board enters the segment), the release-trigger template of the break blocks, and the
-// connections of these kinds to the catalogue, the level table, the segments and the main
-// controller.
+// The spawners' content: the templates of every spawner kind, layout types 0 scatter, 1 single,
+// 2 double, 3 fixation and 4 break, and the reward map's spawner (with their emitters, spinner and
+// the trigger volume where the board enters the segment), the release-trigger template of the
+// break blocks, and the connections of the kinds to the catalogue, the level table, the segments
+// and the main controller.
 #include <string>
 
 namespace platform {
@@ -14,7 +14,9 @@ namespace SpawnKindPaths {
 inline constexpr const char* Scatter = "Prefabs/Spawn/ScatterSpawn";
 inline constexpr const char* Single = "Prefabs/Spawn/SingleSpawn";
 inline constexpr const char* Double = "Prefabs/Spawn/DoubleSpawn";
+inline constexpr const char* Fixation = "Prefabs/Spawn/FixationSpawn";
 inline constexpr const char* Break = "Prefabs/Spawn/BreakSpawn";
+inline constexpr const char* Reward = "Prefabs/Spawn/RewardSpawn";
 inline constexpr const char* BreakCollider = "Prefabs/Items/BreakCollider";
 }  // namespace SpawnKindPaths
 
@@ -22,6 +24,9 @@ inline constexpr const char* BreakCollider = "Prefabs/Items/BreakCollider";
 // segment's centre; the board enters the segment 34 units behind it).
 namespace SpawnKindLayout {
 inline constexpr float kTriggerZ = -30.0f;  // the trigger volume where the board enters
+// The kinds laid out in advance (fixation, reward) start nothing when the board enters: their
+// trigger stands nearer the centre.
+inline constexpr float kLaidOutTriggerZ = -8.0f;
 // The emitters start well ahead of the board, so that what they drop at once lands in front of it
 // rather than on it or behind it: an item falls for about 0.7 s while the board gains 7 units.
 inline constexpr float kEmitterZ = -18.0f;

@@ -1,8 +1,10 @@
 #include "content/ui/UiBuild.h"
 
 #include "content/ui/UiArt.h"
+#include "platform/engine/Resources.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/LangText.h"
+#include "ui/UiModal.h"
 #include "ui/UiMotion.h"
 #include "ui/UiResources.h"
 #include "ui/UiWidgets.h"
@@ -128,6 +130,43 @@ GameObject* Panel(GameObject* parent, const std::string& name, Vec2 anchor, Vec2
 platform::Image* Dim(GameObject* parent, float alpha) {
     GameObject* go = Fill(parent, "Dim");
     return AddImage(go, UiArt::White(), {0, 0, 0, alpha}, true);
+}
+
+GameObject* ScreenRoot(const std::string& path, const std::string& name) {
+    GameObject* root = platform::Resources::CreateTemplate(path, name);
+    RectTransform::Of(root)->Stretch();
+    return root;
+}
+
+GameObject* Safe(GameObject* root) {
+    GameObject* safe = Fill(root, "Safe");
+    safe->AddComponent<SafeArea>();
+    return safe;
+}
+
+GameObject* FitGroup(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos) {
+    GameObject* go = Node(parent, name, kCentre, pos, size);
+    go->AddComponent<FitInside>();
+    return go;
+}
+
+void MakeModal(GameObject* go, GameObject* card) {
+    go->AddComponent<Modal>()->card = card;
+}
+
+void PopPanel(GameObject* go) {
+    auto* pop = go->AddComponent<PopIn>();
+    pop->from = 0.8f;
+    pop->overshoot = true;
+    pop->duration = 0.35f;
+}
+
+void Pop(GameObject* go, float delay, float from) {
+    auto* pop = go->AddComponent<PopIn>();
+    pop->from = from;
+    pop->delay = delay;
+    pop->overshoot = true;
+    pop->duration = 0.35f;
 }
 
 }  // namespace UiBuild

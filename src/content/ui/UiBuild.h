@@ -1,6 +1,7 @@
 #pragma once
 // Small builders for the screen templates: rectangles placed by anchors, images, labels with their
-// translation and shadow, and the house style's buttons and panels.
+// translation and shadow, the house style's buttons and panels, and what every screen is made of
+// (its root, its safe area, its pop-in).
 #include <string>
 
 #include "platform/engine/GameObject.h"
@@ -40,5 +41,25 @@ platform::Button* RoundButton(GameObject* parent, const std::string& name, Vec2 
 GameObject* Panel(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size);
 // A full-screen dimmed background that catches the pointer.
 platform::Image* Dim(GameObject* parent, float alpha = 0.5f);
+
+// Anchors, as fractions of the parent.
+inline constexpr Vec2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
+inline constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kBottomLeft{0, 0}, kBottomRight{1, 0}, kRight{1, 0.5f};
+
+// What the screens share.
+// A template root (at resource path `path`, named `name`) that fills its canvas.
+GameObject* ScreenRoot(const std::string& path, const std::string& name);
+// The part of a screen clear of the notch, rounded corners and system bars: what a screen shows
+// goes in here; only its dim or background lies under the whole screen.
+GameObject* Safe(GameObject* root);
+// A centred group of a fixed design size that shrinks to fit the safe area (a tall panel on a
+// landscape screen).
+GameObject* FitGroup(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos = {0, 0});
+// `go` is a modal whose card is `card`: one modal shows at a time.
+void MakeModal(GameObject* go, GameObject* card);
+// A result panel springs in: from 0.8 of its size, past it and back.
+void PopPanel(GameObject* go);
+// Stars, slogans and pictures pop from nothing after `delay` seconds, one after another.
+void Pop(GameObject* go, float delay, float from = 0);
 
 }  // namespace UiBuild

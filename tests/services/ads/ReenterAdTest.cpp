@@ -5,7 +5,7 @@
 
 #include "AdsTestSupport.h"
 #include "platform/android/JavaRuntime.h"
-#include "platform/device/JsonLines.h"
+#include "platform/storage/JsonLines.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/MainThreadDispatcher.h"
 #include "services/ads/RewardLib.h"

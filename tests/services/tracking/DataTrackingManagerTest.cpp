@@ -10,11 +10,11 @@
 
 #include "TempDir.h"
 #include "platform/android/JavaRuntime.h"
-#include "platform/device/JsonLines.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Attribution.h"
+#include "platform/storage/JsonLines.h"
 #include "platform/storage/PlayerPrefs.h"
 
 using namespace platform;

@@ -1,3 +1,0 @@
-#pragma once
-// Moved: the JSON-lines record file lives with storage now.
-#include "platform/storage/JsonLines.h"
