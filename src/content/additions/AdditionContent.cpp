@@ -19,7 +19,6 @@
 #include "world/detail/WorldLinks.h"
 
 using namespace platform;
-using content::Lit;
 using content::Shape;
 
 namespace {
