@@ -16,7 +16,6 @@
 #include "player/AdditionEfficacy.h"
 
 using namespace platform;
-using content::Lit;
 using content::Shape;
 
 namespace {

@@ -254,7 +254,7 @@ void RegisterTrackContent() {
 namespace {
 // The catalogue's pictures by name: the skins' shop and reward pictures and board textures are the
 // UI art's ("Skins/Shop/3", "Skins/Reward/3", "Skins/Texture/3"); a power-up's pictures, on the
-// track and on the reward screen, are its badge ("Additions/Magnetism").
+// track and on the reward screen, are its badge, by the picture name its registry row gives.
 ::CatalogueAssets CataloguePictures() {
     ::CatalogueAssets assets;
     auto skinId = [](const std::string& name, const char* prefix) -> int {
@@ -269,8 +269,7 @@ namespace {
     assets.uiSprite = [skinId](const std::string& name) -> std::shared_ptr<platform::UiSprite> {
         if (int id = skinId(name, "Skins/Shop/"); id >= 0) return UiArt::SkinPicture(id, 192);
         if (int id = skinId(name, "Skins/Reward/"); id >= 0) return UiArt::SkinPicture(id, 320);
-        if (name.rfind("Additions/", 0) == 0) return AdditionArt::UiSprite(name);
-        return nullptr;
+        return AdditionArt::UiSprite(name);  // a power-up's picture, or nullptr
     };
     assets.worldSprite = AdditionArt::WorldSprite;
     for (const AdditionKind& kind : AdditionKinds::All())
