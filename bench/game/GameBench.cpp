@@ -141,6 +141,13 @@ struct Game {
     }
 };
 
+// The game's window: nothing reads the screen after a frame was presented.
+WindowOptions GameWindow() {
+    WindowOptions o;
+    o.keepPresentedFrame = false;
+    return o;
+}
+
 // ---- start-up, in a child process: prints the seconds from `since` to the start of main, to the
 // engine made, to the game scene built, to the window open and to the end of the first frame.
 int FirstFrameChild(bool windowed, double since) {
@@ -150,7 +157,7 @@ int FirstFrameChild(bool windowed, double since) {
     const double engine = MonotonicSeconds();
     BuildGameScene();
     const double scene = MonotonicSeconds();
-    if (windowed && !game.engine.Service<Window>().Open(WindowOptions{})) return 3;
+    if (windowed && !game.engine.Service<Window>().Open(GameWindow())) return 3;
     const double window = MonotonicSeconds();
     game.engine.RunFrame();
     const double frame = MonotonicSeconds();
@@ -171,7 +178,7 @@ int ScreenOpenChild() {
     Log::SetConsoleLevel(LogLevel::Error);
     Game game(false);
     BuildGameScene();
-    if (!game.engine.Service<Window>().Open(WindowOptions{})) return 3;
+    if (!game.engine.Service<Window>().Open(GameWindow())) return 3;
     std::vector<double> steady;
     for (int i = 0; i < 40; ++i) {
         const double start = MonotonicSeconds();

@@ -64,6 +64,7 @@ BlockResult Block(int count, int frames) {
     Engine engine{EngineOptions{}};
     WindowOptions wo;
     wo.hidden = true;
+    wo.keepPresentedFrame = false;  // as the game plays
     if (!engine.Service<Window>().Open(wo)) return out;
     BuildScene(count);
     engine.Step(5);  // uploads and warm-up

@@ -191,6 +191,8 @@ struct Graphics::Impl {
     double averageMs = 0;
     int framesSinceChange = 0;
     bool presented = false;
+    bool keepPresented = true;  // FinishFrame copies the screen for reads after the swap
+    bool toldNotKept = false;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
@@ -888,8 +890,15 @@ bool Graphics::ReadPixels(const RenderTexture* source, RectInt rect, std::vector
             return false;
         }
         fbo = it->second.fbo;
-    } else if (d.presented && d.copyFbo) {
-        fbo = d.copyFbo;  // the back buffer is gone after the swap: read the kept copy
+    } else if (d.presented) {
+        // The back buffer is gone after the swap: read the kept copy, if there is one.
+        if (!d.keepPresented || !d.copyFbo) {
+            if (!d.toldNotKept)
+                Log::Warning("ReadPixels: the presented frame is not kept (keepPresentedFrame is off)");
+            d.toldNotKept = true;
+            return false;
+        }
+        fbo = d.copyFbo;
     }
     const int w = source ? source->width() : Screen::width(),
               h = source ? source->height() : Screen::height();
@@ -987,9 +996,35 @@ bool Graphics::PrepareSceneTarget() {
     return true;
 }
 
+void Graphics::SetKeepPresentedFrame(bool keep) {
+    Impl& d = *impl_;
+    d.keepPresented = keep;
+    if (keep) return;
+    // Nothing reads the copy any more: give its memory back.
+    if (d.copyFbo) glDeleteFramebuffers(1, &d.copyFbo);
+    if (d.copyColor) glDeleteRenderbuffers(1, &d.copyColor);
+    d.copyFbo = d.copyColor = 0;
+    d.copyW = d.copyH = 0;
+}
+
+bool Graphics::keepPresentedFrame() const {
+    return impl_->keepPresented;
+}
+
 void Graphics::FinishFrame(int screenWidth, int screenHeight) {
     Impl& d = *impl_;
-    // Keep a copy of the finished picture: reads after the swap return it.
+    d.presented = true;
+    if (d.keepPresented) KeepCopy(screenWidth, screenHeight);
+    const double now = NowMs();
+    current_.frameTimeMs = lastPresent_ < 0 ? Time::unscaledDeltaTime() * 1000.0 : now - lastPresent_;
+    lastPresent_ = now;
+    last_ = current_;
+    current_ = {};
+}
+
+// A copy of the finished picture: screen reads after the swap return it.
+void Graphics::KeepCopy(int screenWidth, int screenHeight) {
+    Impl& d = *impl_;
     if (!d.copyFbo || d.copyW != screenWidth || d.copyH != screenHeight) {
         if (!d.copyFbo) glGenFramebuffers(1, &d.copyFbo);
         if (!d.copyColor) glGenRenderbuffers(1, &d.copyColor);
@@ -1006,13 +1041,6 @@ void Graphics::FinishFrame(int screenWidth, int screenHeight) {
     glBlitFramebuffer(0, 0, screenWidth, screenHeight, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    d.presented = true;
-
-    const double now = NowMs();
-    current_.frameTimeMs = lastPresent_ < 0 ? Time::unscaledDeltaTime() * 1000.0 : now - lastPresent_;
-    lastPresent_ = now;
-    last_ = current_;
-    current_ = {};
 }
 
 }  // namespace platform

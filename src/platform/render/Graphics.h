@@ -47,7 +47,8 @@ public:
     void RenderCamera(Camera& camera);
 
     // Reads RGBA8 pixels, rows bottom-up, from a render texture or (null) the screen. After the
-    // frame was presented the screen reads return that presented frame.
+    // frame was presented the screen reads return that presented frame, if it is kept (below);
+    // otherwise they log a warning and return false.
     bool ReadPixels(const RenderTexture* source, RectInt rect, std::vector<std::uint8_t>& out);
     // Reads the whole screen into a texture.
     std::shared_ptr<Texture2D> CaptureScreen();
@@ -74,11 +75,18 @@ public:
     // The 3D picture's width and height as a part of the screen's (1 when it is drawn at full size).
     float resolutionScale() const;
 
-    // The Window calls this just before it swaps: keeps a copy of the screen and closes the stats.
+    // Whether FinishFrame keeps a copy of the screen for reads after the swap (on by default; the
+    // Window sets it from WindowOptions::keepPresentedFrame).
+    void SetKeepPresentedFrame(bool keep);
+    bool keepPresentedFrame() const;
+
+    // The Window calls this just before it swaps: keeps a copy of the screen (when asked to) and
+    // closes the stats.
     void FinishFrame(int screenWidth, int screenHeight);
 
 private:
     bool PrepareSceneTarget();
+    void KeepCopy(int screenWidth, int screenHeight);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

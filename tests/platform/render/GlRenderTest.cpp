@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
@@ -99,6 +100,33 @@ TEST_F(GlRenderTest, ShapesShowTheirColoursWhereTheyStandAndThePngMatches) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width(), 160);
     EXPECT_EQ(decoded->data(), shot->data()) << "the PNG holds the same picture";
+}
+
+// The game keeps no copy of the presented frame: a capture asked for before the frame still gets
+// its picture (it is read before the swap), reads after the swap are refused with one warning
+// instead of returning whatever the swapped buffer holds, and keeping frames again brings them back.
+TEST_F(GlRenderTest, WithoutAKeptFrameOnlyCapturesAskedForBeforeTheFrameReadTheScreen) {
+    graphics->SetKeepPresentedFrame(false);
+    Shape(PrimitiveType::Cube, {0, 0, 0}, Material::Create("Unlit", Colors::red));
+    const std::string path = std::string(PUSHRUN_BINARY_DIR) + "/gl_render_test_unkept.png";
+    std::filesystem::remove(path);
+    LogCapture log;
+    ScreenCapture::CaptureScreenshot(path);
+    engine.Step(1);
+    auto asked = Texture2D::LoadFile(path);
+    ASSERT_TRUE(asked) << "the capture asked for before the frame was written";
+    EXPECT_TRUE(Near(At(*asked, {0, 0, 0}), Colors::red)) << Show(At(*asked, {0, 0, 0}));
+
+    EXPECT_EQ(graphics->CaptureScreen(), nullptr);
+    EXPECT_EQ(graphics->CaptureScreen(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "the presented frame is not kept"), 1);
+
+    graphics->SetKeepPresentedFrame(true);
+    engine.Step(1);
+    auto kept = graphics->CaptureScreen();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(Near(At(*kept, {0, 0, 0}), Colors::red)) << Show(At(*kept, {0, 0, 0}));
+    EXPECT_EQ(kept->data(), asked->data());
 }
 
 TEST_F(GlRenderTest, CameraRendersIntoATextureWithDepth) {
