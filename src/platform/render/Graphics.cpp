@@ -766,21 +766,10 @@ void Graphics::RenderCamera(Camera& cam) {
                          cam.backgroundColor.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClearFlags::Skybox: {
+        case CameraClearFlags::Skybox:
+            // The sky is drawn after the opaque batches (below), only where they left the far depth.
             glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glUseProgram(d.sky.id);
-            glUniformMatrix4fv(d.sky.invViewProj, 1, GL_FALSE, &invViewProj[0][0]);
-            glUniform3fv(d.sky.top, 1, &RenderSettings::skyTopColor[0]);
-            glUniform3fv(d.sky.horizon, 1, &RenderSettings::skyHorizonColor[0]);
-            glUniform3fv(d.sky.ground, 1, &RenderSettings::skyGroundColor[0]);
-            glBindVertexArray(d.emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            CountDraw(1);
             break;
-        }
         case CameraClearFlags::Depth:
             glClear(GL_DEPTH_BUFFER_BIT);
             break;
@@ -819,7 +808,28 @@ void Graphics::RenderCamera(Camera& cam) {
     const Program* lastProgram = nullptr;
     const Material* lastMaterial = nullptr;
     int lastPipeline = -1;  // blend and face state, see below
+    // The sky lies on the far plane: drawn between the opaque and the transparent batches with the
+    // depth test, it shades only the pixels that no opaque surface covers, and what is transparent
+    // still blends over it.
+    bool skyDrawn = cam.clearFlags != CameraClearFlags::Skybox;
+    auto drawSky = [&] {
+        skyDrawn = true;
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(d.sky.id);
+        glUniformMatrix4fv(d.sky.invViewProj, 1, GL_FALSE, &invViewProj[0][0]);
+        glUniform3fv(d.sky.top, 1, &RenderSettings::skyTopColor[0]);
+        glUniform3fv(d.sky.horizon, 1, &RenderSettings::skyHorizonColor[0]);
+        glUniform3fv(d.sky.ground, 1, &RenderSettings::skyGroundColor[0]);
+        glBindVertexArray(d.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        CountDraw(1);
+        lastProgram = nullptr;
+        lastPipeline = -1;
+    };
     for (std::size_t i = 0; i < d.batches.size(); ++i) {
+        if (i == opaqueBatches && !skyDrawn) drawSky();
         const Batch& b = d.batches[i];
         const Material& m = *b.material;
         const Shader::Kind kind = m.shader()->kind();
@@ -868,6 +878,7 @@ void Graphics::RenderCamera(Camera& cam) {
         CountDraw(static_cast<long long>(gm.indexCount / 3) * static_cast<long long>(b.count));
         drawn += static_cast<int>(b.count);
     }
+    if (!skyDrawn) drawSky();
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

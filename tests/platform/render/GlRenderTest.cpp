@@ -256,6 +256,18 @@ TEST_F(GlRenderTest, LightShadowsFogAndSky) {
         << Show(shot->GetPixel(5, 60));
     EXPECT_TRUE(Near(shot->GetPixel(80, 119),
                      RenderSettings::skyHorizonColor * 0.5f + RenderSettings::skyTopColor * 0.5f, 0.2f));
+
+    // What is transparent blends over the sky (the sky is drawn before it, after what is opaque).
+    RenderSettings::fog = false;
+    const Color behind = At(*shot, {-3, 0, 0});
+    GameObject* glass = GameObject::Create("Glass");
+    glass->AddComponent<SpriteRenderer>(Sprite::Create(Texture2D::Create(4, 4, Colors::white), 4.0f))->color =
+        Color(1, 0, 0, 0.5f);
+    glass->transform()->SetPosition({-3, 0, 0});
+    engine.Step(1);
+    shot = graphics->CaptureScreen();
+    const Color blend = Colors::red * 0.5f + behind * 0.5f;
+    EXPECT_TRUE(Near(At(*shot, {-3, 0, 0}), blend, 0.04f)) << Show(At(*shot, {-3, 0, 0})) << " not " << Show(blend);
 }
 
 TEST_F(GlRenderTest, VertexColoursTintTheMaterialColourOfTheirMeshOnly) {
