@@ -224,6 +224,9 @@ struct Graphics::Impl {
     }
     std::vector<Instance> upload;
     long long framesSinceSweep = 0;
+    // What the shadow map holds: the light's view and every caster (mesh, version, placement) it
+    // was drawn with. A frame that would draw the same skips the pass and samples the map as it is.
+    std::vector<std::uint32_t> shadowKey, shadowScratch;
 
     GpuMesh& MeshFor(const std::shared_ptr<Mesh>& mesh);
     GLuint TextureFor(const std::shared_ptr<Texture2D>& tex);
@@ -726,7 +729,31 @@ void Graphics::RenderCamera(Camera& cam) {
         shadowStrength = 0;
         shadowViewProj = Mat4(1);
     }
-    if (shadows && !shadowBatches.empty()) {
+    bool drawShadows = shadows && !shadowBatches.empty();
+    if (drawShadows) {
+        std::vector<std::uint32_t>& key = d.shadowScratch;
+        key.clear();
+        auto put = [&key](const void* bytes, std::size_t size) {
+            const std::size_t at = key.size();
+            key.resize(at + size / sizeof(std::uint32_t));
+            std::memcpy(key.data() + at, bytes, size);
+        };
+        put(&shadowViewProj[0][0], sizeof(float) * 16);
+        for (const Batch& b : shadowBatches) {
+            const std::uint64_t head[3] = {b.mesh->id(), b.mesh->version(), b.count};
+            put(head, sizeof head);
+            for (std::size_t i = b.first; i < b.first + b.count; ++i) put(d.upload[i].model, sizeof(float) * 16);
+        }
+        if (key == d.shadowKey) {
+            drawShadows = false;
+        } else {
+            d.shadowKey.swap(key);
+        }
+    } else {
+        d.shadowKey.clear();  // the map is not drawn this frame: whatever comes next draws it anew
+    }
+    if (drawShadows) {
+        ++current_.shadowPasses;
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
         glEnable(GL_DEPTH_TEST);

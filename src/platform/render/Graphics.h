@@ -6,7 +6,9 @@
 // the screen cameras in order of depth. Renderers are drawn instanced: one draw call per (mesh,
 // material, texture) among the opaque ones, and one per run of equal neighbours among the
 // transparent ones (sorted far to near). Layers with their own GL code (the UI, at order 500) draw
-// onto the screen after it and may count their draws in the stats with CountDraw.
+// onto the screen after it and may count their draws in the stats with CountDraw. The shadow map
+// is drawn again only when the light's view or a caster (its mesh or its placement) changed since
+// it was last drawn.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@ struct RenderStats {
     int drawCalls = 0;
     long long triangles = 0;
     int renderers = 0;       // drawn after culling
+    int shadowPasses = 0;    // shadow maps drawn (the frame reuses the last one when none is)
     double frameTimeMs = 0;  // the whole frame, from one present to the next
     double renderCpuMs = 0;  // time spent in the 3D pass (submission), waits inside the driver included
     // The CPU time the rendering thread itself used in the 3D pass (0 where the platform cannot

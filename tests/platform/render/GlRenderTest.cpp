@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -297,10 +298,12 @@ TEST_F(GlRenderTest, OnlyCastersWhoseShadowCanBeSeenAreDrawnIntoTheShadowMap) {
     const long long alone = graphics->stats().triangles;
     const int cubeTriangles = Mesh::Builtin(PrimitiveType::Cube)->triangleCount();
 
-    // Out of view on the left: its shadow falls further left, out of view too.
+    // Out of view on the left: its shadow falls further left, out of view too. The casters are the
+    // same as before, so the map is not drawn again: only the first cube's own triangles count.
     GameObject* side = Shape(PrimitiveType::Cube, {-0.9f * r, 0, r - 10}, Material::Create("Lit"));
     engine.Step(1);
-    EXPECT_EQ(graphics->stats().triangles, alone);
+    EXPECT_EQ(graphics->stats().shadowPasses, 0);
+    EXPECT_EQ(graphics->stats().triangles, alone - cubeTriangles);
     // Out of view on the right: its shadow falls into view.
     side->transform()->SetPosition({0.9f * r, 0, r - 10});
     engine.Step(1);
@@ -312,3 +315,62 @@ TEST_F(GlRenderTest, OnlyCastersWhoseShadowCanBeSeenAreDrawnIntoTheShadowMap) {
 }
 
 }  // namespace
+
+// The shadow map is kept while nothing that casts into it changes: a still scene samples the map
+// drawn before (its shadows stay), and moving a caster, changing its mesh or moving the camera
+// (the map's volume follows the view) draws it again.
+TEST_F(GlRenderTest, TheShadowMapIsDrawnAgainOnlyWhenACasterOrTheLightsViewChanges) {
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>()->shadowStrength = 1;
+    sun->transform()->SetEulerAngles({90, 0, 0});
+    RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    Shape(PrimitiveType::Plane, {0, -1, 0}, Material::Create("Lit"));
+    GameObject* cube = Shape(PrimitiveType::Cube, {0, 0.5f, 0}, Material::Create("Lit"));
+    camera->transform()->SetPosition({0, 6, -6});
+    camera->transform()->LookAt({0, -1, 0});
+    const Vec3 under(0, -1, -0.45f);
+    // A mesh of its own (without coarser versions, so that it casts with itself).
+    auto own = Mesh::Create("Own");
+    own->SetVertices(Mesh::Builtin(PrimitiveType::Cube)->vertices());
+    own->SetTriangles(Mesh::Builtin(PrimitiveType::Cube)->triangles());
+    own->RecalculateNormals();
+
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().shadowPasses, 1);
+    auto first = graphics->CaptureScreen();
+    ASSERT_TRUE(first);
+    EXPECT_LT(At(*first, under).r, 0.4f) << Show(At(*first, under));
+
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().shadowPasses, 0) << "nothing changed";
+    auto still = graphics->CaptureScreen();
+    EXPECT_EQ(still->data(), first->data()) << "the kept map casts the same shadows";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"a caster moved", [&] { cube->transform()->SetPosition({2, 0.5f, 0}); }},
+        {"a caster took another mesh", [&] { cube->GetComponent<MeshFilter>()->SetSharedMesh(own); }},
+        {"a caster's mesh was edited",
+         [&] {
+             std::vector<Vec3> v = own->vertices();
+             for (Vec3& p : v) p *= 1.5f;
+             own->SetVertices(std::move(v));
+         }},
+        {"the camera moved", [&] { camera->transform()->SetPosition({0, 6, -2}); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        engine.Step(1);
+        EXPECT_EQ(graphics->stats().shadowPasses, 1) << c.what;
+        engine.Step(1);
+        EXPECT_EQ(graphics->stats().shadowPasses, 0) << c.what << ", then nothing";
+    }
+    // The moved caster's shadow is where it now stands, not where the kept map had it.
+    cube->transform()->SetPosition({3, 0.5f, 0});
+    engine.Step(2);
+    auto moved = graphics->CaptureScreen();
+    EXPECT_LT(At(*moved, {3, -1, -0.45f}).r, 0.4f) << Show(At(*moved, {3, -1, -0.45f}));
+    EXPECT_GT(At(*moved, under).r, 0.85f) << Show(At(*moved, under));
+}
