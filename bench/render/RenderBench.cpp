@@ -1,5 +1,6 @@
 // A frame with 100 and with 1000 lit spheres in 5 materials (plus ground, light with shadows and
-// sky), through SDL's offscreen driver. Prints the draw calls of the big scene and the ratios of
+// sky), through SDL's offscreen driver. The camera creeps forward every frame, as it follows the
+// board in play, so that every frame draws its shadow map again. Prints the draw calls of the big scene and the ratios of
 // their 3D pass CPU times and frame times. The 3D pass time is the pass's wall time: with a software
 // GPU it also holds the pass's waits for the rasterizer's worker threads, which the rendering
 // thread's own CPU time (printed beside it) leaves out.
@@ -55,6 +56,7 @@ struct BlockResult {
     double threadCpuMs = 0;  // of that, the CPU time the rendering thread itself used
     int drawCalls = 0;
     long long triangles = 0;
+    int shadowPasses = 0;  // over the timed frames
 };
 
 // One block: a fresh engine and window with the scene of `count` spheres, warmed up, then `frames`
@@ -69,9 +71,13 @@ BlockResult Block(int count, int frames) {
     BuildScene(count);
     engine.Step(5);  // uploads and warm-up
     double cpu = 0, threadCpu = 0;
+    int shadowPasses = 0;
+    Transform* cam = Camera::main()->transform();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
+        cam->SetPosition(cam->position() + Vec3(0, 0, 0.01f));
         engine.RunFrame();
+        shadowPasses += Graphics::Current()->stats().shadowPasses;
         cpu += Graphics::Current()->stats().renderCpuMs;
         threadCpu += Graphics::Current()->stats().renderThreadCpuMs;
     }
@@ -80,6 +86,7 @@ BlockResult Block(int count, int frames) {
     out.cpuMs = cpu / frames;
     out.threadCpuMs = threadCpu / frames;
     out.drawCalls = Graphics::Current()->stats().drawCalls;
+    out.shadowPasses = shadowPasses;
     out.triangles = static_cast<long long>(Graphics::Current()->stats().triangles);
     return out;
 }
@@ -108,6 +115,7 @@ int main() {
                 it->second.cpuMs = std::min(it->second.cpuMs, r.cpuMs);
                 it->second.threadCpuMs = std::min(it->second.threadCpuMs, r.threadCpuMs);
                 it->second.drawCalls = r.drawCalls;
+                it->second.shadowPasses = r.shadowPasses;
                 it->second.triangles = r.triangles;
             }
         }
@@ -120,7 +128,8 @@ int main() {
                     a.threadCpuMs, b.threadCpuMs, b.threadCpuMs / a.threadCpuMs);
     std::printf("frame (with GPU work, llvmpipe): N=100 %.3f ms, N=1000 %.3f ms\n", a.frameMs, b.frameMs);
     std::printf("render-triangles N=100: %lld, N=1000: %lld\n", a.triangles, b.triangles);
-    std::printf("render-draw-calls N=1000: %d\n", b.drawCalls);
+    std::printf("render-draw-calls N=1000: %d (the shadow map drawn in %d of 40 frames)\n", b.drawCalls,
+                b.shadowPasses);
     std::printf("render-frame-ratio 1000/100: %.2f\n", b.frameMs / a.frameMs);
     std::printf("render-3d-ratio 1000/100: %.2f\n", b.cpuMs / a.cpuMs);
     return 0;

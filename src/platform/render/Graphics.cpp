@@ -130,13 +130,15 @@ struct Batch {
     std::size_t first = 0;  // offset in the frame's instance buffer
 };
 
-struct BatchKey {
-    const Mesh* mesh;
-    const Material* material;
-    const Texture2D* texture;
-    bool mirrored;
-    bool operator==(const BatchKey&) const = default;
-};
+// Materials that differ only in their colour draw together: the colour travels with each instance.
+bool SameLook(const Material& a, const Material& b) {
+    if (&a == &b) return true;
+    static const int fadeId = Shader::PropertyToID("_Fade");
+    static const int yOffsetId = Shader::PropertyToID("_YOffset");
+    return a.shader() == b.shader() && a.mainTextureScale == b.mainTextureScale &&
+           a.mainTextureOffset == b.mainTextureOffset && a.GetFloat(fadeId) == b.GetFloat(fadeId) &&
+           a.GetFloat(yOffsetId) == b.GetFloat(yOffsetId);
+}
 
 // One thing to draw, before batching.
 struct Item {
@@ -634,34 +636,35 @@ void Graphics::RenderCamera(Camera& cam) {
         (transparent ? d.transparent : d.items).push_back(std::move(it));
     }
 
-    // Batches: opaque by (mesh, material, texture, mirrored); transparent in runs, far to near.
+    // Batches: opaque by (mesh, material but for its colour, texture, mirrored); transparent in runs,
+    // far to near.
     d.batches.clear();
     d.staged.clear();
     d.stagedBatch.clear();
     auto mirrored = [](const Mat4& m) { return glm::determinant(glm::mat3(m)) < 0; };
-    auto add = [&d](const Item& it, bool mirror, bool merge) {
-        const BatchKey key{it.mesh.get(), it.material.get(), it.texture.get(), mirror};
+    auto joins = [](const Batch& b, const Item& it, bool mirror) {
+        return b.mesh == it.mesh && b.texture == it.texture && b.mirrored == mirror &&
+               SameLook(*b.material, *it.material);
+    };
+    auto add = [&d, &joins](const Item& it, bool mirror, bool merge) {
         std::size_t index;
         if (merge) {
             // Few batches: a scan beats a hash map that frees its nodes every frame.
             index = d.batches.size();
             for (std::size_t i = 0; i < d.batches.size(); ++i) {
-                const Batch& b = d.batches[i];
-                if (BatchKey{b.mesh.get(), b.material.get(), b.texture.get(), b.mirrored} == key) {
+                if (joins(d.batches[i], it, mirror)) {
                     index = i;
                     break;
                 }
             }
             if (index == d.batches.size()) d.AddBatch(d.batches, it.mesh, it.material, it.texture, mirror);
         } else {
-            const bool same = !d.batches.empty() && d.batches.back().mesh == it.mesh &&
-                              d.batches.back().material == it.material &&
-                              d.batches.back().texture == it.texture && d.batches.back().mirrored == mirror;
+            const bool same = !d.batches.empty() && joins(d.batches.back(), it, mirror);
             if (!same) d.AddBatch(d.batches, it.mesh, it.material, it.texture, mirror);
             index = d.batches.size() - 1;
         }
         Instance inst;
-        FillInstance(inst, it.model, it.color, it.uvRect);
+        FillInstance(inst, it.model, it.color * it.material->color(), it.uvRect);
         d.Stage(d.batches, index, 0, inst);
     };
     // std::sort with the gathering order as the last key: the order of a stable sort, without the
@@ -890,7 +893,8 @@ void Graphics::RenderCamera(Camera& cam) {
         }
         if (&m != lastMaterial) {
             lastMaterial = &m;
-            glUniform4fv(p.color, 1, &m.color()[0]);
+            // The material's colour is in each instance's (see SameLook).
+            glUniform4fv(p.color, 1, &Colors::white[0]);
             const Vec4 st(m.mainTextureScale, m.mainTextureOffset);
             glUniform4fv(p.mainTexST, 1, &st[0]);
             glUniform1f(p.fade, m.GetFloat(fadeId));

@@ -154,9 +154,10 @@ TEST_F(GlRenderTest, CameraRendersIntoATextureWithDepth) {
     EXPECT_TRUE(Near(pic->GetPixel(1, 1), Colors::black));
 }
 
-TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
+TEST_F(GlRenderTest, AThousandItemsInFiveColoursAreOneDrawCall) {
     std::shared_ptr<Material> mats[5];
-    for (auto& m : mats) m = Material::Create("Lit");
+    const Color colours[5] = {Colors::red, Colors::green, Colors::blue, Colors::white, Color(1, 1, 0, 1)};
+    for (int i = 0; i < 5; ++i) mats[i] = Material::Create("Lit", colours[i]);
     for (int i = 0; i < 1000; ++i)
         Shape(PrimitiveType::Sphere,
               {static_cast<float>(i % 40) * 0.2f - 4, static_cast<float>(i / 40) * 0.2f - 2.5f, 5},
@@ -164,18 +165,18 @@ TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
             ->transform()
             ->SetLocalScale(Vec3(0.15f));
     engine.Step(1);
-    EXPECT_EQ(graphics->stats().drawCalls, 5);
+    EXPECT_EQ(graphics->stats().drawCalls, 1);
     EXPECT_EQ(graphics->stats().renderers, 1000);
     // Spheres a few pixels across are drawn with the coarsest version of the mesh.
     const auto& sphere = Mesh::Builtin(PrimitiveType::Sphere);
     const long long coarsest = sphere->lods().back()->triangleCount();
     EXPECT_EQ(graphics->stats().triangles, 1000 * coarsest);
-    // A sphere that fills much of the view gets the full mesh (in a sixth batch).
+    // A sphere that fills much of the view gets the full mesh (in a batch of its own).
     GameObject* big = Shape(PrimitiveType::Sphere, {0, 0, 0}, mats[0]);
     big->transform()->SetLocalScale(Vec3(10));
     engine.Step(1);
     EXPECT_EQ(graphics->stats().triangles, 1000 * coarsest + sphere->triangleCount());
-    EXPECT_EQ(graphics->stats().drawCalls, 6);
+    EXPECT_EQ(graphics->stats().drawCalls, 2);
     DestroyImmediate(big);
 
     // With a shadow-casting light the depth pass adds one draw for the one mesh: the coarsest
@@ -184,7 +185,7 @@ TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
     sun->AddComponent<Light>();
     sun->transform()->SetEulerAngles({50, 0, 0});
     engine.Step(1);
-    EXPECT_EQ(graphics->stats().drawCalls, 6);
+    EXPECT_EQ(graphics->stats().drawCalls, 2);
     const long long shadow = sphere->shadowLods().back()->triangleCount();
     EXPECT_LE(shadow, coarsest);
     EXPECT_EQ(graphics->stats().triangles, 1000 * (coarsest + shadow));
@@ -192,6 +193,23 @@ TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
     camera->transform()->SetEulerAngles({0, 180, 0});
     engine.Step(1);
     EXPECT_EQ(graphics->stats().renderers, 0);
+}
+
+// Materials that differ only in their colour share a draw and still show their own colours; one
+// that differs in anything else (here the texture's scale) is drawn apart.
+TEST_F(GlRenderTest, MaterialsThatDifferOnlyInColourShareADrawAndKeepTheirColours) {
+    Shape(PrimitiveType::Cube, {-3, 0, 0}, Material::Create("Unlit", Colors::red));
+    Shape(PrimitiveType::Cube, {0, 0, 0}, Material::Create("Unlit", Colors::green));
+    auto scaled = Material::Create("Unlit", Colors::blue);
+    scaled->mainTextureScale = {2, 2};
+    Shape(PrimitiveType::Cube, {3, 0, 0}, scaled);
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().drawCalls, 2);
+    auto shot = graphics->CaptureScreen();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(Near(At(*shot, {-3, 0, 0}), Colors::red)) << Show(At(*shot, {-3, 0, 0}));
+    EXPECT_TRUE(Near(At(*shot, {0, 0, 0}), Colors::green)) << Show(At(*shot, {0, 0, 0}));
+    EXPECT_TRUE(Near(At(*shot, {3, 0, 0}), Colors::blue)) << Show(At(*shot, {3, 0, 0}));
 }
 
 TEST_F(GlRenderTest, SpritesAndLightShaftsBlendByTheirTextureAndFade) {
