@@ -135,9 +135,12 @@ bool SameLook(const Material& a, const Material& b) {
     if (&a == &b) return true;
     static const int fadeId = Shader::PropertyToID("_Fade");
     static const int yOffsetId = Shader::PropertyToID("_YOffset");
-    return a.shader() == b.shader() && a.mainTextureScale == b.mainTextureScale &&
-           a.mainTextureOffset == b.mainTextureOffset && a.GetFloat(fadeId) == b.GetFloat(fadeId) &&
-           a.GetFloat(yOffsetId) == b.GetFloat(yOffsetId);
+    if (a.shader() != b.shader() || a.mainTextureScale != b.mainTextureScale ||
+        a.mainTextureOffset != b.mainTextureOffset)
+        return false;
+    // Only light shafts read their floats.
+    return a.shader()->kind() != Shader::Kind::LightShaft ||
+           (a.GetFloat(fadeId) == b.GetFloat(fadeId) && a.GetFloat(yOffsetId) == b.GetFloat(yOffsetId));
 }
 
 // One thing to draw, before batching.
