@@ -299,6 +299,7 @@ double MeasurePlay(bool windowed, double& bot, double& game, double& driver) {
             Time::SetTargetFrameRate(-1);
             WindowOptions wo;
             wo.hidden = true;
+            wo.keepPresentedFrame = false;  // as the game plays
             wo.width = 360;  // the game's portrait shape; the size does not change what allocates
             wo.height = 640;
             if (!engine.Service<Window>().Open(wo)) {
@@ -396,6 +397,7 @@ int main() {
         Time::SetTargetFrameRate(-1);
         WindowOptions wo;
         wo.hidden = true;
+        wo.keepPresentedFrame = false;  // as the game plays
         if (engine.Service<Window>().Open(wo)) {
             const double frameTime = options.frameTime;
             engine.SetClock([frameTime] { return static_cast<double>(Time::frameCount()) * frameTime; });

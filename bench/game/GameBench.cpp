@@ -141,6 +141,13 @@ struct Game {
     }
 };
 
+// The game's window: nothing reads the screen after a frame was presented.
+WindowOptions GameWindow() {
+    WindowOptions o;
+    o.keepPresentedFrame = false;
+    return o;
+}
+
 // ---- start-up, in a child process: prints the seconds from `since` to the start of main, to the
 // engine made, to the game scene built, to the window open and to the end of the first frame.
 int FirstFrameChild(bool windowed, double since) {
@@ -150,7 +157,7 @@ int FirstFrameChild(bool windowed, double since) {
     const double engine = MonotonicSeconds();
     BuildGameScene();
     const double scene = MonotonicSeconds();
-    if (windowed && !game.engine.Service<Window>().Open(WindowOptions{})) return 3;
+    if (windowed && !game.engine.Service<Window>().Open(GameWindow())) return 3;
     const double window = MonotonicSeconds();
     game.engine.RunFrame();
     const double frame = MonotonicSeconds();
@@ -171,7 +178,7 @@ int ScreenOpenChild() {
     Log::SetConsoleLevel(LogLevel::Error);
     Game game(false);
     BuildGameScene();
-    if (!game.engine.Service<Window>().Open(WindowOptions{})) return 3;
+    if (!game.engine.Service<Window>().Open(GameWindow())) return 3;
     std::vector<double> steady;
     for (int i = 0; i < 40; ++i) {
         const double start = MonotonicSeconds();
@@ -309,6 +316,7 @@ void StartupFigures(const char* self) {
 
 struct Played {
     double simulated = 0, wall = 0, cpu = 0;
+    double physics = 0;  // CPU seconds of the physics engine's own steps, where measured
     int failures = 0;
 };
 
@@ -333,9 +341,14 @@ Played PlayLevel(int level) {
     BuildGameScene();
     Autoplay& bot = Autoplay::Start(0);
     bot.SetSkill(1.0f, 7);
+    PhysicsWorld::MeasureNativeSteps(true);
     game.engine.RunFrame();
+    const PhysicsWorld* world = PhysicsWorld::Find();
+    const double physicsBefore = world ? world->nativeStepSeconds() : 0;
     Played p = Play(
         game.engine, [&] { return bot.mapsCompleted >= 1; }, 60LL * 60 * 30);
+    p.physics = world ? world->nativeStepSeconds() - physicsBefore : 0;
+    PhysicsWorld::MeasureNativeSteps(false);
     p.failures = bot.mapsFailed;
     return p;
 }
@@ -358,13 +371,22 @@ void SpeedFigures() {
             sum->simulated += p.simulated;
             sum->wall += p.wall;
             sum->cpu += p.cpu;
+            sum->physics += p.physics;
         }
     }
     std::printf("\n");
-    std::printf("headless-speed level-mix: %.1f (%.1f per CPU second)\n", all.simulated / all.wall,
-                all.simulated / all.cpu);
-    std::printf("headless-speed reward-map: %.1f (%.1f per CPU second)\n", reward.simulated / reward.wall,
-                reward.simulated / reward.cpu);
+    std::printf("headless-speed level-mix: %.1f (%.1f per CPU second; the physics engine's own steps %.0f%% of "
+                "the CPU)\n",
+                all.simulated / all.wall, all.simulated / all.cpu,
+                all.cpu > 0 ? 100.0 * all.physics / all.cpu : 0.0);
+    // The physics engine's own steps bound what the rest of the game can gain: with everything
+    // else free the speed would be simulated / physics.
+    std::printf(
+        "headless-speed reward-map: %.1f (%.1f per CPU second; the physics engine's own steps %.0f%% of the "
+        "CPU, %.1f with the rest of the game free)\n",
+        reward.simulated / reward.wall, reward.simulated / reward.cpu,
+        reward.cpu > 0 ? 100.0 * reward.physics / reward.cpu : 0.0,
+        reward.physics > 0 ? reward.simulated / reward.physics : 0.0);
     std::fflush(stdout);
 }
 

@@ -165,6 +165,7 @@ bool RunCase(int level, const RewardChoice* reward, std::vector<double>& map, st
         bot.SetSkill(0.5f, 2);
         WindowOptions wo;
         wo.hidden = true;
+        wo.keepPresentedFrame = false;  // as the game plays
         wo.width = 720;
         wo.height = 1280;
         opened = engine.Service<Window>().Open(wo);

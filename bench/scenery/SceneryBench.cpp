@@ -91,6 +91,7 @@ BlockResult Block(Scene scene, int frames) {
     Engine engine{EngineOptions{}};
     WindowOptions wo;
     wo.hidden = true;
+    wo.keepPresentedFrame = false;  // as the game plays
     wo.width = 720;
     wo.height = 1280;
     if (!engine.Service<Window>().Open(wo)) return out;

@@ -4,9 +4,13 @@
 // trigger and contact events) against a bare Bullet world holding the same bodies with the same
 // shapes and settings (sleep thresholds included), whose board and spinner replay the poses ours
 // took. Repetitions alternate (ours, bare, ours, ...); the medians count. The reward layout with the
-// most items is measured the same way (the board pushing through it), and the one with more items
-// is the heaviest segment. Each case checks that the two worlds end in the same state (every body's
-// end position, and how many sleep). Prints the item counts and
+// most items is measured the same way (the board pushing through it), and the one whose bare step
+// costs more is the heaviest segment (a reward map's pushed pile costs more a step than a larger
+// scatter grid). Each case checks that the two worlds end in the same state (every body's position
+// after every step, and how many sleep at the end). The bare world is copied from ours before
+// either has stepped: a step leaves state in a world that no copy of the bodies carries (contact
+// points with the impulses that warm-start the next solve, sleep timers), so a copy taken after
+// one would start from another state. Prints the item counts and
 // "physics-overhead-ratio heaviest-segment: R". An argument sets the number of steps (150).
 #include <btBulletDynamicsCommon.h>
 
@@ -187,9 +191,9 @@ std::pair<OurRun, BareRun> RunPair(const Heaviest& h) {
     }
     GameObject* board = CreateBoard();
     board->transform()->SetPosition({0, 0.4f, boardZ});
-    engine.RunFrame();  // everything joins the simulation
     if (scatter) scatter->Trigger();
 
+    // Everything joins the simulation without a step (see the top of the file).
     auto* boardBody = board->GetComponent<Rigidbody>();
     PhysicsWorld& world = PhysicsWorld::Get();
     world.SyncTransforms();
@@ -393,7 +397,7 @@ Figures Measure(const Heaviest& h) {
 
 void PrintEndState(const char* what, const Figures& f) {
     std::printf(
-        "%s end state: %s (%d objects; every position the same in both worlds for %d of %d steps, then "
+        "%s end state: %s (%d objects; every position the same in both worlds for %d of %d steps, bodies "
         "apart by up to %.4f m at the end; %d bodies asleep in ours and %d in the bare world)\n",
         what, f.sameSteps == kSteps && f.asleepOurs == f.asleepBare ? "the same" : "DIFFERENT", f.bodies,
         f.sameSteps, kSteps, f.maxOffset, f.asleepOurs, f.asleepBare);
@@ -426,10 +430,11 @@ int main(int argc, char** argv) {
         std::printf("reward map step: %.1f us through our layer against %.1f us bare (ratio %.3f)\n", r.ours,
                     r.bare, r.bare > 0 ? r.ours / r.bare : 0.0);
         PrintEndState("reward map", r);
-        if (reward.items > scatter.items) heaviest = r;
-        std::printf("heaviest-segment: the %s (%d items against %d)\n",
-                    reward.items > scatter.items ? "reward map" : "scatter segment",
-                    std::max(reward.items, scatter.items), std::min(reward.items, scatter.items));
+        const bool rewardHeavier = r.bare > s.bare;
+        if (rewardHeavier) heaviest = r;
+        std::printf("heaviest-segment: the %s (a bare step of %.1f us against %.1f us)\n",
+                    rewardHeavier ? "reward map" : "scatter segment", std::max(r.bare, s.bare),
+                    std::min(r.bare, s.bare));
     }
     std::printf("physics-overhead-ratio heaviest-segment: %.3f\n",
                 heaviest.bare > 0 ? heaviest.ours / heaviest.bare : 0.0);

@@ -215,6 +215,8 @@ int Play(const app::AppOptions& opt, long long& ran) {
     if (!opt.headless) {
         window = &engine.Service<Window>();
         WindowOptions wo;
+        // Only the screenshot at the stop reads the screen after a frame was presented.
+        wo.keepPresentedFrame = !opt.screenshot.empty();
         if (opt.portrait) std::swap(wo.width, wo.height);
         if (replaying && replay.screenWidth > 0 && replay.screenHeight > 0) {
             wo.width = replay.screenWidth;

@@ -130,13 +130,18 @@ struct Batch {
     std::size_t first = 0;  // offset in the frame's instance buffer
 };
 
-struct BatchKey {
-    const Mesh* mesh;
-    const Material* material;
-    const Texture2D* texture;
-    bool mirrored;
-    bool operator==(const BatchKey&) const = default;
-};
+// Materials that differ only in their colour draw together: the colour travels with each instance.
+bool SameLook(const Material& a, const Material& b) {
+    if (&a == &b) return true;
+    static const int fadeId = Shader::PropertyToID("_Fade");
+    static const int yOffsetId = Shader::PropertyToID("_YOffset");
+    if (a.shader() != b.shader() || a.mainTextureScale != b.mainTextureScale ||
+        a.mainTextureOffset != b.mainTextureOffset)
+        return false;
+    // Only light shafts read their floats.
+    return a.shader()->kind() != Shader::Kind::LightShaft ||
+           (a.GetFloat(fadeId) == b.GetFloat(fadeId) && a.GetFloat(yOffsetId) == b.GetFloat(yOffsetId));
+}
 
 // One thing to draw, before batching.
 struct Item {
@@ -191,6 +196,8 @@ struct Graphics::Impl {
     double averageMs = 0;
     int framesSinceChange = 0;
     bool presented = false;
+    bool keepPresented = true;  // FinishFrame copies the screen for reads after the swap
+    bool toldNotKept = false;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
@@ -222,6 +229,9 @@ struct Graphics::Impl {
     }
     std::vector<Instance> upload;
     long long framesSinceSweep = 0;
+    // What the shadow map holds: the light's view and every caster (mesh, version, placement) it
+    // was drawn with. A frame that would draw the same skips the pass and samples the map as it is.
+    std::vector<std::uint32_t> shadowKey, shadowScratch;
 
     GpuMesh& MeshFor(const std::shared_ptr<Mesh>& mesh);
     GLuint TextureFor(const std::shared_ptr<Texture2D>& tex);
@@ -629,34 +639,35 @@ void Graphics::RenderCamera(Camera& cam) {
         (transparent ? d.transparent : d.items).push_back(std::move(it));
     }
 
-    // Batches: opaque by (mesh, material, texture, mirrored); transparent in runs, far to near.
+    // Batches: opaque by (mesh, material but for its colour, texture, mirrored); transparent in runs,
+    // far to near.
     d.batches.clear();
     d.staged.clear();
     d.stagedBatch.clear();
     auto mirrored = [](const Mat4& m) { return glm::determinant(glm::mat3(m)) < 0; };
-    auto add = [&d](const Item& it, bool mirror, bool merge) {
-        const BatchKey key{it.mesh.get(), it.material.get(), it.texture.get(), mirror};
+    auto joins = [](const Batch& b, const Item& it, bool mirror) {
+        return b.mesh == it.mesh && b.texture == it.texture && b.mirrored == mirror &&
+               SameLook(*b.material, *it.material);
+    };
+    auto add = [&d, &joins](const Item& it, bool mirror, bool merge) {
         std::size_t index;
         if (merge) {
             // Few batches: a scan beats a hash map that frees its nodes every frame.
             index = d.batches.size();
             for (std::size_t i = 0; i < d.batches.size(); ++i) {
-                const Batch& b = d.batches[i];
-                if (BatchKey{b.mesh.get(), b.material.get(), b.texture.get(), b.mirrored} == key) {
+                if (joins(d.batches[i], it, mirror)) {
                     index = i;
                     break;
                 }
             }
             if (index == d.batches.size()) d.AddBatch(d.batches, it.mesh, it.material, it.texture, mirror);
         } else {
-            const bool same = !d.batches.empty() && d.batches.back().mesh == it.mesh &&
-                              d.batches.back().material == it.material &&
-                              d.batches.back().texture == it.texture && d.batches.back().mirrored == mirror;
+            const bool same = !d.batches.empty() && joins(d.batches.back(), it, mirror);
             if (!same) d.AddBatch(d.batches, it.mesh, it.material, it.texture, mirror);
             index = d.batches.size() - 1;
         }
         Instance inst;
-        FillInstance(inst, it.model, it.color, it.uvRect);
+        FillInstance(inst, it.model, it.color * it.material->color(), it.uvRect);
         d.Stage(d.batches, index, 0, inst);
     };
     // std::sort with the gathering order as the last key: the order of a stable sort, without the
@@ -724,7 +735,31 @@ void Graphics::RenderCamera(Camera& cam) {
         shadowStrength = 0;
         shadowViewProj = Mat4(1);
     }
-    if (shadows && !shadowBatches.empty()) {
+    bool drawShadows = shadows && !shadowBatches.empty();
+    if (drawShadows) {
+        std::vector<std::uint32_t>& key = d.shadowScratch;
+        key.clear();
+        auto put = [&key](const void* bytes, std::size_t size) {
+            const std::size_t at = key.size();
+            key.resize(at + size / sizeof(std::uint32_t));
+            std::memcpy(key.data() + at, bytes, size);
+        };
+        put(&shadowViewProj[0][0], sizeof(float) * 16);
+        for (const Batch& b : shadowBatches) {
+            const std::uint64_t head[3] = {b.mesh->id(), b.mesh->version(), b.count};
+            put(head, sizeof head);
+            for (std::size_t i = b.first; i < b.first + b.count; ++i) put(d.upload[i].model, sizeof(float) * 16);
+        }
+        if (key == d.shadowKey) {
+            drawShadows = false;
+        } else {
+            d.shadowKey.swap(key);
+        }
+    } else {
+        d.shadowKey.clear();  // the map is not drawn this frame: whatever comes next draws it anew
+    }
+    if (drawShadows) {
+        ++current_.shadowPasses;
         glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
         glEnable(GL_DEPTH_TEST);
@@ -764,21 +799,10 @@ void Graphics::RenderCamera(Camera& cam) {
                          cam.backgroundColor.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClearFlags::Skybox: {
+        case CameraClearFlags::Skybox:
+            // The sky is drawn after the opaque batches (below), only where they left the far depth.
             glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glUseProgram(d.sky.id);
-            glUniformMatrix4fv(d.sky.invViewProj, 1, GL_FALSE, &invViewProj[0][0]);
-            glUniform3fv(d.sky.top, 1, &RenderSettings::skyTopColor[0]);
-            glUniform3fv(d.sky.horizon, 1, &RenderSettings::skyHorizonColor[0]);
-            glUniform3fv(d.sky.ground, 1, &RenderSettings::skyGroundColor[0]);
-            glBindVertexArray(d.emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            CountDraw(1);
             break;
-        }
         case CameraClearFlags::Depth:
             glClear(GL_DEPTH_BUFFER_BIT);
             break;
@@ -817,7 +841,28 @@ void Graphics::RenderCamera(Camera& cam) {
     const Program* lastProgram = nullptr;
     const Material* lastMaterial = nullptr;
     int lastPipeline = -1;  // blend and face state, see below
+    // The sky lies on the far plane: drawn between the opaque and the transparent batches with the
+    // depth test, it shades only the pixels that no opaque surface covers, and what is transparent
+    // still blends over it.
+    bool skyDrawn = cam.clearFlags != CameraClearFlags::Skybox;
+    auto drawSky = [&] {
+        skyDrawn = true;
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(d.sky.id);
+        glUniformMatrix4fv(d.sky.invViewProj, 1, GL_FALSE, &invViewProj[0][0]);
+        glUniform3fv(d.sky.top, 1, &RenderSettings::skyTopColor[0]);
+        glUniform3fv(d.sky.horizon, 1, &RenderSettings::skyHorizonColor[0]);
+        glUniform3fv(d.sky.ground, 1, &RenderSettings::skyGroundColor[0]);
+        glBindVertexArray(d.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        CountDraw(1);
+        lastProgram = nullptr;
+        lastPipeline = -1;
+    };
     for (std::size_t i = 0; i < d.batches.size(); ++i) {
+        if (i == opaqueBatches && !skyDrawn) drawSky();
         const Batch& b = d.batches[i];
         const Material& m = *b.material;
         const Shader::Kind kind = m.shader()->kind();
@@ -851,7 +896,8 @@ void Graphics::RenderCamera(Camera& cam) {
         }
         if (&m != lastMaterial) {
             lastMaterial = &m;
-            glUniform4fv(p.color, 1, &m.color()[0]);
+            // The material's colour is in each instance's (see SameLook).
+            glUniform4fv(p.color, 1, &Colors::white[0]);
             const Vec4 st(m.mainTextureScale, m.mainTextureOffset);
             glUniform4fv(p.mainTexST, 1, &st[0]);
             glUniform1f(p.fade, m.GetFloat(fadeId));
@@ -866,6 +912,7 @@ void Graphics::RenderCamera(Camera& cam) {
         CountDraw(static_cast<long long>(gm.indexCount / 3) * static_cast<long long>(b.count));
         drawn += static_cast<int>(b.count);
     }
+    if (!skyDrawn) drawSky();
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -888,8 +935,15 @@ bool Graphics::ReadPixels(const RenderTexture* source, RectInt rect, std::vector
             return false;
         }
         fbo = it->second.fbo;
-    } else if (d.presented && d.copyFbo) {
-        fbo = d.copyFbo;  // the back buffer is gone after the swap: read the kept copy
+    } else if (d.presented) {
+        // The back buffer is gone after the swap: read the kept copy, if there is one.
+        if (!d.keepPresented || !d.copyFbo) {
+            if (!d.toldNotKept)
+                Log::Warning("ReadPixels: the presented frame is not kept (keepPresentedFrame is off)");
+            d.toldNotKept = true;
+            return false;
+        }
+        fbo = d.copyFbo;
     }
     const int w = source ? source->width() : Screen::width(),
               h = source ? source->height() : Screen::height();
@@ -987,9 +1041,35 @@ bool Graphics::PrepareSceneTarget() {
     return true;
 }
 
+void Graphics::SetKeepPresentedFrame(bool keep) {
+    Impl& d = *impl_;
+    d.keepPresented = keep;
+    if (keep) return;
+    // Nothing reads the copy any more: give its memory back.
+    if (d.copyFbo) glDeleteFramebuffers(1, &d.copyFbo);
+    if (d.copyColor) glDeleteRenderbuffers(1, &d.copyColor);
+    d.copyFbo = d.copyColor = 0;
+    d.copyW = d.copyH = 0;
+}
+
+bool Graphics::keepPresentedFrame() const {
+    return impl_->keepPresented;
+}
+
 void Graphics::FinishFrame(int screenWidth, int screenHeight) {
     Impl& d = *impl_;
-    // Keep a copy of the finished picture: reads after the swap return it.
+    d.presented = true;
+    if (d.keepPresented) KeepCopy(screenWidth, screenHeight);
+    const double now = NowMs();
+    current_.frameTimeMs = lastPresent_ < 0 ? Time::unscaledDeltaTime() * 1000.0 : now - lastPresent_;
+    lastPresent_ = now;
+    last_ = current_;
+    current_ = {};
+}
+
+// A copy of the finished picture: screen reads after the swap return it.
+void Graphics::KeepCopy(int screenWidth, int screenHeight) {
+    Impl& d = *impl_;
     if (!d.copyFbo || d.copyW != screenWidth || d.copyH != screenHeight) {
         if (!d.copyFbo) glGenFramebuffers(1, &d.copyFbo);
         if (!d.copyColor) glGenRenderbuffers(1, &d.copyColor);
@@ -1006,13 +1086,6 @@ void Graphics::FinishFrame(int screenWidth, int screenHeight) {
     glBlitFramebuffer(0, 0, screenWidth, screenHeight, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    d.presented = true;
-
-    const double now = NowMs();
-    current_.frameTimeMs = lastPresent_ < 0 ? Time::unscaledDeltaTime() * 1000.0 : now - lastPresent_;
-    lastPresent_ = now;
-    last_ = current_;
-    current_ = {};
 }
 
 }  // namespace platform

@@ -6,7 +6,9 @@
 // the screen cameras in order of depth. Renderers are drawn instanced: one draw call per (mesh,
 // material, texture) among the opaque ones, and one per run of equal neighbours among the
 // transparent ones (sorted far to near). Layers with their own GL code (the UI, at order 500) draw
-// onto the screen after it and may count their draws in the stats with CountDraw.
+// onto the screen after it and may count their draws in the stats with CountDraw. The shadow map
+// is drawn again only when the light's view or a caster (its mesh or its placement) changed since
+// it was last drawn.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@ struct RenderStats {
     int drawCalls = 0;
     long long triangles = 0;
     int renderers = 0;       // drawn after culling
+    int shadowPasses = 0;    // shadow maps drawn (the frame reuses the last one when none is)
     double frameTimeMs = 0;  // the whole frame, from one present to the next
     double renderCpuMs = 0;  // time spent in the 3D pass (submission), waits inside the driver included
     // The CPU time the rendering thread itself used in the 3D pass (0 where the platform cannot
@@ -47,7 +50,8 @@ public:
     void RenderCamera(Camera& camera);
 
     // Reads RGBA8 pixels, rows bottom-up, from a render texture or (null) the screen. After the
-    // frame was presented the screen reads return that presented frame.
+    // frame was presented the screen reads return that presented frame, if it is kept (below);
+    // otherwise they log a warning and return false.
     bool ReadPixels(const RenderTexture* source, RectInt rect, std::vector<std::uint8_t>& out);
     // Reads the whole screen into a texture.
     std::shared_ptr<Texture2D> CaptureScreen();
@@ -74,11 +78,18 @@ public:
     // The 3D picture's width and height as a part of the screen's (1 when it is drawn at full size).
     float resolutionScale() const;
 
-    // The Window calls this just before it swaps: keeps a copy of the screen and closes the stats.
+    // Whether FinishFrame keeps a copy of the screen for reads after the swap (on by default; the
+    // Window sets it from WindowOptions::keepPresentedFrame).
+    void SetKeepPresentedFrame(bool keep);
+    bool keepPresentedFrame() const;
+
+    // The Window calls this just before it swaps: keeps a copy of the screen (when asked to) and
+    // closes the stats.
     void FinishFrame(int screenWidth, int screenHeight);
 
 private:
     bool PrepareSceneTarget();
+    void KeepCopy(int screenWidth, int screenHeight);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -132,7 +132,7 @@ bool Window::Open(const WindowOptions& options) {
         Phase::Input, [this] { PollEvents(); }, -1000);
     presentHook_ = engine_->AddHook(
         Phase::Render, [this] { Present(); }, 1000);
-    engine_->Service<Graphics>(*engine_);
+    engine_->Service<Graphics>(*engine_).SetKeepPresentedFrame(options.keepPresentedFrame);
     return true;
 }
 

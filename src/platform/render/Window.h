@@ -48,6 +48,10 @@ struct WindowOptions {
     bool resizable = true;
     bool fullscreen = false;
     bool hidden = false;  // no window on the desktop (tests)
+    // Screen reads between frames (Graphics::ReadPixels, CaptureScreen) return the presented
+    // frame, which costs a copy of the whole screen every frame. Off, the copy is skipped and those
+    // reads fail; a capture asked for with CaptureScreenshot still works (it reads before the swap).
+    bool keepPresentedFrame = true;
 };
 
 class Window : public EngineService {

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
@@ -101,6 +103,33 @@ TEST_F(GlRenderTest, ShapesShowTheirColoursWhereTheyStandAndThePngMatches) {
     EXPECT_EQ(decoded->data(), shot->data()) << "the PNG holds the same picture";
 }
 
+// The game keeps no copy of the presented frame: a capture asked for before the frame still gets
+// its picture (it is read before the swap), reads after the swap are refused with one warning
+// instead of returning whatever the swapped buffer holds, and keeping frames again brings them back.
+TEST_F(GlRenderTest, WithoutAKeptFrameOnlyCapturesAskedForBeforeTheFrameReadTheScreen) {
+    graphics->SetKeepPresentedFrame(false);
+    Shape(PrimitiveType::Cube, {0, 0, 0}, Material::Create("Unlit", Colors::red));
+    const std::string path = std::string(PUSHRUN_BINARY_DIR) + "/gl_render_test_unkept.png";
+    std::filesystem::remove(path);
+    LogCapture log;
+    ScreenCapture::CaptureScreenshot(path);
+    engine.Step(1);
+    auto asked = Texture2D::LoadFile(path);
+    ASSERT_TRUE(asked) << "the capture asked for before the frame was written";
+    EXPECT_TRUE(Near(At(*asked, {0, 0, 0}), Colors::red)) << Show(At(*asked, {0, 0, 0}));
+
+    EXPECT_EQ(graphics->CaptureScreen(), nullptr);
+    EXPECT_EQ(graphics->CaptureScreen(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "the presented frame is not kept"), 1);
+
+    graphics->SetKeepPresentedFrame(true);
+    engine.Step(1);
+    auto kept = graphics->CaptureScreen();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(Near(At(*kept, {0, 0, 0}), Colors::red)) << Show(At(*kept, {0, 0, 0}));
+    EXPECT_EQ(kept->data(), asked->data());
+}
+
 TEST_F(GlRenderTest, CameraRendersIntoATextureWithDepth) {
     // A red cube in front of a bigger green one: the depth buffer keeps the red one on top,
     // whichever is drawn first.
@@ -125,9 +154,10 @@ TEST_F(GlRenderTest, CameraRendersIntoATextureWithDepth) {
     EXPECT_TRUE(Near(pic->GetPixel(1, 1), Colors::black));
 }
 
-TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
+TEST_F(GlRenderTest, AThousandItemsInFiveColoursAreOneDrawCall) {
     std::shared_ptr<Material> mats[5];
-    for (auto& m : mats) m = Material::Create("Lit");
+    const Color colours[5] = {Colors::red, Colors::green, Colors::blue, Colors::white, Color(1, 1, 0, 1)};
+    for (int i = 0; i < 5; ++i) mats[i] = Material::Create("Lit", colours[i]);
     for (int i = 0; i < 1000; ++i)
         Shape(PrimitiveType::Sphere,
               {static_cast<float>(i % 40) * 0.2f - 4, static_cast<float>(i / 40) * 0.2f - 2.5f, 5},
@@ -135,18 +165,18 @@ TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
             ->transform()
             ->SetLocalScale(Vec3(0.15f));
     engine.Step(1);
-    EXPECT_EQ(graphics->stats().drawCalls, 5);
+    EXPECT_EQ(graphics->stats().drawCalls, 1);
     EXPECT_EQ(graphics->stats().renderers, 1000);
     // Spheres a few pixels across are drawn with the coarsest version of the mesh.
     const auto& sphere = Mesh::Builtin(PrimitiveType::Sphere);
     const long long coarsest = sphere->lods().back()->triangleCount();
     EXPECT_EQ(graphics->stats().triangles, 1000 * coarsest);
-    // A sphere that fills much of the view gets the full mesh (in a sixth batch).
+    // A sphere that fills much of the view gets the full mesh (in a batch of its own).
     GameObject* big = Shape(PrimitiveType::Sphere, {0, 0, 0}, mats[0]);
     big->transform()->SetLocalScale(Vec3(10));
     engine.Step(1);
     EXPECT_EQ(graphics->stats().triangles, 1000 * coarsest + sphere->triangleCount());
-    EXPECT_EQ(graphics->stats().drawCalls, 6);
+    EXPECT_EQ(graphics->stats().drawCalls, 2);
     DestroyImmediate(big);
 
     // With a shadow-casting light the depth pass adds one draw for the one mesh: the coarsest
@@ -155,7 +185,7 @@ TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
     sun->AddComponent<Light>();
     sun->transform()->SetEulerAngles({50, 0, 0});
     engine.Step(1);
-    EXPECT_EQ(graphics->stats().drawCalls, 6);
+    EXPECT_EQ(graphics->stats().drawCalls, 2);
     const long long shadow = sphere->shadowLods().back()->triangleCount();
     EXPECT_LE(shadow, coarsest);
     EXPECT_EQ(graphics->stats().triangles, 1000 * (coarsest + shadow));
@@ -163,6 +193,23 @@ TEST_F(GlRenderTest, AThousandItemsInFiveMaterialsAreFiveDrawCalls) {
     camera->transform()->SetEulerAngles({0, 180, 0});
     engine.Step(1);
     EXPECT_EQ(graphics->stats().renderers, 0);
+}
+
+// Materials that differ only in their colour share a draw and still show their own colours; one
+// that differs in anything else (here the texture's scale) is drawn apart.
+TEST_F(GlRenderTest, MaterialsThatDifferOnlyInColourShareADrawAndKeepTheirColours) {
+    Shape(PrimitiveType::Cube, {-3, 0, 0}, Material::Create("Unlit", Colors::red));
+    Shape(PrimitiveType::Cube, {0, 0, 0}, Material::Create("Unlit", Colors::green));
+    auto scaled = Material::Create("Unlit", Colors::blue);
+    scaled->mainTextureScale = {2, 2};
+    Shape(PrimitiveType::Cube, {3, 0, 0}, scaled);
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().drawCalls, 2);
+    auto shot = graphics->CaptureScreen();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(Near(At(*shot, {-3, 0, 0}), Colors::red)) << Show(At(*shot, {-3, 0, 0}));
+    EXPECT_TRUE(Near(At(*shot, {0, 0, 0}), Colors::green)) << Show(At(*shot, {0, 0, 0}));
+    EXPECT_TRUE(Near(At(*shot, {3, 0, 0}), Colors::blue)) << Show(At(*shot, {3, 0, 0}));
 }
 
 TEST_F(GlRenderTest, SpritesAndLightShaftsBlendByTheirTextureAndFade) {
@@ -228,6 +275,18 @@ TEST_F(GlRenderTest, LightShadowsFogAndSky) {
         << Show(shot->GetPixel(5, 60));
     EXPECT_TRUE(Near(shot->GetPixel(80, 119),
                      RenderSettings::skyHorizonColor * 0.5f + RenderSettings::skyTopColor * 0.5f, 0.2f));
+
+    // What is transparent blends over the sky (the sky is drawn before it, after what is opaque).
+    RenderSettings::fog = false;
+    const Color behind = At(*shot, {-3, 0, 0});
+    GameObject* glass = GameObject::Create("Glass");
+    glass->AddComponent<SpriteRenderer>(Sprite::Create(Texture2D::Create(4, 4, Colors::white), 4.0f))->color =
+        Color(1, 0, 0, 0.5f);
+    glass->transform()->SetPosition({-3, 0, 0});
+    engine.Step(1);
+    shot = graphics->CaptureScreen();
+    const Color blend = Colors::red * 0.5f + behind * 0.5f;
+    EXPECT_TRUE(Near(At(*shot, {-3, 0, 0}), blend, 0.04f)) << Show(At(*shot, {-3, 0, 0})) << " not " << Show(blend);
 }
 
 TEST_F(GlRenderTest, VertexColoursTintTheMaterialColourOfTheirMeshOnly) {
@@ -257,10 +316,12 @@ TEST_F(GlRenderTest, OnlyCastersWhoseShadowCanBeSeenAreDrawnIntoTheShadowMap) {
     const long long alone = graphics->stats().triangles;
     const int cubeTriangles = Mesh::Builtin(PrimitiveType::Cube)->triangleCount();
 
-    // Out of view on the left: its shadow falls further left, out of view too.
+    // Out of view on the left: its shadow falls further left, out of view too. The casters are the
+    // same as before, so the map is not drawn again: only the first cube's own triangles count.
     GameObject* side = Shape(PrimitiveType::Cube, {-0.9f * r, 0, r - 10}, Material::Create("Lit"));
     engine.Step(1);
-    EXPECT_EQ(graphics->stats().triangles, alone);
+    EXPECT_EQ(graphics->stats().shadowPasses, 0);
+    EXPECT_EQ(graphics->stats().triangles, alone - cubeTriangles);
     // Out of view on the right: its shadow falls into view.
     side->transform()->SetPosition({0.9f * r, 0, r - 10});
     engine.Step(1);
@@ -272,3 +333,62 @@ TEST_F(GlRenderTest, OnlyCastersWhoseShadowCanBeSeenAreDrawnIntoTheShadowMap) {
 }
 
 }  // namespace
+
+// The shadow map is kept while nothing that casts into it changes: a still scene samples the map
+// drawn before (its shadows stay), and moving a caster, changing its mesh or moving the camera
+// (the map's volume follows the view) draws it again.
+TEST_F(GlRenderTest, TheShadowMapIsDrawnAgainOnlyWhenACasterOrTheLightsViewChanges) {
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>()->shadowStrength = 1;
+    sun->transform()->SetEulerAngles({90, 0, 0});
+    RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    Shape(PrimitiveType::Plane, {0, -1, 0}, Material::Create("Lit"));
+    GameObject* cube = Shape(PrimitiveType::Cube, {0, 0.5f, 0}, Material::Create("Lit"));
+    camera->transform()->SetPosition({0, 6, -6});
+    camera->transform()->LookAt({0, -1, 0});
+    const Vec3 under(0, -1, -0.45f);
+    // A mesh of its own (without coarser versions, so that it casts with itself).
+    auto own = Mesh::Create("Own");
+    own->SetVertices(Mesh::Builtin(PrimitiveType::Cube)->vertices());
+    own->SetTriangles(Mesh::Builtin(PrimitiveType::Cube)->triangles());
+    own->RecalculateNormals();
+
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().shadowPasses, 1);
+    auto first = graphics->CaptureScreen();
+    ASSERT_TRUE(first);
+    EXPECT_LT(At(*first, under).r, 0.4f) << Show(At(*first, under));
+
+    engine.Step(1);
+    EXPECT_EQ(graphics->stats().shadowPasses, 0) << "nothing changed";
+    auto still = graphics->CaptureScreen();
+    EXPECT_EQ(still->data(), first->data()) << "the kept map casts the same shadows";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"a caster moved", [&] { cube->transform()->SetPosition({2, 0.5f, 0}); }},
+        {"a caster took another mesh", [&] { cube->GetComponent<MeshFilter>()->SetSharedMesh(own); }},
+        {"a caster's mesh was edited",
+         [&] {
+             std::vector<Vec3> v = own->vertices();
+             for (Vec3& p : v) p *= 1.5f;
+             own->SetVertices(std::move(v));
+         }},
+        {"the camera moved", [&] { camera->transform()->SetPosition({0, 6, -2}); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        engine.Step(1);
+        EXPECT_EQ(graphics->stats().shadowPasses, 1) << c.what;
+        engine.Step(1);
+        EXPECT_EQ(graphics->stats().shadowPasses, 0) << c.what << ", then nothing";
+    }
+    // The moved caster's shadow is where it now stands, not where the kept map had it.
+    cube->transform()->SetPosition({3, 0.5f, 0});
+    engine.Step(2);
+    auto moved = graphics->CaptureScreen();
+    EXPECT_LT(At(*moved, {3, -1, -0.45f}).r, 0.4f) << Show(At(*moved, {3, -1, -0.45f}));
+    EXPECT_GT(At(*moved, under).r, 0.85f) << Show(At(*moved, under));
+}
