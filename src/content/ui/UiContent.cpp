@@ -93,9 +93,8 @@ void RegisterTemplates() {
         }
         const std::string path = Tarvel2::Ui::UiConfig::TemplatePath(screen);
         const std::string name = screen.templateName;
-        platform::Resources::RegisterTemplateFactory(path, [build = made->build, path, name] {
-            return build(path, name);
-        });
+        platform::Resources::RegisterTemplateFactory(
+            path, [build = made->build, path, name] { return build(path, name); });
     }
 }
 
