@@ -23,9 +23,9 @@ public:
     // call changes nothing and logs "It has existed" once per tag.
     static void LoadConfig() {
         for (const UiScreen& screen : kUiScreens)
-            AddData(screen.tag, UiParam(TemplatePath(screen), screen.canvas == UiCanvas::World
-                                                                 ? WorldSpaceCanvas
-                                                                 : ScreenSpaceCanvas));
+            AddData(screen.tag,
+                    UiParam(TemplatePath(screen),
+                            screen.canvas == UiCanvas::World ? WorldSpaceCanvas : ScreenSpaceCanvas));
     }
 };
 

@@ -626,7 +626,7 @@ TEST_F(FlowTest, GoldTheShopAddsOrSpendsSurvivesAPlainRevive) {
     MainController* main = Main();
     Wallet& wallet = RoleData::Instance().wallet();
     EXPECT_EQ(wallet.ReviveTotal(), 50);
-    wallet.Earn(30);                 // gold from an ad in the shop
+    wallet.Earn(30);                // gold from an ad in the shop
     ASSERT_TRUE(wallet.Spend(20));  // a skin bought
     EXPECT_EQ(Gold(), 60);
     FailAt(1);

@@ -130,8 +130,7 @@ void RegisterSpawnContent(Engine& /*engine*/) {
         return LaidOut<FixationSpawn>(SpawnKindPaths::Fixation, "FixationSpawn");
     });
     Resources::RegisterTemplateFactory(SpawnKindPaths::Break, [] { return Break(); });
-    Resources::RegisterTemplateFactory(SpawnKindPaths::Reward, [] {
-        return LaidOut<RewardSpawn>(SpawnKindPaths::Reward, "RewardSpawn");
-    });
+    Resources::RegisterTemplateFactory(
+        SpawnKindPaths::Reward, [] { return LaidOut<RewardSpawn>(SpawnKindPaths::Reward, "RewardSpawn"); });
     Resources::RegisterTemplateFactory(SpawnKindPaths::BreakCollider, [] { return BreakCollider(); });
 }

@@ -1,12 +1,10 @@
-// The interface that lives in the scene from the start, on a canvas above the screens: the
-// game-centre buttons with their reward window, the notice, the rating panel, the loading bar and
-// (when the settings ask for them) the developer aids.
+#include "content/ui/Overlay.h"
+
 #include <string>
 
 #include "content/ui/DeveloperAids.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiBuild.h"
-#include "content/ui/UiContent.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -20,7 +18,6 @@
 #include "ui/RateUsController.h"
 #include "ui/UiModal.h"
 #include "ui/UiResources.h"
-#include "ui/UiSettings.h"
 #include "ui/UiTag.h"
 #include "ui/UiWidgets.h"
 
@@ -28,8 +25,6 @@ using namespace UiBuild;
 using platform::Callback;
 using platform::RectTransform;
 namespace P = UiArt::Palette;
-
-namespace {
 
 void BuildOverlay(const UiSettings& settings) {
     GameObject* root = GameObject::Create("UiOverlay");
@@ -136,10 +131,4 @@ void BuildOverlay(const UiSettings& settings) {
     loading->loadingBarRect = RectTransform::Of(fillGo);
 
     if (settings.developerAids) PlaceDeveloperAids(root);
-}
-
-}  // namespace
-
-void BuildUiOverlay() {
-    BuildOverlay(UiSettings::Load());
 }

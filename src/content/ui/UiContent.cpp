@@ -7,6 +7,7 @@
 
 #include "catalogue/GlobalParams.h"
 #include "catalogue/RewardHooks.h"
+#include "content/ui/Overlay.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/screens/Screens.h"
 #include "platform/engine/GameObject.h"
@@ -93,9 +94,8 @@ void RegisterTemplates() {
         }
         const std::string path = Tarvel2::Ui::UiConfig::TemplatePath(screen);
         const std::string name = screen.templateName;
-        platform::Resources::RegisterTemplateFactory(path, [build = made->build, path, name] {
-            return build(path, name);
-        });
+        platform::Resources::RegisterTemplateFactory(
+            path, [build = made->build, path, name] { return build(path, name); });
     }
 }
 
@@ -121,6 +121,10 @@ static void FillSkinPictures() {
         if (!skin.rewardSprite) skin.rewardSprite = UiResources::LoadSprite("Skins/Reward/" + id);
         if (!skin.texture2D && skin.id > 0) skin.texture2D = UiResources::LoadTexture("Skins/Texture/" + id);
     }
+}
+
+void BuildUiOverlay() {
+    BuildOverlay(UiSettings::Load());
 }
 
 void AddUiToScene() {
