@@ -20,7 +20,9 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/ColliderShapes.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
 #include "player/Addition.h"
+#include "spawn/Item.h"
 #include "spawn/SpawnBase.h"
 #include "spawn/SpawnHost.h"
 #include "world/LevelController.h"
@@ -330,6 +332,14 @@ TEST_F(MapTest, AnItemFallingIntoTheGoalIsCountedOnce) {
                        {2, 1.0f, pit - 12});
     engine->Step(120);
     EXPECT_EQ(scored, 1);  // the one on the driving floor stays out
+    // Its burst's cells wear the material loops' score-piece material.
+    int cells = 0;
+    for (platform::Renderer* r : platform::FindObjectsOfType<platform::Renderer>())
+        if (r->gameObject()->name().rfind("ScoreCell", 0) == 0 && r->gameObject()->activeInHierarchy()) {
+            ++cells;
+            EXPECT_EQ(r->sharedMaterial(), OptimizeMaterial::Instance()->optimizeScoreCellMaterial);
+        }
+    EXPECT_EQ(cells, Item::kCellCount);
 }
 
 TEST_F(MapTest, RestartCopyPointsAtItsOwnPartsAndSurvivesPlayAndRevives) {
