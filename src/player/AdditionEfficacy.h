@@ -41,7 +41,7 @@ public:
     void OnLevelTrigger();
     bool active() const { return _active; }
 
-    // The main controller's board.
+    // The board of the running game (PlayerHost); none without one.
     static Picker* Player();
     void CreateEfficacy(platform::GameObject* prefab) { Prefab = prefab; }
     // A copy of Prefab under `parent`, growing in from scale 0 to 1.

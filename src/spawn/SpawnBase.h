@@ -1,8 +1,10 @@
 #pragma once
 // SpawnBase: the item spawner of one level segment, the base of every spawner kind.
 //
-// The segment clones a spawner template as its child, calls SetController with itself and then
-// BeginSpawn once; the kind lays out (or prepares) the segment's items there and sets `itemCount`,
+// The segment clones a spawner template as its child, calls SetController with itself, gives it
+// its map's level and its own width (mapLevel, segmentWidth) and then calls BeginSpawn once; the
+// kind reads its templates, target and point files for that level from the catalogue and the level
+// table (SpawnData), lays out (or prepares) the segment's items there and sets `itemCount`,
 // the number of items that must be scored to pass the segment (0: no target). When the board (tag
 // "Player") first enters the spawner's trigger volume, Trigger starts the kind's motion; later
 // entries and other colliders do nothing. Clear destroys the items this spawner made.

@@ -28,9 +28,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PickerVibrate.h"
+#include "player/PlayerHost.h"
 #include "services/ads/AdManager.h"
 #include "services/config/GameConfig.h"
 #include "services/config/GameConfigGroup.h"
+#include "spawn/SpawnHost.h"
 #include "ui/FailMenu.h"
 #include "ui/LoadingController.h"
 #include "ui/ShopCell.h"
@@ -38,6 +40,7 @@
 #include "ui/UiHost.h"
 #include "ui/UiManager.h"
 #include "world/LevelController.h"
+#include "world/WorldHost.h"
 
 using namespace platform;
 using Tarvel2::Ui::UiManager;
@@ -293,6 +296,28 @@ TEST_F(FlowWiringTest, ABoardWiderThanTheGapStaysCentredWhileSteered) {
         ASSERT_NEAR(board->transform()->position().x, centre, 1e-3f) << "step " << step;
     }
     EXPECT_EQ(State(), GameState::Play);
+}
+
+// The folders below the flow reach the controller that runs, and only while it runs: once it is
+// disposed they reach nothing, and asking makes no controller of its own.
+TEST_F(FlowWiringTest, TheFoldersBelowReachTheRunningControllerUntilItIsDisposed) {
+    Start(0);
+    MainController* main = Main();
+    ASSERT_TRUE(SpawnHost::Get() && WorldHost::Get() && PlayerHost::Get() && UiHost::Get());
+    EXPECT_EQ(PlayerHost::Get()->Board(), main->player.get());
+    UiHost::Get()->StartPlay();
+    ASSERT_EQ(State(), GameState::Play);
+    SpawnHost::Get()->AddScore();
+    EXPECT_EQ(UiHost::Get()->LevelScore(), 1);
+    EXPECT_EQ(SpawnHost::Get()->CurrentState(), GameState::Play);
+
+    main->Dispose(true);
+    EXPECT_EQ(SpawnHost::Get(), nullptr);
+    EXPECT_EQ(WorldHost::Get(), nullptr);
+    EXPECT_EQ(PlayerHost::Get(), nullptr);
+    EXPECT_EQ(UiHost::Get(), nullptr);
+    engine.RunFrame();
+    EXPECT_TRUE(FindObjectsOfType<MainController>().empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/GlobalDelegate.h"
 #include "base/RegisterApi.h"
 #include "catalogue/GlobalParams.h"
+#include "catalogue/LevelParams.h"
 #include "content/ContentRegistry.h"
 #include "content/GameSounds.h"
 #include "content/track/TrackContent.h"
@@ -19,7 +20,9 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/ColliderShapes.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
 #include "player/Addition.h"
+#include "spawn/Item.h"
 #include "spawn/SpawnBase.h"
 #include "spawn/SpawnHost.h"
 #include "world/LevelController.h"
@@ -140,6 +143,24 @@ TEST_F(MapTest, LayoutTypesAndMusicFollowThePositionOfTheSegment) {
     // Test mode forces the second segment's layout type.
     testSettings = {true, 4, 0, 0};
     EXPECT_EQ(MapSpawner::LoadMap(1)->levels[1]->levelwho, 4);
+}
+
+// Each spawner lays out for its own map: the segment gives it the map's level and its width, and
+// the target comes from that level's table entry (not the first level's).
+TEST_F(MapTest, TheSegmentGivesItsSpawnerItsLevelWidthAndTarget) {
+    constexpr int kLevel = 9;
+    const LevelInfo& entry = LevelParams::Instance()->GetData(kLevel);
+    ASSERT_EQ(entry.difficulty.size(), 3u);
+    ASSERT_NE(entry.difficulty[0].score, LevelParams::Instance()->GetData(1).difficulty[0].score);
+    MapSpawner* map = MapSpawner::LoadMap(kLevel);
+    ASSERT_EQ(map->levels.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SpawnBase* spawner = map->levels[i]->spawnBase.get();
+        ASSERT_TRUE(spawner);
+        EXPECT_EQ(spawner->mapLevel, kLevel);
+        EXPECT_FLOAT_EQ(spawner->segmentWidth, map->levels[i]->Width());
+        EXPECT_EQ(spawner->itemCount, entry.difficulty[i].score) << "segment " << i;
+    }
 }
 
 TEST_F(MapTest, EveryFourthLevelIsARewardMapOfOneSegment) {
@@ -311,6 +332,14 @@ TEST_F(MapTest, AnItemFallingIntoTheGoalIsCountedOnce) {
                        {2, 1.0f, pit - 12});
     engine->Step(120);
     EXPECT_EQ(scored, 1);  // the one on the driving floor stays out
+    // Its burst's cells wear the material loops' score-piece material.
+    int cells = 0;
+    for (platform::Renderer* r : platform::FindObjectsOfType<platform::Renderer>())
+        if (r->gameObject()->name().rfind("ScoreCell", 0) == 0 && r->gameObject()->activeInHierarchy()) {
+            ++cells;
+            EXPECT_EQ(r->sharedMaterial(), OptimizeMaterial::Instance()->optimizeScoreCellMaterial);
+        }
+    EXPECT_EQ(cells, Item::kCellCount);
 }
 
 TEST_F(MapTest, RestartCopyPointsAtItsOwnPartsAndSurvivesPlayAndRevives) {

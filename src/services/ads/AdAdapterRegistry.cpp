@@ -4,22 +4,25 @@
 #include <map>
 #include <mutex>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "services/ads/MediationAdAdapter.h"
 
 namespace VantoGames::ad {
 namespace {
 
-struct Classes {
+// The classes of one engine: the game's own adapters, and what was registered while it runs (a
+// test's fresh engine starts with the game's own only).
+struct Classes : platform::EngineService {
     std::mutex mutex;
     std::map<std::string, AdAdapterRegistry::Factory> factories{
         {"MediationAdAdapter", [] { return std::make_unique<MediationAdAdapter>(); }},
     };
 };
 
-Classes& Table() {
-    static Classes table;
-    return table;
+// The running engine's classes; none without an engine.
+Classes* Table() {
+    return platform::Engine::Exists() ? &platform::Engine::Current().Service<Classes>() : nullptr;
 }
 
 }  // namespace
@@ -31,24 +34,30 @@ std::string AdAdapterRegistry::ClassName(const std::string& adID) {
 }
 
 void AdAdapterRegistry::Register(const std::string& className, Factory factory) {
-    Classes& t = Table();
-    std::lock_guard lock(t.mutex);
-    t.factories[className] = std::move(factory);
+    Classes* t = Table();
+    if (!t) {
+        platform::Log::Error("AdAdapterRegistry: no engine runs; class {} not registered", className);
+        return;
+    }
+    std::lock_guard lock(t->mutex);
+    t->factories[className] = std::move(factory);
 }
 
 void AdAdapterRegistry::Unregister(const std::string& className) {
-    Classes& t = Table();
-    std::lock_guard lock(t.mutex);
-    t.factories.erase(className);
+    Classes* t = Table();
+    if (!t) return;
+    std::lock_guard lock(t->mutex);
+    t->factories.erase(className);
 }
 
 std::unique_ptr<IAdAdapter> AdAdapterRegistry::Create(const std::string& className) {
     Factory factory;
     {
-        Classes& t = Table();
-        std::lock_guard lock(t.mutex);
-        auto it = t.factories.find(className);
-        if (it == t.factories.end()) return nullptr;
+        Classes* t = Table();
+        if (!t) return nullptr;
+        std::lock_guard lock(t->mutex);
+        auto it = t->factories.find(className);
+        if (it == t->factories.end()) return nullptr;
         factory = it->second;
     }
     return factory ? factory() : nullptr;

@@ -109,7 +109,6 @@ protected:
     void TearDown() override {
         engine.reset();
         platform::Input::Reset();
-        for (const auto& name : registered) AdAdapterRegistry::Unregister(name);
     }
 
     void StartEngine(const nlohmann::json& sdkSettings = {{"loadDelay", 0.5}, {"rewardedSeconds", 3.0}}) {
@@ -125,7 +124,6 @@ protected:
     // Registers scripted adapters for `adID` (class name from the adID); the made adapters are kept.
     void RegisterScripted(const std::string& adID) {
         const std::string name = AdAdapterRegistry::ClassName(adID);
-        registered.push_back(name);
         AdAdapterRegistry::Register(name, [this] {
             auto adapter = std::make_unique<ScriptedAdapter>(calls);
             made.push_back(adapter.get());
@@ -167,7 +165,6 @@ protected:
     std::string dir;
     std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
     std::vector<ScriptedAdapter*> made;
-    std::vector<std::string> registered;
 };
 
 }  // namespace adtest

@@ -19,6 +19,15 @@ TEST_F(NetworkListTest, ClassNamesComeFromTheNetworkId) {
     EXPECT_EQ(AdAdapterRegistry::Create("NoSuchAdAdapter"), nullptr);
 }
 
+// A registered class lives as long as its engine: the next engine knows only the game's own.
+TEST_F(NetworkListTest, ARegisteredClassGoesWithItsEngine) {
+    RegisterScripted("scripted");
+    EXPECT_NE(AdAdapterRegistry::Create("ScriptedAdAdapter"), nullptr);
+    StartEngine();
+    EXPECT_EQ(AdAdapterRegistry::Create("ScriptedAdAdapter"), nullptr);
+    EXPECT_NE(AdAdapterRegistry::Create("MediationAdAdapter"), nullptr);
+}
+
 TEST_F(NetworkListTest, AnUnknownNetworkCostsOnlyItself) {
     RegisterScripted("first");
     RegisterScripted("third");

@@ -47,7 +47,6 @@ class QueueAdAdapterTest : public AdsTest {
 protected:
     void RegisterPlacementNetwork(const std::string& adID) {
         const std::string name = AdAdapterRegistry::ClassName(adID);
-        registered.push_back(name);
         AdAdapterRegistry::Register(name, [this] { return std::make_unique<PlacementNetwork>(calls); });
     }
     static AdPlacementConfig Placement(const std::string& adID, const std::string& id, AdType type) {
