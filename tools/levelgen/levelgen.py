@@ -281,13 +281,16 @@ def load_model():
         return json.load(f)
 
 
-def pass_chance(model, position, layout, target, size):
+def pass_chance(model, position, layout, target, size, name=""):
     g = model["groups"].get("%d:%d" % (position, layout))
     if g is None:
         return 1.0 if target <= 0 else 0.5
     total = 0.0
+    share = target / size if size > 0 else 0.0
+    base = (g["a"] + g["target"] * target + g["size"] * size + g.get("share", 0.0) * share +
+            g.get("file", {}).get(name, 0.0))
     for kind in model["kinds"]:
-        s = g["a"] + g["target"] * target + g["size"] * size + g["kind"].get(kind, 0.0)
+        s = base + g["kind"].get(kind, 0.0)
         total += 1 / (1 + math.exp(-max(-30, min(30, s))))
     return total / len(model["kinds"])
 
@@ -295,11 +298,11 @@ def pass_chance(model, position, layout, target, size):
 def type_chances(model, position, target, shaped, breaks, sizes):
     """The pass chance of each layout type segment `position` may draw, with `target`."""
     if position == 0:
-        return [sum(pass_chance(model, 0, 3, target, sizes[f]) for f in shaped) / len(shaped)]
+        return [sum(pass_chance(model, 0, 3, target, sizes[f], f) for f in shaped) / len(shaped)]
     if position == 1:
         return [pass_chance(model, 1, 0, target, 0),
-                sum(pass_chance(model, 1, 3, target, sizes[f]) for f in shaped) / len(shaped),
-                sum(pass_chance(model, 1, 4, target, sizes[f]) for f in breaks) / len(breaks)]
+                sum(pass_chance(model, 1, 3, target, sizes[f], f) for f in shaped) / len(shaped),
+                sum(pass_chance(model, 1, 4, target, sizes[f], f) for f in breaks) / len(breaks)]
     return [pass_chance(model, 2, 1, target, 0), pass_chance(model, 2, 2, target, 0)]
 
 
