@@ -14,6 +14,13 @@ file; 0 for the layouts that make their items from the target) and of the item k
 the figure must be gathered), plus an offset for each layout file (what its figure adds beyond its
 size), pulled toward 0 so that a file seen in few runs keeps a small one.
 
+A shaped layout offers the same items whatever the target, and the bot gathers what it can without
+knowing the target, so for shaped files the model also keeps how many items each run scored (per
+segment position and file): the pass chance for a target is then the share of runs that scored at
+least that many, which the generator prefers to the fitted curve where a file has enough runs.
+For the layouts that make their items from the target it keeps the runs and passes at each target,
+which the generator likewise weighs against the curve.
+
 The fitted table is written as JSON (kept in the repository; the generator reads it).
 """
 import argparse
@@ -21,6 +28,7 @@ import csv
 import json
 import math
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -136,7 +144,7 @@ def main():
     parser.add_argument("--resources", default=os.path.join(HERE, "..", "..", "resources"))
     args = parser.parse_args()
     sizes = layout_sizes(args.resources)
-    groups, files = {}, {}
+    groups, files, scored, by_target = {}, {}, {}, {}
     for path in args.runs:
         with open(path, newline="", encoding="utf-8") as f:
             for row in csv.DictReader(f):
@@ -150,6 +158,13 @@ def main():
                 groups.setdefault(key, []).append(([1.0, target, float(size), share] + kinds,
                                                    1 if row["passed"] == "1" else 0))
                 files.setdefault(key, []).append(row["layout_file"] if size > 0 else "")
+                if size == 0:
+                    cell = by_target.setdefault(key, {}).setdefault(int(row["target"]), [0, 0])
+                    cell[0] += 1
+                    cell[1] += 1 if row["passed"] == "1" else 0
+                if row["layout_type"] == "3" and row["layout_file"]:
+                    counts = scored.setdefault(key, {}).setdefault(row["layout_file"], {})
+                    counts[int(row["scored"])] = counts.get(int(row["scored"]), 0) + 1
     if not groups:
         sys.exit("no judged segments with a target in " + ", ".join(args.runs))
     model = {"kinds": KINDS, "groups": {}}
@@ -170,9 +185,19 @@ def main():
             "kind": {KINDS[0]: 0.0, **{k: round(v, 4) for k, v in zip(KINDS[1:], w[4:])}},
             "file": {f: round(v, 4) for f, v in sorted(by_file.items())},
         }
+        if key in scored:
+            # Per file: [items scored, runs] pairs, fewest first.
+            model["groups"][key]["scored"] = {f: sorted([k, n] for k, n in c.items())
+                                              for f, c in sorted(scored[key].items())}
+        if key in by_target:
+            # [target, runs, passed], smallest target first.
+            model["groups"][key]["byTarget"] = [[t] + c for t, c in sorted(by_target[key].items())]
+    text = json.dumps(model, indent=1, sort_keys=True)
+    # Lists of numbers on one line each (the measured counts run to thousands of short lists).
+    for pattern in (r"\[[\s\d,.-]*\]", r"\[(?:\s*\[[\d,. -]*\],?)+\s*\]"):
+        text = re.sub(pattern, lambda m: json.dumps(json.loads(m.group(0))), text)
     with open(args.out, "w", encoding="utf-8") as f:
-        json.dump(model, f, indent=1, sort_keys=True)
-        f.write("\n")
+        f.write(text + "\n")
     for key, g in sorted(model["groups"].items()):
         print("segment %s layout %s: %5d runs, pass %.0f %%, a %.2f, target %.3f, size %.3f, share %.2f, kinds %s" % (
             key[0], key[2], g["runs"], 100 * g["passRate"], g["a"], g["target"], g["size"], g["share"],
