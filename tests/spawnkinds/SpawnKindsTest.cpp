@@ -160,7 +160,7 @@ TEST_F(SpawnKindsTest, FlyingCountsFollowTheTargetAndHardModeMovesTheirBounds) {
         {2, 1, 10, 0, 8, 13},
         {2, 1, 180, 7, 116, 166},
         {2, 1, 180, 6, 144, 166},
-        {2, 1, 0, 0, 0, 4},
+        {2, 1, 0, 0, 1, 4},
         // Two emitters always drop more than the target between them, or the segment could not be
         // passed (or only by catching every item): the draw's 1 (and 0 for a target of 1) is raised.
         {2, 1, 3, 7, 2, 6},
