@@ -29,9 +29,9 @@ def check(ok, text):
 
 
 def load_levelgen():
-    spec = importlib.util.spec_from_file_location("levelgen", os.path.join(TOOLS, "levelgen.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("levelgen", os.path.join(TOOLS, "levelgen.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
