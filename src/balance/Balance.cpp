@@ -347,12 +347,29 @@ bool ReadRuns(const fs::path& path, std::vector<RunRecord>& runs, std::string& e
 struct Sweep {
     int from = 1, to = 1, seeds = 1;
     float skill = 0.5f;
+    // Levels that are a multiple of this are reward maps, which the report leaves out, so they are
+    // not played at all (0: every level is played).
+    int rewardPeriod = 0;
+    bool Plays(int level) const { return rewardPeriod <= 0 || level % rewardPeriod != 0; }
 };
+
+// The reward period of the catalogue in `resources`, or 0 (with a line saying so) when it cannot
+// be read: then every level is played and the reward maps are left out after the runs.
+int RewardPeriod(const fs::path& resources) {
+    const fs::path path = resources / "JSON" / "Catalogue.json";
+    const nlohmann::json catalogue = nlohmann::json::parse(ReadText(path), nullptr, false);
+    if (catalogue.is_object() && catalogue.contains("preRewardLevel") &&
+        catalogue["preRewardLevel"].is_number_integer() && catalogue["preRewardLevel"].get<int>() >= 1)
+        return catalogue["preRewardLevel"].get<int>();
+    std::fprintf(stderr, "balance: no reward period in %s; every level is played\n", path.string().c_str());
+    return 0;
+}
 
 void WriteSweep(const Sweep& s, int k, int n, const fs::path& path) {
     std::ofstream(path) << nlohmann::json{{"levels", {s.from, s.to}},
                                           {"seeds", s.seeds},
                                           {"skill", s.skill},
+                                          {"rewardPeriod", s.rewardPeriod},
                                           {"shard", {k, n}}}
                                .dump(1)
                         << "\n";
@@ -636,13 +653,15 @@ int Merge(int argc, char** argv) {
         s.to = meta["levels"][1].get<int>();
         s.seeds = meta.value("seeds", 0);
         s.skill = meta.value("skill", 0.0f);
+        s.rewardPeriod = meta.value("rewardPeriod", 0);
         const int k = meta["shard"][0].get<int>(), n = meta["shard"][1].get<int>();
         if (first) {
             sweep = s;
             shardCount = n;
             first = false;
         } else if (s.from != sweep.from || s.to != sweep.to || s.seeds != sweep.seeds ||
-                   std::fabs(s.skill - sweep.skill) > 1e-6f || n != shardCount) {
+                   std::fabs(s.skill - sweep.skill) > 1e-6f || s.rewardPeriod != sweep.rewardPeriod ||
+                   n != shardCount) {
             std::fprintf(stderr, "balance merge: %s is a shard of another sweep\n", dir.c_str());
             return 2;
         }
@@ -665,7 +684,8 @@ int Merge(int argc, char** argv) {
         }
     int missing = 0;
     for (int level = sweep.from; level <= sweep.to; ++level)
-        for (int index = 1; index <= sweep.seeds; ++index) missing += have.count({level, index}) ? 0 : 1;
+        if (sweep.Plays(level))
+            for (int index = 1; index <= sweep.seeds; ++index) missing += have.count({level, index}) ? 0 : 1;
     if (missing) std::fprintf(stderr, "balance merge: %d runs of the sweep are in no shard given\n", missing);
     std::error_code ec;
     fs::create_directories(out, ec);
@@ -746,6 +766,7 @@ int Main(int argc, char** argv, const char* self) {
     }
     std::error_code ec;
     const std::string exe = fs::canonical("/proc/self/exe", ec).string();
+    const std::string program = exe.empty() ? std::string(self) : exe;
     const fs::path outDir(out);
     fs::create_directories(outDir / "runs", ec);
     if (ec) {
@@ -753,11 +774,12 @@ int Main(int argc, char** argv, const char* self) {
         return 1;
     }
 
+    sweep.rewardPeriod = RewardPeriod(fs::path(program).parent_path() / "resources");
     std::vector<Job> jobsList;
     long position = 0;
     for (int level = sweep.from; level <= sweep.to; ++level)
         for (int index = 1; index <= seeds; ++index, ++position) {
-            if (position % shardN != shardK - 1) continue;
+            if (!sweep.Plays(level) || position % shardN != shardK - 1) continue;
             Job j;
             j.record.level = level;
             j.record.index = index;
@@ -766,7 +788,6 @@ int Main(int argc, char** argv, const char* self) {
             fs::remove_all(j.dir, ec);
             jobsList.push_back(j);
         }
-    const std::string program = exe.empty() ? std::string(self) : exe;
     std::size_t next = 0;
     int running = 0, finished = 0;
     const int total = static_cast<int>(jobsList.size());

@@ -6,7 +6,8 @@
 //
 // The first form plays one map of each level in the range with K runs, each run a separate headless
 // process of this executable with the autoplay bot (so results do not depend on the number of
-// workers). Run i of level L plays with its own seed, a hash of (L, i), so the draws of the game
+// workers). Reward maps (the levels that are a multiple of the catalogue's reward period) stay out
+// of the report, so they are not played. Run i of level L plays with its own seed, a hash of (L, i), so the draws of the game
 // (item kind, layout type, layout file) are independent from level to level and from run to run.
 // It writes DIR/runs.csv (one row per judged segment of every run, with the run's seed, the layout
 // type and file and the item kind; one row for a broken run with the reason) and the report made

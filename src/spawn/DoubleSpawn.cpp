@@ -32,8 +32,9 @@ void DoubleSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
     count = platform::Random::Range(low, high);
     // Small targets can draw fewer drops than the target (a target of 3 in hard mode draws from 1):
     // such a segment could never be passed, and a revive would replay it. Both emitters together
-    // drop at least the target.
-    count = std::max(count, (amount + 1) / 2);
+    // drop more than the target, so that one item missed does not decide it (a target of 2 drew
+    // one item each a fifth of the time and failed the first maps' players for a single miss).
+    count = std::max(count, amount / 2 + 1);
     itemCount = amount;
 }
 

@@ -1,5 +1,6 @@
 #include "spawn/ScatterSpawn.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "clock/ClockContinuous.h"
@@ -23,6 +24,7 @@ void ScatterSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
     prefabObj = templates.empty() ? nullptr : RandomElement(templates);
     const int level = mapLevel;
     itemCount = SpawnData::SegmentTarget(level, index);
+    _rows = Rows(itemCount, level);
     SpawnMatrix(prefabObj.get());
 }
 
@@ -30,11 +32,19 @@ int ScatterSpawn::HalfRows(int target) {
     return static_cast<int>(static_cast<float>(3 * target) * 0.05f);
 }
 
+int ScatterSpawn::Rows(int target, int level) {
+    if (level < kTargetSizedLevel) return 2 * HalfRows(target) + 2;
+    // About 2.1 items for each one to score, in whole rows of nine; never fewer than two rows.
+    const float items = static_cast<float>(std::max(target, 0)) * kItemsPerTarget;
+    return std::max(2, static_cast<int>(items / 9.0f + 0.5f));
+}
+
 void ScatterSpawn::SpawnMatrix(const platform::GameObject* prefabs) {
     if (!prefabs) return;
-    const int h = HalfRows(itemCount);
+    // Rows from -(rows + 1) / 2 up: an even count reaches one row further back than forward.
+    const int first = -(_rows + 1) / 2;
     for (int i = -4; i <= 4; ++i)
-        for (int j = -h - 1; j <= h; ++j)
+        for (int j = first; j < first + _rows; ++j)
             SpawnItem(prefabs, transform(),
                       {static_cast<float>(i) * SPACING_X, GRID_Y, static_cast<float>(j) * SPACING_Y});
 }

@@ -1,7 +1,8 @@
 #pragma once
 // ScatterSpawn: a grid of items laid out at build time, nine columns 1.5 apart across the track and
-// 2h + 2 rows 2 apart along it (h = 15 % of the target, whole part), centred across on the spawner
-// and reaching one row further back than forward. When the board enters the trigger volume the
+// rows 2 apart along it, centred across on the spawner and reaching one row further back than
+// forward. On the first maps the grid has 2h + 2 rows (h = 15 % of the target, whole part); from
+// kTargetSizedLevel on, about 2.1 items for each one the target asks (at least two rows). When the board enters the trigger volume the
 // spinner, a kinematic body, weaves down the track through the grid for PassTimes seconds,
 // spinning at +360 degrees a second and shoving the items about; then it sinks 10 units in one
 // second and is hidden. It creates no items.
@@ -32,6 +33,9 @@ public:
     void SpawnMatrix(const platform::GameObject* prefabs);
     // Half the row count less one for a target: whole part of (3 * target) * 0.05 in single precision.
     static int HalfRows(int target);
+    // The grid's row count for a target on a map of `level`.
+    static int Rows(int target, int level);
+    static constexpr float kItemsPerTarget = 2.1f;
     void ScatterRotation(float deltaX);
     void ScatterMove(float deltaX);
 
@@ -39,4 +43,5 @@ private:
     // The spinner's local rotation in its run; ScatterMove applies it together with the position,
     // as one move of the spinner's body.
     platform::Quat _spinRotation{1, 0, 0, 0};
+    int _rows = 2;  // the grid's rows, set by BeginSpawn
 };

@@ -28,10 +28,26 @@ void SingleSpawn::BeginSpawn(int index, int /*ease*/, int /*normal*/) {
 
     _level = mapLevel;
     const int amount = SpawnData::SegmentTarget(_level, index);
-    const int low = amount + std::clamp(Whole(static_cast<float>(_level) * 0.2f), 0, 20) + 10;
-    const int high = ChangeMaxCount(amount, SpawnHost::PassRun());
-    count = DrawCount(low, high);
+    if (_level >= kTargetSizedLevel) {
+        count = TargetSizedCount(amount, SpawnHost::PassRun());
+    } else {
+        const int low = amount + std::clamp(Whole(static_cast<float>(_level) * 0.2f), 0, 20) + 10;
+        const int high = ChangeMaxCount(amount, SpawnHost::PassRun());
+        count = DrawCount(low, high);
+    }
     itemCount = amount;
+}
+
+int SingleSpawn::TargetSizedCount(int amount, int continuePassLevel) {
+    // One stream is easier to follow than two, so it drops a little fewer than the pair's 1.6 to
+    // 1.8 times the target; hard mode lowers the lower bound as the pair's does.
+    const float t = static_cast<float>(std::max(amount, 0));
+    int low = Whole(t * 1.45f) + 2;
+    if (continuePassLevel >= kHardRun) {
+        platform::Log::Info("难");
+        low = Whole(t * 1.3f) + 2;
+    }
+    return DrawCount(low, Whole(t * 1.65f) + 6);
 }
 
 int SingleSpawn::ChangeMaxCount(int amount, int continuePassLevel) {

@@ -1,7 +1,7 @@
 #pragma once
 // SingleSpawn: one flying emitter. BeginSpawn picks a normal item template, one of two path laws
-// and the number of items to drop, which grows with the segment's target and the map's level and
-// shrinks in hard mode (seven or more maps passed in a row). When the board enters the trigger
+// and the number of items to drop, which grows with the segment's target (on the first maps also
+// with the map's level) and shrinks in hard mode (seven or more maps passed in a row). When the board enters the trigger
 // volume the emitter weaves down the track for PassTimes seconds and drops its items through the
 // first 55 % of the flight, then rises away.
 //
@@ -33,6 +33,9 @@ public:
 
     // The upper bound of the item count for a target `amount`.
     int ChangeMaxCount(int amount, int continuePassLevel);
+    // From kTargetSizedLevel on: the item count, from 1.45 to 1.65 times the target plus a few
+    // (from 1.3 times in hard mode), whatever the level.
+    static int TargetSizedCount(int amount, int continuePassLevel);
     // The item count drawn from the bounds [low, high); when hard mode puts `high` at or below
     // `low`, a value from high + 1 to low (just `low` when they are equal).
     static int DrawCount(int low, int high);

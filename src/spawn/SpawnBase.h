@@ -30,6 +30,11 @@ class SpawnBase : public platform::Component {
 public:
     // Track length a moving emitter travels; moving kinds take their path time from it.
     static constexpr float OperationLength = 50.0f;
+    // From this level on, the kinds that make their own items (the single emitter and the scatter
+    // grid) size them from the segment's target alone, in the same proportion as the double
+    // emitter, so that a target asks for the same share of what is offered whichever kind the
+    // segment draws. The first maps keep the counts they were tuned and pictured with.
+    static constexpr int kTargetSizedLevel = 5;
 
     SpawnBase();
     SpawnBase(const SpawnBase& other);

@@ -97,13 +97,19 @@ TEST(BalanceTest, EveryLevelAndRunHasItsOwnSeedAndTheIntervalCoversTheRate) {
 }
 
 // Writes a shard as `balance --shard K/N` leaves it: runs.csv and shard.json.
-void WriteShard(const fs::path& dir, int k, int n, const std::vector<std::string>& rows) {
+void WriteShard(const fs::path& dir, int k, int n, const std::vector<std::string>& rows, int lastLevel = 2,
+                int rewardPeriod = 0) {
     fs::create_directories(dir);
     std::ofstream csv(dir / "runs.csv");
     csv << "level,seed_index,run_seed,map_passed,broken,segment,layout_type,layout_file,item_kind,target,offered,"
            "scored,passed\n";
     for (const std::string& r : rows) csv << r << "\n";
-    std::ofstream(dir / "shard.json") << nlohmann::json{{"levels", {1, 2}}, {"seeds", 2}, {"skill", 0.5}, {"shard", {k, n}}}.dump();
+    std::ofstream(dir / "shard.json") << nlohmann::json{{"levels", {1, lastLevel}},
+                                                        {"seeds", 2},
+                                                        {"skill", 0.5},
+                                                        {"rewardPeriod", rewardPeriod},
+                                                        {"shard", {k, n}}}
+                                             .dump();
 }
 
 int Merge(std::vector<std::string> args) {
@@ -149,6 +155,18 @@ TEST(BalanceTest, MergeJoinsShardsIntoOneReportAndRefusesGapsAndDoubles) {
     EXPECT_EQ(Merge({"--out", (root / "broken").string(), (root / "a").string(), (root / "c").string()}), 1);
     // A folder that is no shard.
     EXPECT_EQ(Merge({"--out", (root / "none").string(), root.string()}), 2);
+
+    // Reward maps (here every third level) are not played: their runs are in no shard and not
+    // missing; the other levels' runs still are.
+    WriteShard(root / "r1", 1, 2, {row(1, 1, 1), row(2, 1, 0), row(4, 1, 1)}, 4, 3);
+    WriteShard(root / "r2", 2, 2, {row(1, 2, 1), row(2, 2, 1), row(4, 2, 1)}, 4, 3);
+    ASSERT_EQ(Merge({"--out", (root / "rewards").string(), (root / "r1").string(), (root / "r2").string()}), 0);
+    EXPECT_EQ(ReadText(root / "rewards" / "balance.csv").find("\n3,"), std::string::npos);
+    WriteShard(root / "r3", 2, 2, {row(1, 2, 1), row(2, 2, 1)}, 4, 3);
+    EXPECT_EQ(Merge({"--out", (root / "gap4").string(), (root / "r1").string(), (root / "r3").string()}), 1);
+    // A shard of a sweep that plays its reward maps belongs to another sweep.
+    WriteShard(root / "r4", 2, 2, {row(1, 2, 1), row(2, 2, 1), row(3, 2, 1), row(4, 2, 1)}, 4, 0);
+    EXPECT_EQ(Merge({"--out", (root / "other").string(), (root / "r1").string(), (root / "r4").string()}), 2);
 }
 
 }  // namespace

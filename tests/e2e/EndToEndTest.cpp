@@ -156,7 +156,9 @@ TEST_F(EndToEnd, AReplayRefusesAFileThatIsNoRecording) {
 
 TEST_F(EndToEnd, TheBotPassesTheFirstTwelveMapsAndTheSaveFileHoldsTheLevelAndTheGold) {
     const fs::path dir = Folder("run");
-    ASSERT_EQ(Run(dir, "--maps 12 --seed 1"), 0) << ReadText(dir / "run.log");
+    // A strong bot: from level 5 the maps are tuned to fail an average player now and then (about
+    // one try in seven by level 10), so twelve in a row at the default skill is a matter of luck.
+    ASSERT_EQ(Run(dir, "--maps 12 --seed 1 --bot-skill 1"), 0) << ReadText(dir / "run.log");
     const std::string log = ReadText(dir / "run.log");
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
     const nlohmann::json status = Json(dir / "status.json");

@@ -137,7 +137,9 @@ TEST_F(SpawnKindsTest, PathLawsFollowTheSegmentWidthOrStayFixed) {
 
 // ---- counts ----
 
-TEST_F(SpawnKindsTest, FlyingCountsGrowWithTheLevelAndHardModeMovesTheirBounds) {
+// On the first maps the single emitter's count also grows with the level; from level 5 it follows
+// the target alone, a little below the pair's 1.6 to 1.8 times it.
+TEST_F(SpawnKindsTest, FlyingCountsFollowTheTargetAndHardModeMovesTheirBounds) {
     struct Row {
         int kind;  // 1 single, 2 double
         int level, amount, run;
@@ -145,17 +147,22 @@ TEST_F(SpawnKindsTest, FlyingCountsGrowWithTheLevelAndHardModeMovesTheirBounds) 
     };
     const Row rows[] = {
         {1, 1, 12, 0, 22, 40},
-        {1, 5, 12, 0, 23, 42},
-        {1, 150, 12, 0, 42, 80},
+        {1, 4, 12, 0, 22, 41},
         {1, 1, 12, 7, 18, 25},
-        {1, 150, 12, 9, 38, 45},
+        {1, 5, 12, 0, 19, 24},
+        {1, 150, 12, 0, 19, 24},
+        {1, 150, 12, 9, 17, 24},
+        {1, 60, 100, 0, 147, 170},
+        {1, 60, 100, 7, 132, 170},
+        {1, 60, 1, 0, 3, 6},
         {2, 1, 10, 0, 8, 13},
         {2, 1, 180, 7, 116, 166},
         {2, 1, 180, 6, 144, 166},
-        {2, 1, 0, 0, 0, 4},
-        // Two emitters always drop at least the target between them, or the segment could not be
-        // passed: the draw's 1 (and 0 for a target of 1) is raised.
+        {2, 1, 0, 0, 1, 4},
+        // Two emitters always drop more than the target between them, or the segment could not be
+        // passed (or only by catching every item): the draw's 1 (and 0 for a target of 1) is raised.
         {2, 1, 3, 7, 2, 6},
+        {2, 1, 2, 0, 2, 5},
         {2, 1, 1, 0, 1, 4},
     };
     auto* single = MakeKind<SingleSpawn>(SpawnKindPaths::Single, {0, 0, 0});
@@ -208,20 +215,27 @@ TEST_F(SpawnKindsTest, TheSingleUpperBoundDrawsItsFirstNumberInHardModeToo) {
 
 // ---- scatter ----
 
-TEST_F(SpawnKindsTest, ScatterGridsHoldNineColumnsOfTwoHPlusTwoRows) {
+// On the first maps 2h + 2 rows (h from 15 % of the target); from level 5 about 2.1 items a target
+// point, in whole rows, reaching one row further back than forward.
+TEST_F(SpawnKindsTest, ScatterGridsHoldNineColumnsOfRowsSizedByTheTarget) {
     struct Row {
-        int target, items, h;
+        int level, target, items;
+        int back, front;  // the rear-most and front-most row, in rows from the spawner
     };
-    for (const Row r : {Row{0, 18, 0}, Row{7, 36, 1}, Row{82, 234, 12}, Row{100, 288, 15}}) {
+    for (const Row r : {Row{1, 0, 18, -1, 0}, Row{1, 7, 36, -2, 1}, Row{4, 82, 234, -13, 12},
+                        Row{3, 100, 288, -16, 15}, Row{5, 3, 18, -1, 0}, Row{5, 7, 18, -1, 0},
+                        Row{60, 30, 63, -4, 2}, Row{60, 82, 171, -10, 8}, Row{200, 100, 207, -12, 10}}) {
+        level = r.level;
         targets[0] = r.target;
         auto* scatter = MakeKind<ScatterSpawn>(SpawnKindPaths::Scatter, {0, 0, 40});
-        EXPECT_EQ(ScatterSpawn::HalfRows(r.target), r.h);
-        ASSERT_EQ(scatter->items.size(), static_cast<std::size_t>(r.items)) << "target " << r.target;
+        ASSERT_EQ(scatter->items.size(), static_cast<std::size_t>(r.items))
+            << "level " << r.level << " target " << r.target;
+        EXPECT_EQ(ScatterSpawn::Rows(r.target, r.level) * 9, r.items);
         EXPECT_EQ(scatter->itemCount, r.target);
         const Vec3 first = scatter->items.front()->transform()->localPosition();
         const Vec3 last = scatter->items.back()->transform()->localPosition();
-        EXPECT_EQ(first, Vec3(-6, ScatterSpawn::GRID_Y, -2.0f * static_cast<float>(r.h + 1)));
-        EXPECT_EQ(last, Vec3(6, ScatterSpawn::GRID_Y, 2.0f * static_cast<float>(r.h)));
+        EXPECT_EQ(first, Vec3(-6, ScatterSpawn::GRID_Y, 2.0f * static_cast<float>(r.back)));
+        EXPECT_EQ(last, Vec3(6, ScatterSpawn::GRID_Y, 2.0f * static_cast<float>(r.front)));
         Destroy(scatter->gameObject());
         engine.RunFrame();
     }

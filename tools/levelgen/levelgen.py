@@ -264,16 +264,20 @@ MODEL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "model.json")
 KIND_COUNT = 4
 
 
+BREATHER_LIFT = 0.21  # how much easier a breather level is than the levels around it
+
+
 def wanted_map_rate(level):
-    """The pass rate a level is tuned for: 97 % to level 3, falling smoothly (fastest at first, so
-    that the first hard map comes before level 10) to 50 % at level 50,
-    then 47 % with a breather (68 %) every fifth level."""
+    """The pass rate a level is tuned for: 97 % to level 3, then falling smoothly (fastest at first,
+    so that the first hard map comes before level 10) to 47 % at level 50 and holding there; from
+    level 15 on every fifth level is a breather, BREATHER_LIFT easier than its neighbours."""
     if level <= 3:
         return 0.97
-    if level < 50:
-        t = (level - 3) / 47.0
-        return 0.97 - (0.97 - 0.50) * t ** 0.6
-    return 0.68 if level % 5 == 0 else 0.47
+    t = min(1.0, (level - 3) / 47.0)
+    base = 0.97 - (0.97 - 0.47) * t ** 0.6
+    if level >= 15 and level % 5 == 0:
+        return min(0.97, base + BREATHER_LIFT)
+    return base
 
 
 def load_model():
@@ -281,25 +285,50 @@ def load_model():
         return json.load(f)
 
 
-def pass_chance(model, position, layout, target, size):
+# Runs at which what was measured (a shaped file's share of runs reaching a target, a target's pass
+# rate for the layouts that make their items from it) counts as much as the fitted curve; with more
+# runs the measurement weighs more.
+MEASURED_WEIGHT = 25
+
+
+def pass_chance(model, position, layout, target, size, name=""):
     g = model["groups"].get("%d:%d" % (position, layout))
     if g is None:
         return 1.0 if target <= 0 else 0.5
+    fitted = fitted_chance(g, model["kinds"], target, size, name)
+    if size <= 0:
+        # The layouts that make their items from the target: the runs measured at this target.
+        for t, runs, passed in g.get("byTarget", []):
+            if t == target:
+                return (passed + MEASURED_WEIGHT * fitted) / (runs + MEASURED_WEIGHT)
+        return fitted
+    counts = g.get("scored", {}).get(name)
+    if not counts:
+        return fitted
+    runs = sum(n for _, n in counts)
+    reached = sum(n for k, n in counts if k >= target)
+    return (reached + MEASURED_WEIGHT * fitted) / (runs + MEASURED_WEIGHT)
+
+
+def fitted_chance(g, kinds, target, size, name):
     total = 0.0
-    for kind in model["kinds"]:
-        s = g["a"] + g["target"] * target + g["size"] * size + g["kind"].get(kind, 0.0)
+    share = target / size if size > 0 else 0.0
+    base = (g["a"] + g["target"] * target + g["size"] * size + g.get("share", 0.0) * share +
+            g.get("file", {}).get(name, 0.0))
+    for kind in kinds:
+        s = base + g["kind"].get(kind, 0.0)
         total += 1 / (1 + math.exp(-max(-30, min(30, s))))
-    return total / len(model["kinds"])
+    return total / len(kinds)
 
 
 def type_chances(model, position, target, shaped, breaks, sizes):
     """The pass chance of each layout type segment `position` may draw, with `target`."""
     if position == 0:
-        return [sum(pass_chance(model, 0, 3, target, sizes[f]) for f in shaped) / len(shaped)]
+        return [sum(pass_chance(model, 0, 3, target, sizes[f], f) for f in shaped) / len(shaped)]
     if position == 1:
         return [pass_chance(model, 1, 0, target, 0),
-                sum(pass_chance(model, 1, 3, target, sizes[f]) for f in shaped) / len(shaped),
-                sum(pass_chance(model, 1, 4, target, sizes[f]) for f in breaks) / len(breaks)]
+                sum(pass_chance(model, 1, 3, target, sizes[f], f) for f in shaped) / len(shaped),
+                sum(pass_chance(model, 1, 4, target, sizes[f], f) for f in breaks) / len(breaks)]
     return [pass_chance(model, 2, 1, target, 0), pass_chance(model, 2, 2, target, 0)]
 
 
@@ -315,6 +344,30 @@ def choose_target(model, position, wanted, shaped, breaks, sizes, floor, ceiling
         miss = (pooled - wanted) ** 2 + 0.1 * sum((p - wanted) ** 2 for p in chances) / len(chances)
         if best_miss is None or miss < best_miss - 1e-9:
             best, best_miss = t, miss
+    return best
+
+
+def tune_together(model, rate, shares, scores, lows, ceilings, files0, files1, breaks, sizes, reach=4):
+    """Moves the three targets (each at most `reach` from its own choice) so that the map's pass
+    chance, the product of the segments' pooled chances, comes nearest the wanted rate: whole
+    targets change a segment's chance in steps, and the steps of three segments add up. A smaller
+    weight keeps each segment near its share of the failures."""
+    options = []
+    for k in range(3):
+        shaped, brk = (files0, []) if k == 0 else (files1, breaks)
+        row = []
+        for t in range(max(lows[k], scores[k] - reach), min(ceilings[k], scores[k] + reach) + 1):
+            chances = type_chances(model, k, t, shaped, brk, sizes)
+            row.append((t, sum(chances) / len(chances)))
+        options.append(row or [(scores[k], 1.0)])
+    best, best_miss = scores, None
+    for t0, p0 in options[0]:
+        for t1, p1 in options[1]:
+            for t2, p2 in options[2]:
+                miss = (p0 * p1 * p2 - rate) ** 2 + 0.05 * sum(
+                    (p - rate ** share) ** 2 for p, share in zip((p0, p1, p2), shares))
+                if best_miss is None or miss < best_miss - 1e-12:
+                    best, best_miss = [t0, t1, t2], miss
     return best
 
 
@@ -388,9 +441,11 @@ def build_table(graph_counts, break_counts, reward_names):
         shares = (0.25, 0.35, 0.40)
         floor = 3 if level < 20 else 4
         ceilings = [min(sizes[f] for f in files0), min(sizes[f] for f in files1), 150]
+        lows = [min(floor if k < 2 else 2, ceilings[k]) for k in range(3)]
         scores = [choose_target(model, k, rate ** shares[k], files0 if k == 0 else files1, breaks if k else [], sizes,
-                                min(floor if k < 2 else 2, ceilings[k]), ceilings[k])
+                                lows[k], ceilings[k])
                   for k in range(3)]
+        scores = tune_together(model, rate, shares, scores, lows, ceilings, files0, files1, breaks, sizes)
         entries.append(entry(level + 1, scores, files0, files1, breaks, index))
     return {"levelInfos": entries}
 
