@@ -22,6 +22,9 @@
 //   6. kept progress: the page again with the bot playing (--autoplay) until the save file holds
 //      more than before (a higher level or more gold) and the browser's storage has taken it; then
 //      a reload without the bot, whose status lines must show that saved level and gold
+//   7. vibration: the page's navigator.vibrate is a stand-in that counts its calls. The bot's play
+//      of step 6 (vibration on, as a new player has it) must have called it; then, with the
+//      vibration switched off in the save, the bot plays until items score and it must not be called
 // The checks on these figures are made by scripts/web-test from DIR/result.json.
 'use strict';
 const fs = require('fs');
@@ -114,6 +117,15 @@ async function main() {
   try {
     const page = await browser.newPage();
     const cdp = await page.createCDPSession();
+    // The phone's vibrator: a stand-in in every document the page loads, counting the calls.
+    await page.evaluateOnNewDocument(() => {
+      window.pushrunVibrations = 0;
+      Object.defineProperty(Navigator.prototype, 'vibrate', {
+        configurable: true,
+        value: function () { window.pushrunVibrations += 1; return true; },
+      });
+    });
+    const vibrations = () => page.evaluate(() => window.pushrunVibrations || 0);
     const lines = [];
     const waiters = [];
     page.on('console', (m) => {
@@ -307,6 +319,7 @@ async function main() {
       await pause(250);
     }
     result.savedProgress = saved;
+    result.vibrationsOn = await vibrations();
     say('saved before ' + JSON.stringify(before) + ', after the bot played ' + JSON.stringify(saved));
     if (!saved) throw new Error('no progress was saved within ' + opt.progressSeconds + ' s of play');
     // The page again, without the bot: what the game reads from the browser's storage.
@@ -330,6 +343,25 @@ async function main() {
       };
     }));
     say('kept in the browser: ' + JSON.stringify(result.storedFiles));
+
+    // 7. Vibration switched off (in the save the game reads at start): the bot plays until items
+    // score, and the vibrator is never called.
+    say('vibration on: navigator.vibrate called ' + result.vibrationsOn + ' times in the bot\'s play');
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const j = JSON.parse(FS.readFile('/data/save.json', { encoding: 'utf8' }));
+      j.Vibrate = false;
+      FS.writeFile('/data/save.json', JSON.stringify(j));
+      FS.syncfs(false, (e) => (e ? reject(e) : resolve()));
+    }));
+    lines.length = 0;
+    await page.goto(withArgs(['--autoplay', '--bot-skill', '1', '--virtual-clock']),
+                    { waitUntil: 'load', timeout: opt.timeout });
+    const off = JSON.parse((await waitFor(/^status: .*"frames": 1,/, opt.timeout, 'the first frame with vibration off')).slice(8));
+    const offBy = Date.now() + opt.progressSeconds * 1000;
+    while (((last() || off).gold || 0) < (off.gold || 0) + 3 && Date.now() < offBy) await pause(250);
+    result.vibrationOff = { goldBefore: off.gold, goldAfter: (last() || off).gold, calls: await vibrations(),
+                            saved: JSON.parse(await page.evaluate(() => FS.readFile('/data/save.json', { encoding: 'utf8' }))).Vibrate };
+    say('vibration off: ' + JSON.stringify(result.vibrationOff));
     result.ok = true;
   } finally {
     fs.writeFileSync(path.join(opt.out, 'result.json'), JSON.stringify(result, null, 2));
