@@ -224,6 +224,11 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         revives.push_back(r);
         rewardedAtFail_ = rewardedClosed;
     }
+    if (from == GameState::Fail && !revives.empty()) {
+        // An item still rolling when the segment was judged may score while the fail screen is up:
+        // the gold at the failure is what the player holds when leaving that screen.
+        revives.back().goldAtFail = RoleData::Instance().Data.Gold;
+    }
     if (to == GameState::Play && !revives.empty() && revives.back().resumedSegment < 0) {
         Revive& r = revives.back();
         r.resumedSegment = main->Level();

@@ -67,7 +67,7 @@ public:
     struct Revive {
         int level = 0;
         int failedSegment = 0;
-        int goldAtFail = 0;
+        int goldAtFail = 0;  // as the fail screen closed (late items may score while it is up)
         int resumedSegment = -1;  // -1 until play resumed
         int goldAtResume = 0;
         bool afterRewardedAd = false;  // a rewarded video was watched to its close in between
