@@ -53,10 +53,13 @@ struct Instance {
 };
 #ifdef __EMSCRIPTEN__
 // A browser's WebGL (often a software GPU) fills pixels far more slowly: the shadow map has a
-// quarter of the native one's.
+// quarter of the native one's, and the 3D picture may go down to a third of the screen's width
+// (about a ninth of its pixels) to hold the frame time.
 constexpr int kShadowMapSize = 1024;
+constexpr float kMinSceneScale = 0.35f;
 #else
 constexpr int kShadowMapSize = 2048;
+constexpr float kMinSceneScale = 0.5f;
 #endif
 constexpr GLuint kColorAttribute = 12;  // the vertex colour, for meshes that have one
 
@@ -946,8 +949,12 @@ bool Graphics::PrepareSceneTarget() {
         ++d.framesSinceChange;
         // Down quickly (a slow frame shows), up slowly and only when clearly fast enough.
         const float before = d.scale;
+        // The pixels (and the time to fill them) go with the square of the scale: far too slow
+        // frames take a larger step at once, up to a 30 % smaller side.
         if (d.framesSinceChange >= 30 && d.averageMs > d.targetFrameMs)
-            d.scale = std::max(0.5f, d.scale * 0.85f);
+            d.scale = std::max(kMinSceneScale,
+                               d.scale * std::clamp(static_cast<float>(std::sqrt(d.targetFrameMs / d.averageMs)),
+                                                    0.7f, 0.85f));
         else if (d.framesSinceChange >= 120 && d.averageMs < d.targetFrameMs * 0.9)
             d.scale = std::min(1.0f, d.scale / 0.92f);
         if (d.scale != before) {
