@@ -996,6 +996,13 @@ bool Graphics::PrepareSceneTarget() {
 
 void Graphics::FinishFrame(int screenWidth, int screenHeight) {
     Impl& d = *impl_;
+#ifdef __EMSCRIPTEN__
+    // In a page the drawing buffer keeps the picture until the frame hands the page back to the
+    // browser, after the end of the frame (and never after the last one): reads go to it, and a
+    // software GPU is spared a copy of the whole screen each frame.
+    (void)screenWidth;
+    (void)screenHeight;
+#else
     // Keep a copy of the finished picture: reads after the swap return it.
     if (!d.copyFbo || d.copyW != screenWidth || d.copyH != screenHeight) {
         if (!d.copyFbo) glGenFramebuffers(1, &d.copyFbo);
@@ -1013,6 +1020,7 @@ void Graphics::FinishFrame(int screenWidth, int screenHeight) {
     glBlitFramebuffer(0, 0, screenWidth, screenHeight, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+#endif
     d.presented = true;
 
     const double now = NowMs();
