@@ -224,6 +224,11 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         revives.push_back(r);
         rewardedAtFail_ = rewardedClosed;
     }
+    if (from == GameState::Fail && !revives.empty()) {
+        // An item still rolling when the segment was judged may score while the fail screen is up:
+        // the gold at the failure is what the player holds when leaving that screen.
+        revives.back().goldAtFail = RoleData::Instance().wallet().Total();
+    }
     if (to == GameState::Play && !revives.empty() && revives.back().resumedSegment < 0) {
         Revive& r = revives.back();
         r.resumedSegment = main->Level();
@@ -296,30 +301,26 @@ LevelController* Autoplay::Observe(Picker& picker) {
     return segment;
 }
 
-float Autoplay::AvoidTarget(const BotSteering::View& view) {
+int Autoplay::AvoidSide(const BotSteering::View& view, int side) {
     auto Near = [](float ahead) {
         return 1.0f / (1.0f + std::max(0.0f, ahead) / 6.0f);
     };
-    // The centre whose board window (with a margin) holds the fewest items and blocks in view,
-    // nearer ones weighing more; of equal ones the nearest to the board.
-    const float lo = std::min(view.minX, view.maxX), hi = std::max(view.minX, view.maxX);
+    // What the board would meet at one edge: the items and blocks in view within its reach (with a
+    // margin), nearer ones weighing more.
     const float reach = view.wide * 0.5f + 0.6f;
-    float best = std::clamp(view.boardX, lo, hi), bestScore = 1e30f;
-    constexpr int kSteps = 24;
-    for (int i = 0; i <= kSteps; ++i) {
-        const float c = lo + (hi - lo) * static_cast<float>(i) / kSteps;
+    auto Meets = [&](float c) {
         float score = 0;
         for (const platform::Vec2& item : view.items)
             if (std::fabs(item.x - c) <= reach) score += Near(item.y);
         for (const platform::Vec3& block : view.blocks)
             if (std::fabs(block.x - c) <= reach + 1.5f) score += 3.0f * Near(block.y);
-        score += 0.001f * std::fabs(c - view.boardX);
-        if (score < bestScore) {
-            bestScore = score;
-            best = c;
-        }
-    }
-    return best;
+        return score;
+    };
+    const float lo = std::min(view.minX, view.maxX), hi = std::max(view.minX, view.maxX);
+    const float here = Meets(side > 0 ? hi : lo), there = Meets(side > 0 ? lo : hi);
+    // A change of edge sweeps the board through whatever lies between: only for a clear gain.
+    constexpr float kChangeMargin = 0.2f;
+    return there + kChangeMargin < here ? -side : side;
 }
 
 void Autoplay::Steer(Picker& picker) {
@@ -390,9 +391,10 @@ void Autoplay::Steer(Picker& picker) {
     float dx = 0;
     const float predicted = finger_.Predict(pointerX_);
     if (throwing) {
-        // Heads where the fewest items lie and moves briskly, so that what it pushes slides off the
-        // board's side and the segment misses its target.
-        target_ = AvoidTarget(view);
+        // Keeps to the edge of the lane where the fewest items lie and moves briskly, so that what it
+        // pushes slides off the board's side and the segment misses its target.
+        avoidSide_ = AvoidSide(view, avoidSide_);
+        target_ = avoidSide_ > 0 ? maxX : minX;
         dx = std::clamp(target_ - predicted, -kDodgeStep, kDodgeStep);
         if (std::fabs(dx) < 0.03f) dx = 0;
     } else {

@@ -12,9 +12,10 @@
 //   shows) it takes the plain way on;
 // - a full-screen ad it leaves alone until its close button shows (a rewarded video's after the
 //   countdown), then taps that button, as a person would;
-// - with `failLevel` set it steers away from the items (and floating blocks) on that level's map,
-//   moving briskly so that what the board pushes slides off, until the map fails there; then it
-//   takes the revive (an ad offer when `acceptAds` is set) and plays the map on.
+// - with `failLevel` set it keeps the board at the edge of the lane away from the items (and
+//   floating blocks) on that level's map, moving briskly so that what the board pushes slides off,
+//   until the map fails there; then it takes the revive (an ad offer when `acceptAds` is set) and
+//   plays the map on.
 // It sees only what a player sees: positions on screen, never how many items a block bursts into
 // or when the physics steps; how far the board moves for a finger movement it learns as it plays.
 // It counts maps completed (the success screen closed) and failed (the fail screen opened), and
@@ -66,7 +67,7 @@ public:
     struct Revive {
         int level = 0;
         int failedSegment = 0;
-        int goldAtFail = 0;
+        int goldAtFail = 0;  // as the fail screen closed (late items may score while it is up)
         int resumedSegment = -1;  // -1 until play resumed
         int goldAtResume = 0;
         bool afterRewardedAd = false;  // a rewarded video was watched to its close in between
@@ -94,9 +95,13 @@ public:
     // centre and the items ahead (their x and their distance ahead). Exposed for tests.
     static float ChooseTarget(float boardX, float wide, float minX, float maxX,
                               const std::vector<platform::Vec2>& itemsAhead);
-    // Where the board keeps clear of the items and blocks in view (the map the bot fails on
-    // purpose). Exposed for tests.
-    static float AvoidTarget(const BotSteering::View& view);
+    // The edge of the lane (-1 left, +1 right) the board keeps to on the map the bot fails on
+    // purpose, given the edge it keeps to now. A board much wider than the items' spread covers the
+    // middle of the lane from anywhere, and from the middle it meets both sides: at an edge it
+    // meets only one half. It changes edges only when the other meets clearly fewer of the items
+    // and blocks in view, since the change sweeps it through all that lies between. Exposed for
+    // tests.
+    static int AvoidSide(const BotSteering::View& view, int side);
 
 private:
     void Frame();
@@ -129,6 +134,7 @@ private:
     FingerModel finger_;
     bool gainGuessed_ = false;
     float target_ = 0;
+    int avoidSide_ = 1;  // the edge kept to on the map failed on purpose
     BotSteering steering_;
     // The shop visit of the current main menu.
     bool shopDone_ = true;  // no visit before the first map

@@ -72,8 +72,10 @@ struct AdRunTest : ::testing::Test {
 
     // Runs the game with the bot failing level 6 and accepting ads; returns its output.
     std::string Play(std::vector<std::string> args, const std::map<std::string, std::string>& env) {
-        for (std::string a :
-             {"--verbose", "--seed", "1", "--autoplay", "--autoplay-fail", "6", "--autoplay-ads", "accept", "--data-dir"})
+        // A strong bot on a seed whose level 6 it passes after the revive, so each run has the one
+        // failure it asks for (level 6 fails an average player about one try in seven).
+        for (std::string a : {"--verbose", "--seed", "2", "--autoplay", "--bot-skill", "1", "--autoplay-fail", "6",
+                              "--autoplay-ads", "accept", "--data-dir"})
             args.push_back(a);
         args.push_back(data.string());
         for (const std::string& a : {std::string("--config-url"), configUrl, std::string("--status-file"),

@@ -154,22 +154,24 @@ TEST(FingerModelTest, TheBoardsGainIsLearnedFromWhatTheBoardDid) {
     EXPECT_EQ(finger.gain(), learned);
 }
 
-TEST(AutoplayTest, TheBotThatFailsOnPurposeHeadsWhereTheFewestItemsAndBlocksLie) {
+TEST(AutoplayTest, TheBotThatFailsOnPurposeKeepsToTheEdgeWhereTheFewestItemsAndBlocksLie) {
+    // A board 6 wide whose centre ranges over -2.85..2.85: from either edge it still covers the
+    // middle of the lane.
     struct Case {
         const char* rule;
         BotSteering::View view;
-        float lo, hi;
+        int side, expected;
     };
     const Case cases[] = {
-        {"items on the left: clear of them on the right", {-1, 2, -3.85f, 3.85f, {{-2, 3}, {-1, 4}, {0, 5}}, {}}, 1.6f, 3.85f},
-        {"items on both sides: the gap between them", {3, 2, -3.85f, 3.85f, {{-3.5f, 3}, {3.5f, 3}}, {}}, -1.9f, 1.9f},
-        {"a floating block counts as well", {0, 2, -3.85f, 3.85f, {{3, 3}}, {{-3, 4, 3}}}, 0.1f, 1.4f},
+        {"items on the left: over to the right", {-2.85f, 6, -2.85f, 2.85f, {{-2, 3}, {-1, 4}, {-2.6f, 5}}, {}}, -1, 1},
+        {"items on the right: stays left", {-2.85f, 6, -2.85f, 2.85f, {{2, 3}, {1.3f, 4}}, {}}, -1, -1},
+        {"the middle is met from both edges and decides nothing", {2.85f, 6, -2.85f, 2.85f, {{0, 2}, {0, 4}, {0, 6}}, {}}, 1, 1},
+        {"a slight gain is not worth the sweep across", {2.85f, 6, -2.85f, 2.85f, {{2.6f, 28}}, {}}, 1, 1},  // far ahead
+        {"a floating block weighs more than an item", {2.85f, 6, -2.85f, 2.85f, {{-2.6f, 3}, {-1.3f, 3}}, {{2.6f, 4, 3}}}, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
-        const float x = Autoplay::AvoidTarget(c.view);
-        EXPECT_GE(x, c.lo);
-        EXPECT_LE(x, c.hi);
+        EXPECT_EQ(Autoplay::AvoidSide(c.view, c.side), c.expected);
     }
 }
 

@@ -2,6 +2,7 @@
 //
 //   node drive.js --url http://127.0.0.1:PORT/pushrun.html --out DIR [--chromium PATH]
 //                 [--timeout S] [--play-seconds S] [--progress-seconds S] [--arg A]...
+//                 [--native "COMMAND"]
 //
 // The page is reached through a small proxy of this script's own on 127.0.0.1, which counts the
 // bytes the server sends (all of them: the page's requests and its service worker's) and can
@@ -17,11 +18,18 @@
 //   4. a repeat visit (the bytes on the wire), then one with no network at all (the service
 //      worker's copies)
 //   5. 720x1280 (360x640 at pixel ratio 2, the native --portrait window), loaded with pushrun.wasm
-//      cut off part way (the page must fetch it again): the frame time in the menu, screenshot
-//      DIR/menu.png; an emulated touch drag starts play, screenshot DIR/play.png
+//      cut off part way (the page must fetch it again): the frame time in the menu (frames 61 to
+//      180 of seed 1), screenshot DIR/menu.png; an emulated touch drag starts play, screenshot
+//      DIR/play.png. With --native, the native game (COMMAND, a shell command line to which
+//      --frames N and --data-dir are added) draws the same frames of the same menu just before
+//      this load and again after the drag (no page running either time), so that both figures
+//      are taken under the same load of the machine
 //   6. kept progress: the page again with the bot playing (--autoplay) until the save file holds
 //      more than before (a higher level or more gold) and the browser's storage has taken it; then
 //      a reload without the bot, whose status lines must show that saved level and gold
+//   7. vibration: the page's navigator.vibrate is a stand-in that counts its calls. The bot's play
+//      of step 6 (vibration on, as a new player has it) must have called it; then, with the
+//      vibration switched off in the save, the bot plays until items score and it must not be called
 // The checks on these figures are made by scripts/web-test from DIR/result.json.
 'use strict';
 const fs = require('fs');
@@ -41,6 +49,7 @@ function parseArgs(argv) {
     else if (a === '--play-seconds') o.playSeconds = Number(argv[++i]);
     else if (a === '--progress-seconds') o.progressSeconds = Number(argv[++i]);
     else if (a === '--arg') (o.args = o.args || []).push(argv[++i]);
+    else if (a === '--native') o.native = argv[++i];
     else throw new Error('unknown argument ' + a);
   }
   if (!o.url || !o.out) throw new Error('--url and --out are required');
@@ -51,6 +60,25 @@ const opt = parseArgs(process.argv);
 fs.mkdirSync(opt.out, { recursive: true });
 const consoleLog = fs.createWriteStream(path.join(opt.out, 'console.log'));
 const say = (text) => console.log('web-test: ' + text);
+
+// The native game's mean frame time over its frames 61 to 180: two runs from a fresh data folder
+// (60 and 180 frames) and the difference of their totals, so that start-up is left out as the
+// page's figure leaves it out. The runs' output goes to DIR/native.log.
+let nativeRuns = 0;
+function nativeFrameMs() {
+  const { execSync } = require('child_process');
+  const total = (frames) => {
+    const dir = path.join(opt.out, 'native-data-' + ++nativeRuns);
+    const out = execSync(opt.native + ' --frames ' + frames + ' --data-dir ' + JSON.stringify(dir) + ' 2>&1',
+                         { encoding: 'utf8', shell: '/bin/bash' });
+    fs.appendFileSync(path.join(opt.out, 'native.log'), out);
+    const m = out.match(/stats over (\d+) frames: frame ([0-9.]+) ms/);
+    if (!m) throw new Error('the native game printed no frame statistics (see native.log)');
+    return Number(m[1]) * Number(m[2]);
+  };
+  const short = total(60), long = total(180);
+  return (long - short) / 120;
+}
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A TCP proxy in front of the server: counts what the server sends, and when `throttle` is set
@@ -114,6 +142,15 @@ async function main() {
   try {
     const page = await browser.newPage();
     const cdp = await page.createCDPSession();
+    // The phone's vibrator: a stand-in in every document the page loads, counting the calls.
+    await page.evaluateOnNewDocument(() => {
+      window.pushrunVibrations = 0;
+      Object.defineProperty(Navigator.prototype, 'vibrate', {
+        configurable: true,
+        value: function () { window.pushrunVibrations += 1; return true; },
+      });
+    });
+    const vibrations = () => page.evaluate(() => window.pushrunVibrations || 0);
     const lines = [];
     const waiters = [];
     page.on('console', (m) => {
@@ -235,10 +272,12 @@ async function main() {
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 0, left: 0, right: 0 } });
     // This load's pushrun.wasm is cut off part way (sent whole: the browser's cache is emptied
     // first): the page fetches it again.
+    await page.goto('about:blank');
+    const nativeBefore = opt.native ? nativeFrameMs() : null;
     await cdp.send('Network.clearBrowserCache');
     proxy.state.cut = 'pushrun.wasm';
     const loaded = Date.now();
-    await page.goto(url, { waitUntil: 'load', timeout: opt.timeout });
+    await page.goto(withArgs(['--stats', '--seed', '1']), { waitUntil: 'load', timeout: opt.timeout });
     await waitFor(/^status: .*"frames": 1,/, opt.timeout, 'the first frame');
     result.firstFrameMs = Date.now() - loaded;
     result.retried = lines.some((l) => /^download: pushrun\.wasm attempt 1 of 4 failed/.test(l));
@@ -248,7 +287,8 @@ async function main() {
     result.menuState = last().state;
     say('menu reached: state ' + result.menuState + ', level ' + last().currentLevel);
     await page.screenshot({ path: path.join(opt.out, 'menu.png') });
-    // Frame time: the wall time of 120 frames in the menu.
+    // Frame time: the wall time of 120 frames in the menu (the native game's same frames come just
+    // before the page's load and after the drag).
     const f0 = await frames(), t0 = Date.now();
     while ((await frames()) < f0 + 120) await pause(20);
     result.frameMs = (Date.now() - t0) / ((await frames()) - f0);
@@ -285,6 +325,13 @@ async function main() {
     };
     const before = parseSave(await readSave());
     result.savedBefore = before;
+    // The native game's frames after the page's, with the page gone (a page held behind another
+    // tab would greet the player back with an ad).
+    if (opt.native) {
+      await page.goto('about:blank');
+      result.nativeFrameMs = [nativeBefore, nativeFrameMs()];
+      say('native frame time ' + result.nativeFrameMs.map((x) => x.toFixed(1)).join(' ms before, ') + ' ms after');
+    }
     // The bot plays until a finished map has been saved with more than that. On the virtual clock
     // every frame is 1/60 s of game time however slowly the page draws, so the bot plays as it
     // does natively; a pixel ratio of 1 draws faster.
@@ -307,6 +354,7 @@ async function main() {
       await pause(250);
     }
     result.savedProgress = saved;
+    result.vibrationsOn = await vibrations();
     say('saved before ' + JSON.stringify(before) + ', after the bot played ' + JSON.stringify(saved));
     if (!saved) throw new Error('no progress was saved within ' + opt.progressSeconds + ' s of play');
     // The page again, without the bot: what the game reads from the browser's storage.
@@ -330,6 +378,25 @@ async function main() {
       };
     }));
     say('kept in the browser: ' + JSON.stringify(result.storedFiles));
+
+    // 7. Vibration switched off (in the save the game reads at start): the bot plays until items
+    // score, and the vibrator is never called.
+    say('vibration on: navigator.vibrate called ' + result.vibrationsOn + ' times in the bot\'s play');
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const j = JSON.parse(FS.readFile('/data/save.json', { encoding: 'utf8' }));
+      j.Vibrate = false;
+      FS.writeFile('/data/save.json', JSON.stringify(j));
+      FS.syncfs(false, (e) => (e ? reject(e) : resolve()));
+    }));
+    lines.length = 0;
+    await page.goto(withArgs(['--autoplay', '--bot-skill', '1', '--virtual-clock']),
+                    { waitUntil: 'load', timeout: opt.timeout });
+    const off = JSON.parse((await waitFor(/^status: .*"frames": 1,/, opt.timeout, 'the first frame with vibration off')).slice(8));
+    const offBy = Date.now() + opt.progressSeconds * 1000;
+    while (((last() || off).gold || 0) < (off.gold || 0) + 3 && Date.now() < offBy) await pause(250);
+    result.vibrationOff = { goldBefore: off.gold, goldAfter: (last() || off).gold, calls: await vibrations(),
+                            saved: JSON.parse(await page.evaluate(() => FS.readFile('/data/save.json', { encoding: 'utf8' }))).Vibrate };
+    say('vibration off: ' + JSON.stringify(result.vibrationOff));
     result.ok = true;
   } finally {
     fs.writeFileSync(path.join(opt.out, 'result.json'), JSON.stringify(result, null, 2));

@@ -192,7 +192,9 @@ long long Engine::Run(long long maxFrames) {
         RunFrame();
         ++frames;
 #ifdef __EMSCRIPTEN__
-        WaitForAnimationFrame();
+        // Not after the last frame: what runs after the loop (a screenshot of that frame) still
+        // finds the page's drawing buffer as the frame left it.
+        if (!quit_ && (maxFrames <= 0 || frames < maxFrames)) WaitForAnimationFrame();
 #endif
     }
     return frames;

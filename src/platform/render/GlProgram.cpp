@@ -19,13 +19,14 @@ namespace {
 GLuint CompileStage(GLenum type, const char* source, const char* what) {
 #ifdef __EMSCRIPTEN__
     // WebGL 2 speaks GLSL ES 3.00: the shaders' desktop version line becomes the ES one, with the
-    // precisions desktop GLSL leaves implicit.
+    // precisions desktop GLSL leaves implicit. A browser's GPU is often a software one: the shadow
+    // lookup takes one filtered tap instead of four.
     std::string text = source;
     constexpr std::string_view kDesktop = "#version 330 core\n";
     if (text.starts_with(kDesktop))
         text =
             "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-            "precision highp sampler2DShadow;\n" +
+            "precision highp sampler2DShadow;\n#define ONE_SHADOW_TAP\n" +
             text.substr(kDesktop.size());
     source = text.c_str();
 #endif

@@ -65,12 +65,17 @@ float Shadow(vec3 n) {
     vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = max(0.0025 * (1.0 - dot(n, -uLightDir)), 0.0008);
+#ifdef ONE_SHADOW_TAP
+    // The map's linear filter compares and blends the four nearest texels in this one lookup.
+    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+#else
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
     for (int y = -1; y <= 1; y += 2)
         for (int x = -1; x <= 1; x += 2)
             lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 0.75, p.z - bias));
     lit *= 0.25;
+#endif
     return mix(1.0, lit, uShadowStrength);
 }
 

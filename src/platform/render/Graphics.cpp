@@ -53,10 +53,13 @@ struct Instance {
 };
 #ifdef __EMSCRIPTEN__
 // A browser's WebGL (often a software GPU) fills pixels far more slowly: the shadow map has a
-// quarter of the native one's.
+// quarter of the native one's, and the 3D picture may go down to a third of the screen's width
+// (about a ninth of its pixels) to hold the frame time.
 constexpr int kShadowMapSize = 1024;
+constexpr float kMinSceneScale = 0.35f;
 #else
 constexpr int kShadowMapSize = 2048;
+constexpr float kMinSceneScale = 0.5f;
 #endif
 constexpr GLuint kColorAttribute = 12;  // the vertex colour, for meshes that have one
 
@@ -936,6 +939,7 @@ bool Graphics::ReadPixels(const RenderTexture* source, RectInt rect, std::vector
         }
         fbo = it->second.fbo;
     } else if (d.presented) {
+#ifndef __EMSCRIPTEN__  // a page reads its drawing buffer, which holds the frame until it hands back
         // The back buffer is gone after the swap: read the kept copy, if there is one.
         if (!d.keepPresented || !d.copyFbo) {
             if (!d.toldNotKept)
@@ -944,6 +948,7 @@ bool Graphics::ReadPixels(const RenderTexture* source, RectInt rect, std::vector
             return false;
         }
         fbo = d.copyFbo;
+#endif
     }
     const int w = source ? source->width() : Screen::width(),
               h = source ? source->height() : Screen::height();
@@ -1000,8 +1005,12 @@ bool Graphics::PrepareSceneTarget() {
         ++d.framesSinceChange;
         // Down quickly (a slow frame shows), up slowly and only when clearly fast enough.
         const float before = d.scale;
+        // The pixels (and the time to fill them) go with the square of the scale: far too slow
+        // frames take a larger step at once, up to a 30 % smaller side.
         if (d.framesSinceChange >= 30 && d.averageMs > d.targetFrameMs)
-            d.scale = std::max(0.5f, d.scale * 0.85f);
+            d.scale = std::max(kMinSceneScale,
+                               d.scale * std::clamp(static_cast<float>(std::sqrt(d.targetFrameMs / d.averageMs)),
+                                                    0.7f, 0.85f));
         else if (d.framesSinceChange >= 120 && d.averageMs < d.targetFrameMs * 0.9)
             d.scale = std::min(1.0f, d.scale / 0.92f);
         if (d.scale != before) {
@@ -1059,7 +1068,15 @@ bool Graphics::keepPresentedFrame() const {
 void Graphics::FinishFrame(int screenWidth, int screenHeight) {
     Impl& d = *impl_;
     d.presented = true;
+#ifdef __EMSCRIPTEN__
+    // In a page the drawing buffer keeps the picture until the frame hands the page back to the
+    // browser, after the end of the frame (and never after the last one): reads go to it, and a
+    // software GPU is spared a copy of the whole screen each frame.
+    (void)screenWidth;
+    (void)screenHeight;
+#else
     if (d.keepPresented) KeepCopy(screenWidth, screenHeight);
+#endif
     const double now = NowMs();
     current_.frameTimeMs = lastPresent_ < 0 ? Time::unscaledDeltaTime() * 1000.0 : now - lastPresent_;
     lastPresent_ = now;

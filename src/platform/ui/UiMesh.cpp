@@ -22,6 +22,9 @@ UiBatch& UiMeshBuilder::BatchFor(const std::shared_ptr<UiTexture>& texture) {
 
 void UiMeshBuilder::AddTriangle(const std::shared_ptr<UiTexture>& texture, const UiVertex& a,
                                 const UiVertex& b, const UiVertex& c) {
+    // Wholly transparent (a panel kept only to catch touches, a faded-out image): blended, it
+    // changes no pixel, and a software rasteriser would still fill it.
+    if (a.color.a <= 0 && b.color.a <= 0 && c.color.a <= 0) return;
     UiBatch& batch = BatchFor(texture);
     list_.vertices.push_back(Transformed(a));
     list_.vertices.push_back(Transformed(b));
