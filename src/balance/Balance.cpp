@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "balance/Chart.h"
+#include "spawn/SpawnLayouts.h"
 
 namespace balance {
 
@@ -392,9 +394,11 @@ void GoalBand(int level, double& low, double& high) {
 }
 constexpr double kFloor = 0.25;
 
-const char* LayoutName(int type) {
-    static const char* names[] = {"SCATTER", "SINGLE", "DOUBLE", "SHAPED", "BREAK"};
-    return type >= 0 && type < 5 ? names[type] : "OTHER";
+// A layout type's name on the chart: its registry name in capitals (the chart's letters).
+std::string LayoutName(const SpawnLayout& layout) {
+    std::string name = layout.name;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
 }
 
 std::string Upper(std::string s) {
@@ -581,9 +585,10 @@ int Report(const std::vector<RunRecord>& runsIn, const Sweep& sweep, const fs::p
     const Rgb palette[] = {{31, 119, 180}, {255, 127, 14}, {44, 160, 44}, {214, 39, 40}, {148, 103, 189},
                            {140, 86, 75},  {227, 119, 194}, {127, 127, 127}, {188, 189, 34}, {23, 190, 207}};
     int colour = 0;
-    for (int type = 0; type < 5; ++type) {
+    for (const SpawnLayout& layout : SpawnLayouts::All()) {
+        const int type = layout.type;
         Series s;
-        s.name = LayoutName(type);
+        s.name = LayoutName(layout);
         s.colour = palette[colour++ % 10];
         for (const auto& [block, m] : byLayout) {
             auto it = m.find(type);

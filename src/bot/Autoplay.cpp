@@ -19,6 +19,7 @@
 #include "spawn/BreakSpawn.h"
 #include "spawn/DoubleSpawn.h"
 #include "spawn/Item.h"
+#include "spawn/SpawnLayouts.h"
 #include "ui/NoAdNotice.h"
 #include "ui/RateUsController.h"
 #include "world/LevelController.h"
@@ -421,7 +422,8 @@ void Autoplay::Steer(Picker& picker) {
 
 float Autoplay::BlockWorth(int burst) const {
     // Before any block has burst: a guess of a few items; afterwards what the bursts brought.
-    if (burst <= 0 || seenLayout_ != 4) return 3.0f;
+    const SpawnLayout* layout = SpawnLayouts::Find(seenLayout_);
+    if (burst <= 0 || !layout || std::string_view(layout->name) != "Break") return 3.0f;
     return std::max(1.0f, static_cast<float>(seen_.size()) / static_cast<float>(burst));
 }
 

@@ -26,6 +26,8 @@ import csv
 import math
 import sys
 
+# Names for the table of the layout types known when this was written; a type the game adds later
+# is shown by its number (the runs name types by number).
 LAYOUTS = {0: "scatter", 1: "single", 2: "double", 3: "shaped", 4: "break"}
 
 
@@ -102,9 +104,10 @@ def main():
     seeds = max(n for n, _ in per.values())
 
     # The table: every 10 levels (the mean of the normal maps in the block), with the interval.
+    types = sorted({lay for run in runs.values() for _, lay, _, _ in run["segments"] if lay >= 0})
     print("\npass rate per 10 levels (skill 0.5, %d runs a level):" % seeds)
     print("  levels     map   95 % interval   seg 1   seg 2   seg 3   " +
-          "  ".join("%7s" % LAYOUTS[t] for t in range(5)))
+          "  ".join("%7s" % LAYOUTS.get(t, "type %d" % t) for t in types))
     blocks = {}
     for (level, _), run in runs.items():
         if run["broken"] or reward(run):
@@ -126,7 +129,7 @@ def main():
         print("  %3d-%-3d %5.0f %%   %3.0f-%3.0f %%    %s %s %s   %s" % (
             b * 10 + 1, b * 10 + 10, 100.0 * d["p"] / d["n"], 100 * lo, 100 * hi,
             pct(d["seg"].get(0)), pct(d["seg"].get(1)), pct(d["seg"].get(2)),
-            " ".join(pct(d["lay"].get(t)) for t in range(5))))
+            " ".join(pct(d["lay"].get(t)) for t in types)))
     print()
 
     first = [rate[v] for v in levels if v <= 3]
