@@ -261,7 +261,7 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         engine_->RequestQuit();
     }
     if (to == GameState::Init && mapsCompleted + mapsFailed > 0) {
-        shopDone_ = shopOpened_ = boughtThisVisit_ = false;
+        shop_.Allow();
     }
 }
 
@@ -456,6 +456,13 @@ void Autoplay::TapThrough(GameState state) {
     }
 }
 
+bool Autoplay::VisitShop() {
+    return shop_.Step(
+        framesInState_, input_->pending() > 0,
+        [this](const std::vector<std::string>& names) { return TapButton(names); },
+        [this](platform::Vec2 at) { Tap(at); });
+}
+
 bool Autoplay::RatingShown() const {
     RateUsController* rating = RateUsController::instance.get();
     if (!rating || !rating->gameObject()->activeInHierarchy()) return false;
@@ -499,7 +506,7 @@ std::string Autoplay::StatusJson() const {
     nlohmann::ordered_json out;
     out["mapsCompleted"] = mapsCompleted;
     out["mapsFailed"] = mapsFailed;
-    out["skinsBought"] = skinsBought;
+    out["skinsBought"] = shop_.skinsBought;
     out["adOffersTaken"] = adOffersTaken;
     out["adsClosed"] = adsClosed;
     out["noAdNotices"] = noAdNotices;

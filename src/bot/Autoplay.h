@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/GameState.h"
+#include "bot/ShopVisit.h"
 #include "bot/Steering.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Math.h"
@@ -83,7 +84,6 @@ public:
     int noAdNotices = 0;
     int mapsCompleted = 0;
     int mapsFailed = 0;
-    int skinsBought = 0;
     std::vector<Segment> segments;
     std::vector<Revive> revives;
     int rewardedClosed = 0;  // of adsClosed, the rewarded videos
@@ -108,7 +108,7 @@ private:
     void OnStateChange(GameState from, GameState to);
     void Steer(Picker& picker);
     LevelController* Observe(Picker& picker);
-    // On the main menu between maps: the shop visit (ShopVisit.cpp); true while it goes on.
+    // On the main menu between maps: the shop visit; true while it goes on.
     bool VisitShop();
     bool RatingShown() const;
     void TapThrough(GameState state);
@@ -136,10 +136,7 @@ private:
     float target_ = 0;
     int avoidSide_ = 1;  // the edge kept to on the map failed on purpose
     BotSteering steering_;
-    // The shop visit of the current main menu.
-    bool shopDone_ = true;  // no visit before the first map
-    bool shopOpened_ = false;
-    bool boughtThisVisit_ = false;
+    ShopVisit shop_;  // the visit of the current main menu
     // The items seen in the current segment.
     const LevelController* seenSegment_ = nullptr;
     std::set<std::uint64_t> seen_;  // instance ids

@@ -1,12 +1,8 @@
-// The bot's visit to the shop between maps: on the main menu it opens the shop, buys the cheapest
-// locked skin it can afford (tapping its price) and closes the shop.
-#include <algorithm>
+#include "bot/ShopVisit.h"
 
-#include "bot/Autoplay.h"
 #include "data/RoleData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/input/ScriptedInput.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/ShopCell.h"
 #include "ui/ShopController.h"
@@ -29,23 +25,23 @@ platform::Vec2 CentreOf(platform::GameObject* go) {
 
 }  // namespace
 
-bool Autoplay::VisitShop() {
-    if (shopDone_) return false;
+bool ShopVisit::Step(int framesOnMenu, bool busy, const TapButton& tapButton, const Tap& tap) {
+    if (done_) return false;
     ShopController* shop = OpenShop();
     if (!shop) {
-        if (shopOpened_) {  // it was open and is closed again: the visit is over
-            shopDone_ = true;
+        if (opened_) {  // it was open and is closed again: the visit is over
+            done_ = true;
             return false;
         }
-        if (framesInState_ < 10) return true;  // let the menu settle first
-        if (!TapButton({"Shop"})) {
-            shopDone_ = true;  // no shop on this menu
+        if (framesOnMenu < 10) return true;  // let the menu settle first
+        if (!tapButton({"Shop"})) {
+            done_ = true;  // no shop on this menu
             return false;
         }
-        shopOpened_ = true;
+        opened_ = true;
         return true;
     }
-    if (framesInState_ % 20 != 0 || input_->pending() > 0) return true;
+    if (framesOnMenu % 20 != 0 || busy) return true;
     const int gold = RoleData::Instance().wallet().Total();
     ShopCell* cheapest = nullptr;
     for (const auto& ref : shop->cells) {
@@ -54,15 +50,15 @@ bool Autoplay::VisitShop() {
         if (cell->skinPrice() > gold) continue;
         if (!cheapest || cell->skinPrice() < cheapest->skinPrice()) cheapest = cell;
     }
-    if (cheapest && !boughtThisVisit_) {
+    if (cheapest && !bought_) {
         platform::GameObject* price = nullptr;
         if (platform::Transform* t = cheapest->lockObj->transform()->Find("Price")) price = t->gameObject();
         platform::Log::Info("autoplay: buys skin {} for {} gold", cheapest->skinId(), cheapest->skinPrice());
-        Tap(CentreOf(price ? price : cheapest->lockObj.get()));
-        boughtThisVisit_ = true;
+        tap(CentreOf(price ? price : cheapest->lockObj.get()));
+        bought_ = true;
         ++skinsBought;
         return true;
     }
-    TapButton({"Close"});
+    tapButton({"Close"});
     return true;
 }
