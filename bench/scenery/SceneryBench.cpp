@@ -55,7 +55,7 @@ void Scenery(float mapLength) {
     if (ahead) ahead->transform()->SetPosition({0, 0, mapLength});
 }
 
-void Build(Scene scene) {
+void BuildScene(Scene scene) {
     Random::Seed(3);
     RegisterContent(Engine::Current());
     AddTrackToScene();
@@ -95,7 +95,7 @@ BlockResult Block(Scene scene, int frames) {
     wo.width = 720;
     wo.height = 1280;
     if (!engine.Service<Window>().Open(wo)) return out;
-    Build(scene);
+    BuildScene(scene);
     if (std::getenv("SCENERY_BENCH_NO_SHADOWS") && Light::main()) Light::main()->shadows = LightShadows::None;
     engine.Step(5);
     double cpu = 0;
