@@ -14,7 +14,6 @@ enum class UiTag : std::int32_t {
     SuccessReward = 5,  // reward screen
     Shop = 6,           // shop
     NoAdNotice = 7,     // notice shown when no ad is available
-    Boost = 8,          // the boost offer
 };
 
 // The canvas a screen is shown on: the screen's own, or the world canvas under the main camera.
@@ -37,7 +36,6 @@ inline constexpr UiScreen kUiScreens[] = {
     {UiTag::Shop, "Shop", UiCanvas::Screen},
     {UiTag::Score, "Score", UiCanvas::World},
     {UiTag::NoAdNotice, "NoADNotice", UiCanvas::Screen},  // the notice's template is spelled with a capital D
-    {UiTag::Boost, "Boost", UiCanvas::Screen},
 };
 
 }  // namespace Tarvel2::Ui

@@ -18,7 +18,6 @@
 #include "services/ads/AdManager.h"
 #include "services/config/GameConfig.h"
 #include "services/config/GameConfigGroup.h"
-#include "ui/BoostMenu.h"
 #include "ui/BtnController.h"
 #include "ui/FailMenu.h"
 #include "ui/FpsDisplay.h"
@@ -476,27 +475,6 @@ TEST_F(ScreensTest, ASkinTheRecordCannotOwnCostsNothing) {
     EXPECT_EQ(log.Count(platform::LogLevel::Error, "given back"), 1);
     EXPECT_EQ(Data().Gold(), 100);
     EXPECT_EQ(RoleData::Instance().wallet().ReviveTotal(), 100);
-}
-
-TEST_F(ScreensTest, TheBoostButtonSpendsItsPriceOnlyWhenThePlayerHasIt) {
-    SetGold(BoostMenu::kPrice - 1);
-    BoostMenu* boost = BoostMenu::OpenUi();
-    ASSERT_NE(boost, nullptr);
-    platform::LogCapture log;
-    Tap(Find(boost->gameObject(), "Buy"));
-    EXPECT_EQ(log.Count("钱不够"), 1);
-    EXPECT_EQ(boost->bought, 0);
-    EXPECT_EQ(Data().Gold(), BoostMenu::kPrice - 1);  // nothing taken
-
-    SetGold(BoostMenu::kPrice + 20);
-    RoleData::Instance().wallet().RecordReviveTotal();
-    Tap(Find(boost->gameObject(), "Buy"));
-    EXPECT_EQ(boost->bought, 1);
-    EXPECT_EQ(Data().Gold(), 20);
-    EXPECT_EQ(boost->gold->text(), "20");
-    // A plain revive does not give the price back.
-    RoleData::Instance().wallet().RestoreReviveTotal();
-    EXPECT_EQ(Data().Gold(), 20);
 }
 
 TEST_F(ScreensTest, OpeningTheShopFromTheMenuAndComingBack) {
