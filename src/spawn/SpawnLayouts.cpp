@@ -10,7 +10,6 @@
 #include "spawn/FixationSpawn.h"
 #include "spawn/ScatterSpawn.h"
 #include "spawn/SingleSpawn.h"
-#include "spawn/ZigzagSpawn.h"
 
 namespace {
 
@@ -50,8 +49,6 @@ constexpr SpawnLayout kLayouts[] = {
      SpawnTrigger::Centre, Segments({0, 1}), true},
     {4, "Break", "Prefabs/Spawn/BreakSpawn", Make<BreakSpawn>, SpawnDressing::None, SpawnTrigger::Entry,
      Segments({1}), true},
-    {5, "Zigzag", "Prefabs/Spawn/ZigzagSpawn", Make<ZigzagSpawn, &ZigzagSpawn::fly>, SpawnDressing::Emitter,
-     SpawnTrigger::Entry, Segments({2}), false},
 };
 
 }  // namespace

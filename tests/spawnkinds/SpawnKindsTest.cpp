@@ -12,7 +12,6 @@
 #include "spawn/ScatterSpawn.h"
 #include "spawn/SingleSpawn.h"
 #include "spawn/SpawnLayouts.h"
-#include "spawn/ZigzagSpawn.h"
 
 using namespace kinds_test;
 
@@ -377,26 +376,6 @@ TEST_F(SpawnKindsTest, ReleasedBlocksBurstAheadOfTheBoard) {
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 12);
     EXPECT_EQ(spawner->items.size(), 24u) << "twelve blocks of two items";
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(SpawnKindsTest, ZigzagLaysOutItsItemsSideToSideAndItsEmitterLeavesWhenTheBoardEnters) {
-    Floor();
-    OnlyTemplate(BoardPaths::NormalItems[1]);
-    auto* zigzag = MakeKind<ZigzagSpawn>(SpawnLayouts::Named("Zigzag")->templatePath, {0, 0, kSpawnerZ});
-    ASSERT_GE(zigzag->items.size(), static_cast<std::size_t>(ZigzagSpawn::kItems));
-    EXPECT_GE(static_cast<int>(zigzag->items.size()), 3 * zigzag->itemCount) << "three items for each one to score";
-    for (std::size_t i = 0; i < zigzag->items.size(); ++i)
-        EXPECT_FLOAT_EQ(zigzag->items[i]->transform()->localPosition().x, i % 2 ? 2.0f : -2.0f);
-    ASSERT_NE(zigzag->fly.get(), nullptr) << "the dressing's emitter";
-    EXPECT_EQ(zigzag->fly->transform()->parent(), zigzag->transform());
-    EXPECT_TRUE(zigzag->fly->activeSelf());
-    DrivingBoard(-2, 2.5f);
-    RunSeconds(1);
-    EXPECT_FALSE(zigzag->fly->activeSelf());
 }
 
 }  // namespace
