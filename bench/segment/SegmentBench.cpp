@@ -37,6 +37,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "spawn/RewardSpawn.h"
 #include "spawn/ScatterSpawn.h"
+#include "spawn/SpawnLayouts.h"
 
 using namespace platform;
 
@@ -184,7 +185,8 @@ std::pair<OurRun, BareRun> RunPair(const Heaviest& h) {
         for (const Vec3& p : spawn->_giantPos) nearest = std::min(nearest, p.z);
         if (nearest < 1e9f) boardZ = nearest - 2.0f;
     } else {
-        GameObject* spawnerObject = Instantiate(Resources::Load(SpawnKindPaths::Scatter), nullptr);
+        GameObject* spawnerObject =
+            Instantiate(Resources::Load(SpawnLayouts::Named("Scatter")->templatePath), nullptr);
         scatter = spawnerObject->GetComponent<ScatterSpawn>();
         scatter->mapLevel = h.level;
         scatter->BeginSpawn(1, -1, -1);

@@ -19,7 +19,7 @@ public:
     platform::Ref<platform::GameObject> fly2;  // second emitter
     platform::Ref<platform::GameObject> prefab1;
     platform::Ref<platform::GameObject> prefab2;
-    platform::Color color = platform::Colors::white;  // set on the template, read by nothing
+    platform::Color color = platform::Colors::white;  // read by nothing
     int count = 10000;                                // items each emitter drops
 
     float Speed() const;

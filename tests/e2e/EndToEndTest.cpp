@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "spawn/SpawnLayouts.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -167,10 +169,11 @@ TEST_F(EndToEnd, TheBotPassesTheFirstTwelveMapsAndTheSaveFileHoldsTheLevelAndThe
     EXPECT_EQ(bot["mapsCompleted"].get<int>(), 12) << status.dump();
     EXPECT_EQ(bot["mapsFailed"].get<int>(), 0) << status.dump();
     EXPECT_EQ(status["currentLevel"].get<int>(), 13);
-    // Every layout type was built and played on the way.
-    std::set<int> layouts;
+    // Every layout type of the registry was built and played on the way.
+    std::set<int> layouts, types;
     for (const auto& s : bot["segments"]) layouts.insert(s["layout"].get<int>());
-    EXPECT_EQ(layouts, (std::set<int>{0, 1, 2, 3, 4})) << status.dump();
+    for (const SpawnLayout& layout : SpawnLayouts::All()) types.insert(layout.type);
+    EXPECT_EQ(layouts, types) << status.dump();
     // Every item scored is a piece of gold; the shop may have taken some of it for a skin.
     const int scored = Scored(bot["segments"]);
     EXPECT_GT(scored, 0);

@@ -10,6 +10,7 @@
 #include "services/config/GameConfig.h"
 #include "spawn/FixationSpawn.h"
 #include "spawn/Item.h"
+#include "spawn/SpawnLayouts.h"
 
 using namespace board_test;
 
@@ -123,7 +124,8 @@ TEST_F(PickerTest, TheRateLimitUsesTheConfiguredTimesAndTheSwitch) {
 TEST_F(PickerTest, EachItemVibratesOnceOnContactAndOnlyWhileVibrationIsOn) {
     Floor();
     graphFiles = {PointText({{-1, 0.4f, 0}, {1, 0.4f, 1.5f}})};  // met one after the other
-    GameObject* spawnerObject = Instantiate(Resources::Load(SpawnKindPaths::Fixation), nullptr);
+    GameObject* spawnerObject =
+        Instantiate(Resources::Load(SpawnLayouts::Named("Fixation")->templatePath), nullptr);
     spawnerObject->transform()->SetPosition({0, 0, 2});
     auto* spawner = spawnerObject->GetComponent<FixationSpawn>();
     Prepare(spawner);

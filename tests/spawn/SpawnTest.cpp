@@ -5,6 +5,7 @@
 #include "spawn/FixationSpawn.h"
 #include "spawn/Item.h"
 #include "spawn/RewardSpawn.h"
+#include "spawn/SpawnLayouts.h"
 
 using namespace board_test;
 
@@ -43,7 +44,7 @@ TEST_F(SpawnTest, TheBoardPushesItemsOverTheLineAndEachScoresOnceWithItsGold) {
                              {1.5f, 0.4f, 0},
                              {-1.0f, 0.4f, 1.0f},
                              {1.0f, 0.4f, 1.0f}})};
-    auto* spawner = MakeSpawner<FixationSpawn>(SpawnKindPaths::Fixation, {0, 0, 3});
+    auto* spawner = MakeSpawner<FixationSpawn>(SpawnLayouts::Named("Fixation")->templatePath, {0, 0, 3});
     ASSERT_EQ(spawner->items.size(), 6u);
     Board(12);
     RunSeconds(3);
@@ -68,7 +69,7 @@ TEST_F(SpawnTest, AnItemCrossingWhileTheSegmentWaitsToMoveOnIsNotCounted) {
     Floor();
     Goal(10);
     graphFiles = {PointText({{0, 0.4f, 0}})};
-    auto* spawner = MakeSpawner<FixationSpawn>(SpawnKindPaths::Fixation, {0, 0, 3});
+    auto* spawner = MakeSpawner<FixationSpawn>(SpawnLayouts::Named("Fixation")->templatePath, {0, 0, 3});
     state = GameState::JudgeWaitToGame;
     Board(12);
     RunSeconds(3);
@@ -87,7 +88,7 @@ TEST_F(SpawnTest, AnItemCrossingWhileTheSegmentWaitsToMoveOnIsNotCounted) {
 
 TEST_F(SpawnTest, AnItemClearedBeforeItsBurstThrowsNoCellsButKeepsItsPoint) {
     graphFiles = {PointText({{0, 0.4f, 0}, {1, 0.4f, 0}})};
-    auto* spawner = MakeSpawner<FixationSpawn>(SpawnKindPaths::Fixation, {0, 0, 3});
+    auto* spawner = MakeSpawner<FixationSpawn>(SpawnLayouts::Named("Fixation")->templatePath, {0, 0, 3});
     spawner->items[0]->GetComponent<Item>()->AddScore();
     Destroy(spawner->items[1].get());  // destroyed elsewhere before the clear
     engine.RunFrame();
@@ -103,7 +104,7 @@ TEST_F(SpawnTest, LayoutsLandWhereTheirPointFilesSayWithTheTargetOfTheLevelTable
     const std::vector<Vec3> shape{{-2, 0.4f, -1.5f}, {0, 0.4f, 0}, {2.5f, 0.4f, 3}};
     graphFiles = {PointText(shape)};
     const Vec3 centre(3, 0, 40);
-    auto* fixation = MakeSpawner<FixationSpawn>(SpawnKindPaths::Fixation, centre, 1);
+    auto* fixation = MakeSpawner<FixationSpawn>(SpawnLayouts::Named("Fixation")->templatePath, centre, 1);
     EXPECT_EQ(fixation->itemCount, targets[1]);
     ASSERT_EQ(fixation->items.size(), shape.size());
     for (std::size_t i = 0; i < shape.size(); ++i) {
@@ -138,7 +139,7 @@ TEST_F(SpawnTest, LayoutsLandWhereTheirPointFilesSayWithTheTargetOfTheLevelTable
 TEST_F(SpawnTest, ACopiedSpawnerKeepsItsLayoutWithReferencesIntoTheCopy) {
     graphFiles = {PointText({{0, 0.4f, 0}, {1, 0.4f, 0}})};
     GameObject* map = GameObject::Create("Map");
-    auto* original = MakeSpawner<FixationSpawn>(SpawnKindPaths::Fixation, {0, 0, 0});
+    auto* original = MakeSpawner<FixationSpawn>(SpawnLayouts::Named("Fixation")->templatePath, {0, 0, 0});
     original->transform()->SetParent(map->transform());
     original->SetController(map->AddComponent<Picker>());  // any component stands for the segment
     original->_haveTrigger = true;
@@ -180,8 +181,8 @@ TEST_F(SpawnTest, TestModeForcesThePointFileOfTheFirstTwoSegments) {
                                         << " normal " << c.normal);
         testMode = c.test;
         log.Clear();
-        auto* spawner =
-            MakeSpawner<FixationSpawn>(SpawnKindPaths::Fixation, {0, 0, 0}, c.index, c.ease, c.normal);
+        auto* spawner = MakeSpawner<FixationSpawn>(SpawnLayouts::Named("Fixation")->templatePath, {0, 0, 0},
+                                                   c.index, c.ease, c.normal);
         if (c.items)
             EXPECT_EQ(static_cast<int>(spawner->items.size()), c.items);
         else
@@ -222,7 +223,7 @@ TEST_F(SpawnTest, ScoreCellsComeBackFromThePoolLastParkedFirst) {
     graphFiles = {PointText({{0, 0.4f, 0}, {2, 0.4f, 0}})};
     BufferPool::pools().clear();
     catalogue->scorePrefabs = {GlobalParams::Template(cell)};
-    auto* spawner = MakeSpawner<FixationSpawn>(SpawnKindPaths::Fixation, {0, 0, 3});
+    auto* spawner = MakeSpawner<FixationSpawn>(SpawnLayouts::Named("Fixation")->templatePath, {0, 0, 3});
     spawner->items[0]->GetComponent<Item>()->AddScore();
     RunSeconds(1);
     std::set<GameObject*> first;
@@ -281,7 +282,8 @@ TEST_F(SpawnTest, SettledItemsSleepSoonWhileRollingOnesKeepRolling) {
     for (int kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE(BoardPaths::NormalItems[kind]);
         catalogue->normalPrefabs = {GlobalParams::Template(Resources::Load(BoardPaths::NormalItems[kind]))};
-        auto* spawner = MakeSpawner<FixationSpawn>(SpawnKindPaths::Fixation, {0, 0, kind * 10.0f});
+        auto* spawner =
+            MakeSpawner<FixationSpawn>(SpawnLayouts::Named("Fixation")->templatePath, {0, 0, kind * 10.0f});
         // Dropped from a little height: all of them are asleep 1.5 s later (landing included), where
         // Bullet alone would need more than two seconds of stillness.
         RunSeconds(1.5f);
@@ -295,7 +297,7 @@ TEST_F(SpawnTest, SettledItemsSleepSoonWhileRollingOnesKeepRolling) {
     // A ball sent rolling at 2 units a second keeps going instead of freezing where it is.
     catalogue->normalPrefabs = {GlobalParams::Template(Resources::Load(BoardPaths::NormalItems[0]))};
     graphFiles = {PointText({{0, 0.35f, 0}})};
-    auto* spawner = MakeSpawner<FixationSpawn>(SpawnKindPaths::Fixation, {10, 0, 0});
+    auto* spawner = MakeSpawner<FixationSpawn>(SpawnLayouts::Named("Fixation")->templatePath, {10, 0, 0});
     Rigidbody* ball = spawner->items[0]->GetComponent<Rigidbody>();
     RunSeconds(0.1f);
     ball->SetVelocity({0, 0, 2});

@@ -68,7 +68,9 @@ TEST_F(RegistryTest, EveryLayoutTypeHasASpawnerTemplateAndASegmentThatDrawsIt) {
         SCOPED_TRACE(layout.name);
         EXPECT_EQ(layout.type, static_cast<int>(i)) << "a type's value is its row";
         EXPECT_EQ(SpawnLayouts::Find(layout.type), &layout);
+        EXPECT_EQ(SpawnLayouts::Named(layout.name), &layout);
         EXPECT_TRUE(names.insert(layout.name).second) << "named once";
+        // Built from the row: a dressing that does not fit the row's factory logs an error.
         GameObject* made = Resources::Load(layout.templatePath);
         ASSERT_NE(made, nullptr) << layout.templatePath;
         EXPECT_NE(made->GetComponent<SpawnBase>(), nullptr) << "the template makes a spawner";
@@ -76,8 +78,10 @@ TEST_F(RegistryTest, EveryLayoutTypeHasASpawnerTemplateAndASegmentThatDrawsIt) {
     }
     EXPECT_EQ(SpawnLayouts::Find(-1), nullptr);
     EXPECT_EQ(SpawnLayouts::Find(static_cast<int>(SpawnLayouts::All().size())), nullptr);
+    EXPECT_EQ(SpawnLayouts::Named("scatter"), nullptr) << "names are exact";
     // A segment past those any type names draws as the first.
     EXPECT_EQ(SpawnLayouts::ForSegment(5), SpawnLayouts::ForSegment(0));
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning, ""), 0);
 }
 

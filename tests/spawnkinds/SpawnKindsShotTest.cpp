@@ -14,6 +14,7 @@
 #include "player/AdditionEfficacy.h"
 #include "spawn/DoubleSpawn.h"
 #include "spawn/SingleSpawn.h"
+#include "spawn/SpawnLayouts.h"
 
 using namespace kinds_test;
 
@@ -40,8 +41,8 @@ TEST_F(SpawnKindsShot, EmittersDropTheirItemsAheadOfTheBoardWearingAPowerUp) {
     look->AddComponent<MeshRenderer>(Material::Create("Lit", Color32(150, 160, 150)));
     look->transform()->SetLocalScale({14, 1, 200});
 
-    MakeKind<DoubleSpawn>(SpawnKindPaths::Double, {0, 0, 32});
-    MakeKind<SingleSpawn>(SpawnKindPaths::Single, {0, 0, 36});
+    MakeKind<DoubleSpawn>(SpawnLayouts::Named("Double")->templatePath, {0, 0, 32});
+    MakeKind<SingleSpawn>(SpawnLayouts::Named("Single")->templatePath, {0, 0, 36});
     DrivingBoard(-4, 40, 6.0f);
     Addition::ChoiceAddition(AdditionType::WideAngle)->OnTrigger();
     RunSeconds(2.2f);

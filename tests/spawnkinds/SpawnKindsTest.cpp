@@ -11,6 +11,7 @@
 #include "spawn/Item.h"
 #include "spawn/ScatterSpawn.h"
 #include "spawn/SingleSpawn.h"
+#include "spawn/SpawnLayouts.h"
 
 using namespace kinds_test;
 
@@ -52,13 +53,13 @@ TEST_P(FlightTest, ItemsLandUnderTheEmitterAlongItsPathAndTheEmitterLeavesUpward
     SpawnBase* spawner = nullptr;
     int drops = 24;
     if (c.kind < 2) {
-        auto* single = MakeKind<SingleSpawn>(SpawnKindPaths::Single, {0, 0, kSpawnerZ});
+        auto* single = MakeKind<SingleSpawn>(SpawnLayouts::Named("Single")->templatePath, {0, 0, kSpawnerZ});
         single->pathType = c.kind == 1;
         single->count = drops;
         flies = {single->fly.get()};
         spawner = single;
     } else {
-        auto* twin = MakeKind<DoubleSpawn>(SpawnKindPaths::Double, {0, 0, kSpawnerZ});
+        auto* twin = MakeKind<DoubleSpawn>(SpawnLayouts::Named("Double")->templatePath, {0, 0, kSpawnerZ});
         twin->prefab1 = Resources::Load(BoardPaths::NormalItems[1]);
         twin->prefab2 = Resources::Load(BoardPaths::RewardItems[1]);
         twin->count = drops;
@@ -109,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FlightTest,
                          });
 
 TEST_F(SpawnKindsTest, PathLawsFollowTheSegmentWidthOrStayFixed) {
-    auto* single = MakeKind<SingleSpawn>(SpawnKindPaths::Single, {0, 0, 0});
-    auto* twin = MakeKind<DoubleSpawn>(SpawnKindPaths::Double, {0, 0, 0});
+    auto* single = MakeKind<SingleSpawn>(SpawnLayouts::Named("Single")->templatePath, {0, 0, 0});
+    auto* twin = MakeKind<DoubleSpawn>(SpawnLayouts::Named("Double")->templatePath, {0, 0, 0});
     const Vec3 born(1, 4, -28);
     struct Row {
         float width, t;
@@ -165,8 +166,8 @@ TEST_F(SpawnKindsTest, FlyingCountsFollowTheTargetAndHardModeMovesTheirBounds) {
         {2, 1, 2, 0, 2, 5},
         {2, 1, 1, 0, 1, 4},
     };
-    auto* single = MakeKind<SingleSpawn>(SpawnKindPaths::Single, {0, 0, 0});
-    auto* twin = MakeKind<DoubleSpawn>(SpawnKindPaths::Double, {0, 0, 0});
+    auto* single = MakeKind<SingleSpawn>(SpawnLayouts::Named("Single")->templatePath, {0, 0, 0});
+    auto* twin = MakeKind<DoubleSpawn>(SpawnLayouts::Named("Double")->templatePath, {0, 0, 0});
     for (const Row& r : rows) {
         level = r.level;
         targets[0] = r.amount;
@@ -200,7 +201,7 @@ TEST_F(SpawnKindsTest, TheSingleUpperBoundDrawsItsFirstNumberInHardModeToo) {
         Random::Seed(seed);
         (void)Random::Range(15, 30);  // r, drawn and unused in hard mode
         const int expected = Random::Range(5, 15) + 12;
-        auto* single = MakeKind<SingleSpawn>(SpawnKindPaths::Single, {0, 0, 0});
+        auto* single = MakeKind<SingleSpawn>(SpawnLayouts::Named("Single")->templatePath, {0, 0, 0});
         Random::Seed(seed);
         EXPECT_EQ(single->ChangeMaxCount(12, 7), expected);
     }
@@ -227,7 +228,7 @@ TEST_F(SpawnKindsTest, ScatterGridsHoldNineColumnsOfRowsSizedByTheTarget) {
                         Row{60, 30, 63, -4, 2}, Row{60, 82, 171, -10, 8}, Row{200, 100, 207, -12, 10}}) {
         level = r.level;
         targets[0] = r.target;
-        auto* scatter = MakeKind<ScatterSpawn>(SpawnKindPaths::Scatter, {0, 0, 40});
+        auto* scatter = MakeKind<ScatterSpawn>(SpawnLayouts::Named("Scatter")->templatePath, {0, 0, 40});
         ASSERT_EQ(scatter->items.size(), static_cast<std::size_t>(r.items))
             << "level " << r.level << " target " << r.target;
         EXPECT_EQ(ScatterSpawn::Rows(r.target, r.level) * 9, r.items);
@@ -245,7 +246,7 @@ TEST_F(SpawnKindsTest, TheSpinnerRunsThroughTheGridShovingItemsThenSinksAndHides
     Floor();
     targets[0] = 30;  // h 4: rows from z -10 to 8
     OnlyTemplate(BoardPaths::NormalItems[0]);
-    auto* scatter = MakeKind<ScatterSpawn>(SpawnKindPaths::Scatter, {0, 0, kSpawnerZ});
+    auto* scatter = MakeKind<ScatterSpawn>(SpawnLayouts::Named("Scatter")->templatePath, {0, 0, kSpawnerZ});
     GameObject* spinner = scatter->scatter.get();
     const Vec3 born = spinner->transform()->localPosition();
     RunSeconds(1.0f);  // the grid settles on the floor
@@ -282,7 +283,7 @@ TEST_F(SpawnKindsTest, TheBoardReleasesFloatingBlocksThatBurstIntoItemsOnTheFloo
     OnlyTemplate(BoardPaths::NormalItems[1]);
     const std::vector<Vec3> places{{-1.5f, 3, -12}, {1.5f, 3, -4}};
     breakFiles = {PointText(places)};
-    auto* spawner = MakeKind<BreakSpawn>(SpawnKindPaths::Break, {0, 0, kSpawnerZ});
+    auto* spawner = MakeKind<BreakSpawn>(SpawnLayouts::Named("Break")->templatePath, {0, 0, kSpawnerZ});
     EXPECT_EQ(spawner->breakCount, 3);
     EXPECT_EQ(spawner->itemCount, 10);
     EXPECT_TRUE(spawner->items.empty()) << "blocks are not items";
@@ -317,7 +318,7 @@ TEST_F(SpawnKindsTest, ABlockBurstsOnTheFloorOrBoardButNotOnBlocksOrItemsAndOnly
     targets[0] = 10;
     OnlyTemplate(BoardPaths::NormalItems[0]);
     breakFiles = {PointText({{0, 3, 0}})};
-    auto* spawner = MakeKind<BreakSpawn>(SpawnKindPaths::Break, {0, 0, 10});
+    auto* spawner = MakeKind<BreakSpawn>(SpawnLayouts::Named("Break")->templatePath, {0, 0, 10});
     auto* cell = spawner->gameObject()->GetComponentInChildren<BreakSpawnCell>(true);
     ASSERT_NE(cell, nullptr);
     GameObject* block = cell->gameObject();
@@ -352,7 +353,7 @@ TEST_F(SpawnKindsTest, ABlockWithoutVerticesBurstsFromItsCentre) {
     catalogue->normalPrefabs = {GlobalParams::Template(hollow)};
     targets[0] = 4;
     breakFiles = {PointText({{1, 3, 2}})};
-    auto* spawner = MakeKind<BreakSpawn>(SpawnKindPaths::Break, {0, 0, 10});
+    auto* spawner = MakeKind<BreakSpawn>(SpawnLayouts::Named("Break")->templatePath, {0, 0, 10});
     auto* cell = spawner->gameObject()->GetComponentInChildren<BreakSpawnCell>(true);
     ASSERT_NE(cell, nullptr);
     cell->Burst();
@@ -371,7 +372,7 @@ TEST_F(SpawnKindsTest, ReleasedBlocksBurstAheadOfTheBoard) {
     OnlyTemplate(BoardPaths::NormalItems[3]);
     Resources::SetRoot(PUSHRUN_SOURCE_DIR "/resources");
     breakFiles = {*Resources::LoadText("Points/Break/gates_m")};
-    auto* spawner = MakeKind<BreakSpawn>(SpawnKindPaths::Break, {0, 0, kSpawnerZ});
+    auto* spawner = MakeKind<BreakSpawn>(SpawnLayouts::Named("Break")->templatePath, {0, 0, kSpawnerZ});
     const std::vector<BreakSpawnCell*> cells =
         spawner->gameObject()->GetComponentsInChildren<BreakSpawnCell>(true);
     ASSERT_EQ(cells.size(), 12u);

@@ -25,6 +25,7 @@
 #include "spawn/Item.h"
 #include "spawn/SpawnBase.h"
 #include "spawn/SpawnHost.h"
+#include "spawn/SpawnLayouts.h"
 #include "world/LevelController.h"
 #include "world/LevelsTrigger.h"
 #include "world/MapSpawner.h"
@@ -122,23 +123,30 @@ TEST_F(MapTest, NormalMapLiesEndToEndWithItsTunnelAndStartPiece) {
 }
 
 TEST_F(MapTest, LayoutTypesAndMusicFollowThePositionOfTheSegment) {
-    // Three rounds of nine maps: the chance that a fair draw misses a value is below one in 10^7.
-    std::set<int> second, third;
+    // Each segment draws from the types the layout registry lets it draw (today: the first always
+    // a shaped one, the second a scattered, shaped or breakable one, the third a flying one).
+    // Three rounds of nine maps: with up to three candidates the chance that a fair draw misses one
+    // is below one in 10^4, and the draws are seeded.
+    std::set<int> drawn[3];
     for (int round = 0; round < 3; ++round)
         for (int level : {1, 2, 3, 5, 6, 7, 9, 10, 11}) {
             MapSpawner* map = MapSpawner::LoadMap(level);
             ASSERT_EQ(map->levels.size(), 3u) << level;
-            EXPECT_EQ(map->levels[0]->levelwho, 3);
-            second.insert(map->levels[1]->levelwho);
-            third.insert(map->levels[2]->levelwho);
-            EXPECT_EQ(map->levels[0]->spawnBase->gameObject()->name(), "FixationSpawn");
+            for (std::size_t i = 0; i < 3; ++i) {
+                const SpawnLayout* layout = SpawnLayouts::Find(map->levels[i]->levelwho);
+                ASSERT_NE(layout, nullptr) << level << ", segment " << i;
+                drawn[i].insert(layout->type);
+                const std::string path = layout->templatePath;
+                EXPECT_EQ(map->levels[i]->spawnBase->gameObject()->name(), path.substr(path.rfind('/') + 1))
+                    << "the segment's spawner is its type's";
+            }
             EXPECT_EQ(SoundManager::instance->currentBGM, SoundManager::instance->BGMNormal);
             platform::DestroyImmediate(map->gameObject());
         }
-    EXPECT_TRUE(std::includes(std::set<int>{0, 3, 4}.begin(), std::set<int>{0, 3, 4}.end(), second.begin(),
-                              second.end()));
-    EXPECT_GE(second.size(), 2u);
-    EXPECT_EQ(third, (std::set<int>{1, 2}));
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<int> candidates = SpawnLayouts::ForSegment(i);
+        EXPECT_EQ(drawn[i], std::set<int>(candidates.begin(), candidates.end())) << "segment " << i;
+    }
 
     // Test mode forces the second segment's layout type.
     testSettings = {true, 4, 0, 0};

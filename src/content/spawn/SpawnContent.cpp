@@ -1,5 +1,8 @@
 #include "content/spawn/SpawnContent.h"
 
+#include <string>
+#include <vector>
+
 #include "content/ContentShapes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -11,11 +14,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "spawn/BreakSpawn.h"
-#include "spawn/DoubleSpawn.h"
-#include "spawn/FixationSpawn.h"
 #include "spawn/RewardSpawn.h"
-#include "spawn/ScatterSpawn.h"
-#include "spawn/SingleSpawn.h"
+#include "spawn/SpawnLayouts.h"
 
 using namespace platform;
 using content::Lit;
@@ -24,23 +24,12 @@ using namespace SpawnKindLayout;
 
 namespace {
 
-// A spawner template: the kind and the trigger volume across the track where the board enters.
-template <class Kind>
-GameObject* Spawner(const char* path, const char* name, Kind** kind, float triggerZ = kTriggerZ) {
-    GameObject* root = Resources::CreateTemplate(path, name);
-    *kind = root->AddComponent<Kind>();
+// The trigger volume across the track, at `z` along it.
+void AddTrigger(GameObject* root, float z) {
     auto* trigger = root->AddComponent<BoxCollider>();
     trigger->SetIsTrigger(true);
     trigger->SetSize({14.0f, 3.0f, 1.0f});
-    trigger->SetCenter({0, 1.5f, triggerZ});
-    return root;
-}
-
-// A kind laid out in advance: nothing but the component and its trigger.
-template <class Kind>
-GameObject* LaidOut(const char* path, const char* name) {
-    Kind* kind = nullptr;
-    return Spawner(path, name, &kind, kLaidOutTriggerZ);
+    trigger->SetCenter({0, 1.5f, z});
 }
 
 // An emitter: a small flying saucer with a coloured light under it (it carries no collider; the
@@ -60,30 +49,9 @@ GameObject* Emitter(GameObject* spawner, const char* name, float x, Color light)
     return fly;
 }
 
-GameObject* Single() {
-    SingleSpawn* kind = nullptr;
-    GameObject* root = Spawner(SpawnKindPaths::Single, "SingleSpawn", &kind);
-    kind->fly = Emitter(root, "Fly", 0.0f, Color32(255, 200, 40));
-    return root;
-}
-
-GameObject* Double() {
-    DoubleSpawn* kind = nullptr;
-    GameObject* root = Spawner(SpawnKindPaths::Double, "DoubleSpawn", &kind);
-    // fly1 swings from its start to 11 units to the right, fly2 5 units to either side. Both start
-    // left of the centre line, so that their first drops (all that a short stream has) lie within
-    // one board's width of each other.
-    kind->fly1 = Emitter(root, "Fly1", -5.5f, Color32(60, 220, 255));
-    kind->fly2 = Emitter(root, "Fly2", -1.5f, Color32(255, 90, 200));
-    kind->color = Color32(60, 220, 255);
-    return root;
-}
-
 // The spinner: a kinematic cross of two bars low on the track, moved through the physics.
-GameObject* Scatter() {
-    ScatterSpawn* kind = nullptr;
-    GameObject* root = Spawner(SpawnKindPaths::Scatter, "ScatterSpawn", &kind);
-    GameObject* spinner = GameObject::Create("Scatter", root->transform());
+GameObject* Spinner(GameObject* spawner) {
+    GameObject* spinner = GameObject::Create("Scatter", spawner->transform());
     spinner->transform()->SetLocalPosition({0, 0.45f, kSpinnerZ});
     auto* body = spinner->AddComponent<Rigidbody>();
     body->SetIsKinematic(true);
@@ -96,13 +64,45 @@ GameObject* Scatter() {
     }
     Shape(spinner, "Hub", PrimitiveType::Cylinder, {0, 0.1f, 0}, {0.8f, 0.4f, 0.8f},
           Lit(Color32(60, 60, 70), "Hub"));
-    kind->scatter = spinner;
+    return spinner;
+}
+
+// A dressing's objects under `spawner`, its moving parts in the order SpawnDressing gives.
+std::vector<GameObject*> Dress(GameObject* spawner, SpawnDressing dressing) {
+    switch (dressing) {
+        case SpawnDressing::None:
+            return {};
+        case SpawnDressing::Emitter:
+            return {Emitter(spawner, "Fly", 0.0f, Color32(255, 200, 40))};
+        case SpawnDressing::TwoEmitters:
+            // The first swings from its start to 11 units to the right, the second 5 units to
+            // either side. Both start left of the centre line, so that their first drops (all
+            // that a short stream has) lie within one board's width of each other.
+            return {Emitter(spawner, "Fly1", -5.5f, Color32(60, 220, 255)),
+                    Emitter(spawner, "Fly2", -1.5f, Color32(255, 90, 200))};
+        case SpawnDressing::Spinner:
+            return {Spinner(spawner)};
+    }
+    return {};
+}
+
+// A layout type's template, all from its row: the root named as the path's last part, the
+// dressing, the spawner its factory makes (handed the dressing's moving parts) and the trigger.
+GameObject* LayoutTemplate(const SpawnLayout& layout) {
+    const std::string path = layout.templatePath;
+    GameObject* root = Resources::CreateTemplate(path, path.substr(path.rfind('/') + 1));
+    const std::vector<GameObject*> parts = Dress(root, layout.dressing);
+    layout.make(*root, parts);
+    AddTrigger(root, layout.trigger == SpawnTrigger::Entry ? kTriggerZ : kLaidOutTriggerZ);
     return root;
 }
 
-GameObject* Break() {
-    BreakSpawn* kind = nullptr;
-    return Spawner(SpawnKindPaths::Break, "BreakSpawn", &kind);
+// The reward map's spawner, laid out in advance: nothing but the component and its trigger.
+GameObject* Reward() {
+    GameObject* root = Resources::CreateTemplate(SpawnKindPaths::Reward, "RewardSpawn");
+    root->AddComponent<RewardSpawn>();
+    AddTrigger(root, kLaidOutTriggerZ);
+    return root;
 }
 
 // The release trigger of a block: a tall slab across the whole track, well before the block, so that
@@ -123,14 +123,8 @@ GameObject* BreakCollider() {
 }  // namespace
 
 void RegisterSpawnContent(Engine& /*engine*/) {
-    Resources::RegisterTemplateFactory(SpawnKindPaths::Scatter, [] { return Scatter(); });
-    Resources::RegisterTemplateFactory(SpawnKindPaths::Single, [] { return Single(); });
-    Resources::RegisterTemplateFactory(SpawnKindPaths::Double, [] { return Double(); });
-    Resources::RegisterTemplateFactory(SpawnKindPaths::Fixation, [] {
-        return LaidOut<FixationSpawn>(SpawnKindPaths::Fixation, "FixationSpawn");
-    });
-    Resources::RegisterTemplateFactory(SpawnKindPaths::Break, [] { return Break(); });
-    Resources::RegisterTemplateFactory(
-        SpawnKindPaths::Reward, [] { return LaidOut<RewardSpawn>(SpawnKindPaths::Reward, "RewardSpawn"); });
+    for (const SpawnLayout& layout : SpawnLayouts::All())
+        Resources::RegisterTemplateFactory(layout.templatePath, [&layout] { return LayoutTemplate(layout); });
+    Resources::RegisterTemplateFactory(SpawnKindPaths::Reward, [] { return Reward(); });
     Resources::RegisterTemplateFactory(SpawnKindPaths::BreakCollider, [] { return BreakCollider(); });
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The screens' content: fonts, drawn pictures, the canvas templates under "Prefabs/Canvas/", the
-// screen templates under "Prefabs/Ui/" (each screen's layout in its own file under screens/, named
-// in screens/Screens.h) and the scene's always-present interface (Overlay.cpp: the game-centre
-// buttons and reward window, the notice, the rating panel, the loading bar, the developer aids).
+// screen templates under "Prefabs/Ui/" (each screen's layout in its own file under screens/, which
+// the build lists: see screens/Screens.h) and the scene's always-present interface (Overlay.cpp: the
+// game-centre buttons and reward window, the notice, the rating panel, the loading bar, the developer aids).
 
 // Registers fonts, pictures and templates with the current engine (the content registry calls it).
 void RegisterUiContent();
