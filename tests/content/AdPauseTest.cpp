@@ -24,6 +24,7 @@
 #include "platform/sdk/Mediation.h"
 #include "services/ads/AdManager.h"
 #include "services/config/GameConfig.h"
+#include "services/config/GameConfigManager.h"
 
 using namespace platform;
 using platform::sdk::MediationAgent;
@@ -63,6 +64,9 @@ struct AdPauseTest : ::testing::Test {
         // The SDK's ads load at once and a rewarded video runs 3 seconds.
         ASSERT_TRUE(std::ofstream(dir.path + "/" + MediationAgent::kSettingsFile)
                     << R"({"loadDelay": 0, "rewardedSeconds": 3, "interstitialSeconds": 2})");
+        // No configuration server: a dev server left running on the default address would load a
+        // configuration that starts the ads again with its own networks.
+        GameConfigManager::SetConfigUrlOverride("http://127.0.0.1:9/{0}/GameConfig.json?t={1}");
         BuildGameScene();
         engine->Step(2);
         // The ad manager as a loaded configuration starts it, with the mediation network.
@@ -76,7 +80,10 @@ struct AdPauseTest : ::testing::Test {
         probe = GameObject::Create("Probe")->AddComponent<PauseProbe>();
         ASSERT_TRUE(RunUntil([] { return MediationAgent::Instance().IsInterstitialReady(); }));
     }
-    void TearDown() override { engine.reset(); }
+    void TearDown() override {
+        engine.reset();
+        GameConfigManager::SetConfigUrlOverride("");
+    }
 
     bool RunUntil(const std::function<bool()>& done, int limit = 600) {
         for (int i = 0; i < limit && !done(); ++i) engine->RunFrame();

@@ -690,7 +690,10 @@ TEST(StatusFileTest, AHeadlessRunWritesItsStatusAtExit) {
     const std::string status = dir.path() + "/status.json";
     const std::string command = std::string("\"") + PUSHRUN_BINARY_DIR +
                                 "/bin/pushrun\" --headless --frames 600 --seed 7 --data-dir \"" + dir.path() +
-                                "/data\" --status-file \"" + status + "\" >/dev/null 2>&1";
+                                "/data\" --status-file \"" + status +
+                                // No configuration server (a dev server left running on the default
+                                // address would hand the run a label).
+                                "\" --config-url 'http://127.0.0.1:9/{0}/GameConfig.json?t={1}' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     auto text = Files::ReadAllText(status);
     ASSERT_TRUE(text);
