@@ -117,13 +117,8 @@ protected:
     // The sample remote document's first configuration, its ads loaded; with `centre`, the game
     // centre at that address controls the ads (with the default load limit).
     void StartAds(const ScriptedCentre* centre) {
-        std::ifstream in(std::string(PUSHRUN_SOURCE_DIR) + "/resources/Remote/GameConfig.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        VantoGames::Config::GameConfigGroup<GameConfig> group;
-        ASSERT_TRUE(platform::Json::ReadInto(text.str(), group, "sample remote document"));
-        ASSERT_FALSE(group.configs.empty());
-        GameConfig config = group.configs[0];
+        GameConfig config;
+        ASSERT_NO_FATAL_FAILURE(SampleConfig(config));
         config.enableVesk = centre != nullptr;
         if (centre) {
             VeskRemoteConfig vesk;

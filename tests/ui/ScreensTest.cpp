@@ -62,13 +62,8 @@ protected:
 
     // The ad manager starts with the sample remote document's networks and its ads load.
     void AdsAvailable() {
-        std::ifstream in(std::string(PUSHRUN_SOURCE_DIR) + "/resources/Remote/GameConfig.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        VantoGames::Config::GameConfigGroup<GameConfig> group;
-        ASSERT_TRUE(platform::Json::ReadInto(text.str(), group, "sample remote document"));
-        ASSERT_FALSE(group.configs.empty());
-        const GameConfig config = group.configs[0];
+        GameConfig config;
+        ASSERT_NO_FATAL_FAILURE(SampleConfig(config));
         VantoGames::ad::AdManager::Instance()->InitAd(config.adConfigs,
                                                       std::make_shared<const GameConfig>(config));
         Seconds(1.5f);
