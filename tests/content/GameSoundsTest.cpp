@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "TempDir.h"
 #include "content/GameSounds.h"
 
 using platform::AudioClip;
@@ -86,11 +87,9 @@ TEST(GameSoundsTest, EffectsAreShortCleanAndDifferentFromEachOther) {
 }
 
 TEST(GameSoundsTest, TunesWrittenAsWavFilesReadBackWithTheirLengths) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("pushrun-game-sounds-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempDir dir;
     for (const AudioClipPtr& clip : {Sounds().BGMNormal, Sounds().BGMReward, Sounds().winClip}) {
-        const std::string path = (dir / (clip->name() + ".wav")).string();
+        const std::string path = dir / (clip->name() + ".wav");
         ASSERT_TRUE(clip->WriteWAV(path));
         auto back = AudioClip::LoadWAV(path);
         ASSERT_TRUE(back) << path;

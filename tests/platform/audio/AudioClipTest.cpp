@@ -6,17 +6,12 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Log.h"
+#include "TempDir.h"
 
 using namespace platform;
 
 namespace {
 
-std::filesystem::path TempDir() {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("pushrun-audio-clip-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 TEST(AudioClipTest, FloatSamplesBecomeClippedPcmAndInvalidFormatsAreEmpty) {
     const float in[] = {0.0f, 0.5f, -0.5f, 1.5f, -2.0f, 0.25f};
@@ -36,10 +31,11 @@ TEST(AudioClipTest, FloatSamplesBecomeClippedPcmAndInvalidFormatsAreEmpty) {
 }
 
 TEST(AudioClipTest, WavFilesRoundTripAndBadFilesAreReported) {
+    const TempDir dir;
     std::vector<float> wave(441);
     for (std::size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<float>(i % 50) / 50.0f - 0.5f;
     auto clip = AudioClip::FromFloat("saw", wave, 1, 44100);
-    const std::string path = (TempDir() / "saw.wav").string();
+    const std::string path = dir / "saw.wav";
     ASSERT_TRUE(clip->WriteWAV(path));
 
     auto back = AudioClip::LoadWAV(path);
@@ -50,8 +46,8 @@ TEST(AudioClipTest, WavFilesRoundTripAndBadFilesAreReported) {
     EXPECT_EQ(back->data(), clip->data());
 
     LogCapture log;
-    EXPECT_EQ(AudioClip::LoadWAV((TempDir() / "missing.wav").string()), nullptr);
-    const std::string junk = (TempDir() / "junk.wav").string();
+    EXPECT_EQ(AudioClip::LoadWAV(dir / "missing.wav"), nullptr);
+    const std::string junk = dir / "junk.wav";
     std::ofstream(junk) << "not a wave file";
     EXPECT_EQ(AudioClip::LoadWAV(junk), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error, "missing.wav"), 1);
