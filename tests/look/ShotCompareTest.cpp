@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "TempDir.h"
 #include "look/ShotCompare.h"
 
 namespace {
@@ -62,7 +63,8 @@ TEST(ShotCompareTest, CompactReferencesReadBackAsWritten) {
     // Top and bottom differ, so a picture written upside down would not match.
     const auto image = Screen(90, 160, true);
     for (int x = 0; x < 90; ++x) image->SetPixel(x, 0, Color(1, 0, 0, 1));
-    const std::string path = ::testing::TempDir() + "/compact.png";
+    const TempDir dir;
+    const std::string path = dir / "compact.png";
     ASSERT_TRUE(look::WriteCompactPNG(path, *image, 2));
     const auto back = Texture2D::LoadFile(path);
     ASSERT_NE(back, nullptr);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,9 +72,12 @@ protected:
     }
 
     void SetUp() override {
+        // A parameterised test's name holds a '/': kept, it would make a nested folder whose parent
+        // stays behind when the folder is removed.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         dataDir_ = std::filesystem::temp_directory_path() /
-                   ("pushrun-ui-" + std::to_string(::getpid()) + "-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("pushrun-ui-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         // The ad SDK stand-in: ads load in half a second, a rewarded video lasts one.
