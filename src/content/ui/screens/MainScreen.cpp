@@ -42,7 +42,7 @@ GameObject* BuildMain(const std::string& path, const std::string& name) {
     auto* hintWide = hint->AddComponent<WideScreenPlace>();
     hintWide->tallAnchor = hintWide->wideAnchor = kCentre;
     hintWide->tallPosition = {0, -130};
-    hintWide->widePosition = {0, -20};
+    hintWide->widePosition = {0, -45};
     hintWide->wideScale = 0.85f;
     GameObject* track = Node(hint, "Track", kTop, {0, -40}, {560, 90});
     AddImage(track, UiArt::DragTrack(560, 90));
