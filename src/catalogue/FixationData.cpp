@@ -9,6 +9,9 @@ namespace {
 bool ReadCoordinate(const platform::JsonValue& element, const char* name, std::int32_t& out) {
     const auto it = element.find(name);
     if (it == element.end() || !it->is_number_integer()) return false;
+    // An integer past the signed 64-bit range is kept unsigned and would read back wrapped.
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max())
+        return false;
     const auto value = it->get<std::int64_t>();
     if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
         return false;

@@ -125,11 +125,14 @@ TEST(PointFile, BadDataIsLoggedAndNeverStopsTheLayout) {
     platform::LogCapture log;
     // Extra members are ignored; an element without integer x, y, z is skipped with a warning.
     const auto pts = FixationData::Translate(
-        R"([{"x": 100, "y": 0, "z": 0, "w": 7, "name": "a"}, {"x": 1.5, "y": 0, "z": 0}, 3, {"x": 0, "y": 0}])",
+        R"([{"x": 100, "y": 0, "z": 0, "w": 7, "name": "a"}, {"x": 1.5, "y": 0, "z": 0}, 3, {"x": 0, "y": 0},)"
+        R"( {"x": 18446744073709551615, "y": 0, "z": 0}, {"x": 0, "y": 2147483648, "z": 0},)"
+        R"( {"x": 0, "y": 0, "z": -2147483649}])",
         "f");
     ASSERT_EQ(pts.size(), 1u);
     EXPECT_FLOAT_EQ(pts[0].x, 1.0f);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "f: point"), 3);
+    // Coordinates past a 32-bit integer are skipped too (the largest unsigned one once read as -1).
+    EXPECT_EQ(log.Count(LogLevel::Warning, "f: point"), 6);
     EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
 
     EXPECT_TRUE(FixationData::Translate("  \n", "e").empty());
