@@ -17,16 +17,6 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool HasHeader(const HttpHeaders& headers, std::string_view name) {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) {
-        return h.first.size() == name.size() &&
-               std::equal(h.first.begin(), h.first.end(), name.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) ==
-                          std::tolower(static_cast<unsigned char>(b));
-               });
-    });
-}
-
 // An address libcurl would refuse or that is not http(s) is reported as malformed before any
 // transfer starts. Returns the problem, or "" when the address is usable.
 std::string CheckUrl(const std::string& url) {
@@ -222,27 +212,8 @@ Http::~Http() {
     curl_multi_cleanup(impl_->multi);
 }
 
-Http& Http::Instance() {
-    return Engine::Current().Service<Http>();
-}
-
 std::size_t Http::pending() const {
     return impl_->active.size() + impl_->failedEarly.size();
-}
-
-std::shared_ptr<HttpRequest> Http::Get(std::string url, HttpCallback done, HttpHeaders headers,
-                                       HttpOptions options) {
-    return Start("GET", std::move(url), {}, std::move(headers), std::move(done), options);
-}
-
-std::shared_ptr<HttpRequest> Http::Post(std::string url, std::string body, HttpHeaders headers,
-                                        HttpCallback done, HttpOptions options) {
-    return Start("POST", std::move(url), std::move(body), std::move(headers), std::move(done), options);
-}
-
-std::shared_ptr<HttpRequest> Http::PostForm(std::string url, const Url::Fields& fields, HttpHeaders headers,
-                                            HttpCallback done, HttpOptions options) {
-    return Post(std::move(url), Url::FormEncode(fields), std::move(headers), std::move(done), options);
 }
 
 std::shared_ptr<HttpRequest> Http::Start(std::string method, std::string url, std::string body,

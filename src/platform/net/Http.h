@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,9 @@ struct HttpOptions {
 };
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// Whether `headers` has one called `name`, in any letter case.
+bool HasHeader(const HttpHeaders& headers, std::string_view name);
 
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 public:

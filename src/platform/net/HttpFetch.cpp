@@ -14,16 +14,6 @@
 namespace platform {
 namespace {
 
-bool HasHeader(const HttpHeaders& headers, std::string_view name) {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) {
-        return h.first.size() == name.size() &&
-               std::equal(h.first.begin(), h.first.end(), name.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) ==
-                          std::tolower(static_cast<unsigned char>(b));
-               });
-    });
-}
-
 // Only absolute http(s) addresses with a host and without blanks or control characters.
 std::string CheckUrl(const std::string& url) {
     std::string problem;
@@ -126,27 +116,8 @@ Http::~Http() {
     for (auto& t : impl_->failedEarly) stop(*t);
 }
 
-Http& Http::Instance() {
-    return Engine::Current().Service<Http>();
-}
-
 std::size_t Http::pending() const {
     return impl_->active.size() + impl_->failedEarly.size();
-}
-
-std::shared_ptr<HttpRequest> Http::Get(std::string url, HttpCallback done, HttpHeaders headers,
-                                       HttpOptions options) {
-    return Start("GET", std::move(url), {}, std::move(headers), std::move(done), options);
-}
-
-std::shared_ptr<HttpRequest> Http::Post(std::string url, std::string body, HttpHeaders headers,
-                                        HttpCallback done, HttpOptions options) {
-    return Start("POST", std::move(url), std::move(body), std::move(headers), std::move(done), options);
-}
-
-std::shared_ptr<HttpRequest> Http::PostForm(std::string url, const Url::Fields& fields, HttpHeaders headers,
-                                            HttpCallback done, HttpOptions options) {
-    return Post(std::move(url), Url::FormEncode(fields), std::move(headers), std::move(done), options);
 }
 
 // The browser follows redirects itself; it never lowers https to http (mixed content) and asks
