@@ -74,4 +74,14 @@ JavaValue CurrentActivity() {
     return JavaRuntime::Current().currentActivity();
 }
 
+std::string DeviceId() {
+    const JavaValue activity = CurrentActivity();
+    if (!activity.isObject()) return "";
+    const JavaValue resolver = activity.AsObject()->Call("getContentResolver");
+    AndroidJavaClass secure("android.provider.Settings$Secure");
+    if (!secure) return "";
+    const JavaValue id = secure.CallStatic("getString", resolver, "android_id");
+    return id.isString() ? id.AsString() : "";
+}
+
 }  // namespace platform::android

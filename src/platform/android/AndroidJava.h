@@ -163,6 +163,10 @@ private:
 // The application's current activity (null when the host has none).
 JavaValue CurrentActivity();
 
+// The device id: the Android secure setting "android_id", read through the current activity's
+// content resolver; empty when the device has none.
+std::string DeviceId();
+
 // "name(String, int)" for log lines.
 std::string Signature(const std::string& method, const std::vector<JavaValue>& args);
 

@@ -14,7 +14,7 @@
 #include "services/ads/AdManager.h"
 #include "services/ads/detail/GameCentreSeam.h"
 #include "services/gamecentre/VESKAdConfigs.h"
-#include "services/gamecentre/detail/DeviceId.h"
+#include "platform/android/AndroidJava.h"
 #include "services/gamecentre/detail/Identity.h"
 #include "services/gamecentre/detail/SafeLog.h"
 
@@ -109,7 +109,7 @@ void VESKPlugin::showVESK(Action /*onUrlLoaded*/) {
     _listener.beforeVeskShow();
     pageAddress_ =
         FillPattern(veskConfig.veskURL, {veskConfig.veskChannel, veskConfig.veskKey,
-                                         GetUserID(platform::Guid::NewHex()), gamecentre_detail::DeviceId()});
+                                         GetUserID(platform::Guid::NewHex()), platform::android::DeviceId()});
     showVESKURL(pageAddress_);
 }
 
@@ -275,7 +275,7 @@ void VESKPlugin::reportADEvent(const std::string& pos, const std::string& action
                   {"type", type},     {"pos", pos},
                   {"action", action}, {"tm", tm},
                   {"hash", hash},     {"channel", veskConfig.veskChannel},
-                  {"os", kOs},        {"muid", gamecentre_detail::DeviceId()}};
+                  {"os", kOs},        {"muid", platform::android::DeviceId()}};
     } catch (const std::exception& e) {
         Log::Error("reportADEvent: {}; nothing sent", e.what());
         return;
@@ -330,7 +330,7 @@ void VESKPlugin::getOneSysConfig(const std::string& pos, const std::string& posi
                   {"channel", veskConfig.veskChannel},
                   {"os", kOs},
                   {"pos", pos},
-                  {"muid", gamecentre_detail::DeviceId()},
+                  {"muid", platform::android::DeviceId()},
                   {"vanto_position", position}},
                  [self, pos, handler](const std::string& text) {
                      if (self)

@@ -15,23 +15,6 @@ namespace Log = platform::Log;
 using VantoGames::BuildTools::Config::AppConfig;
 using VantoGames::Config::GameUtils;
 
-namespace {
-
-// The device id: the Android secure setting "android_id", read through the current activity's
-// content resolver; empty when the device has none.
-std::string DeviceIdfa() {
-    using namespace platform::android;
-    const JavaValue activity = CurrentActivity();
-    if (!activity.isObject()) return "";
-    const JavaValue resolver = activity.AsObject()->Call("getContentResolver");
-    AndroidJavaClass secure("android.provider.Settings$Secure");
-    if (!secure) return "";
-    const JavaValue id = secure.CallStatic("getString", resolver, "android_id");
-    return id.isString() ? id.AsString() : "";
-}
-
-}  // namespace
-
 void DataTrackingManager::Init(const AppConfig& record) {
     appConfig = record;
     const auto entry = record.GetLocalizedConfig(AppConfig::lang());
@@ -84,7 +67,7 @@ void DataTrackingManager::UpdateUserLabel() {
 }
 
 void DataTrackingManager::trackingLogin() {
-    std::string account = DeviceIdfa();
+    std::string account = platform::android::DeviceId();
     if (account.empty()) account = platform::PlayerPrefs::GetString(kAccountKey, "");
     if (account.empty()) {
         account = platform::Guid::NewHex();

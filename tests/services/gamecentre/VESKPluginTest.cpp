@@ -21,7 +21,7 @@
 #include "services/config/ConfigManager.h"
 #include "services/config/ConfigServer.h"
 #include "services/config/GameConfig.h"
-#include "services/gamecentre/detail/DeviceId.h"
+#include "platform/android/AndroidJava.h"
 #include "services/gamecentre/detail/Identity.h"
 #include "services/gamecentre/detail/SafeLog.h"
 #include "ui/ResultAds.h"
@@ -187,7 +187,7 @@ TEST_F(VESKPluginTest, RequestsCarryTheirFieldsInOrderEscapedAndTheIdentityHeade
     Settle();
 
     const auto seen = api.seen();
-    const std::string muid = platform::Url::Escape(gamecentre_detail::DeviceId());
+    const std::string muid = platform::Url::Escape(platform::android::DeviceId());
     ASSERT_EQ(seen.size(), 3u);
     for (const auto& s : seen) {
         EXPECT_EQ(s.token, kToken) << s.path;
@@ -479,7 +479,7 @@ TEST_F(VESKPluginTest, OpeningTheCentreTakesTheDeploymentsIdentityAndStoresTheUs
     EXPECT_EQ(stored.value(VESKPlugin::kUserIDKey, ""), userId);  // written out when created
     EXPECT_EQ(plugin->lastPageAddress(),
               "https://centre.example/gamecenter/index.html?channel=chan test&key=" + std::string(kKey) +
-                  "&uid=" + userId + "&muid=" + gamecentre_detail::DeviceId());
+                  "&uid=" + userId + "&muid=" + platform::android::DeviceId());
     plugin->showVESK(nullptr);
     EXPECT_EQ(platform::PlayerPrefs::GetString(VESKPlugin::kUserIDKey), userId);
     EXPECT_EQ(log->Count("VESK uid:31337"), 2);
