@@ -333,6 +333,10 @@ void Autoplay::Steer(Picker& picker) {
         // Touch down: a new drag, which moves nothing by itself.
         input_->ClearQueue();
         pointerX_ = width * 0.5f;
+        // Keeping clear of the items, the finger lands on the side of the screen it moves away
+        // from, so that a crossing of the lane fits in one drag: lifted and put down again within
+        // a physics step, the finger's jump back would read as a drag the other way.
+        if (ThrowingThisMap()) pointerX_ = width * (avoidSide_ > 0 ? 0.1f : 0.9f);
         input_->Hold({pointerX_, FingerY()});
         holding_ = true;
         stillFrames_ = 0;

@@ -69,12 +69,11 @@ TEST(FailOnPurposeTest, TheFirstTryOfTheChosenLevelFailsWhateverTheSeed) {
         int seeds;
     };
     const Levels table[] = {{{1, 2, 3, 5}, 24}, {{6, 7, 50, 150}, 6}};
-    // The maps that still pass: each opens with the T whose stem of six items and the middle of
+    // The maps that still pass: each opens with the T of cubes whose stem of six and the middle of
     // its bar lie on the lane's centre line, which the board covers from either edge. Pushed
-    // there as a column, cubes all go in (7 of 3) and upright cylinders often enough (3 of 3),
-    // and both later segments of these maps reached their targets too. Any other first try that
-    // passes is a fault.
-    const std::set<std::pair<int, std::uint64_t>> knownUnfailable = {{2, 12}, {2, 23}, {3, 8}};
+    // there as a column, the seven cubes all go in (7 of 3), and both later segments of these
+    // maps reached their targets too. Any other first try that passes is a fault.
+    const std::set<std::pair<int, std::uint64_t>> knownUnfailable = {{2, 12}, {2, 20}, {3, 8}};
     for (const Levels& row : table)
         for (const int level : row.levels)
             for (std::uint64_t seed = 1; seed <= static_cast<std::uint64_t>(row.seeds); ++seed) {
