@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "CaseName.h"
 #include "TempDir.h"
 #include "bot/Autoplay.h"
 #include "content/GameScene.h"
@@ -54,38 +55,49 @@ Try FirstTry(int level, std::uint64_t seed) {
         }
         for (const Autoplay::Segment& s : bot.segments)
             out.segments += " " + std::to_string(s.scored) + "/" + std::to_string(s.target) + " (layout " +
-                            std::to_string(s.layout) + ", " + s.kind + (s.file.empty() ? "" : ", " + s.file) + ")";
+                            std::to_string(s.layout) + ", " + s.kind + (s.file.empty() ? "" : ", " + s.file) +
+                            ")";
     }
     GameConfigManager::SetConfigUrlOverride("");
     return out;
 }
 
-TEST(FailOnPurposeTest, TheFirstTryOfTheChosenLevelFailsWhateverTheSeed) {
-    // Levels 1 to 3 ask for 3 items a segment and lay out small shapes the wide board cannot all
-    // miss; level 5 brings the later maps' kinds of item, 6 and 7 larger targets, 50 and 150 the
-    // medium shapes, break layouts and both emitters.
-    struct Levels {
-        std::vector<int> levels;
-        int seeds;
-    };
-    const Levels table[] = {{{1, 2, 3, 5}, 24}, {{6, 7, 50, 150}, 6}};
+// A level and how many seeds to play it at. Levels 1 to 3 ask for 3 items a segment and lay out
+// small shapes the wide board cannot all miss; level 5 brings the later maps' kinds of item, 6 and
+// 7 larger targets, 50 and 150 the medium shapes, break layouts and both emitters.
+struct LevelSeeds {
+    const char* rule;
+    int level;
+    int seeds;
+    friend void PrintTo(const LevelSeeds& c, std::ostream* os) { *os << c.rule << ", seeds 1-" << c.seeds; }
+};
+
+class FailOnPurposeTest : public ::testing::TestWithParam<LevelSeeds> {};
+
+TEST_P(FailOnPurposeTest, TheFirstTryOfTheChosenLevelFailsWhateverTheSeed) {
     // The maps that still pass: each opens with the T of cubes whose stem of six and the middle of
     // its bar lie on the lane's centre line, which the board covers from either edge. Pushed
     // there as a column, the seven cubes all go in (7 of 3), and both later segments of these
     // maps reached their targets too. Any other first try that passes is a fault.
     const std::set<std::pair<int, std::uint64_t>> knownUnfailable = {{2, 12}, {2, 20}, {3, 8}};
-    for (const Levels& row : table)
-        for (const int level : row.levels)
-            for (std::uint64_t seed = 1; seed <= static_cast<std::uint64_t>(row.seeds); ++seed) {
-                SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
-                const Try t = FirstTry(level, seed);
-                if (t.mapsFailed > 0) {
-                    EXPECT_EQ(t.failedLevel, level);
-                    continue;
-                }
-                EXPECT_TRUE(knownUnfailable.count({level, seed})) << "the first try passed:" << t.segments;
-                EXPECT_EQ(t.firstFile, "Points/Graph/letter_T_s") << t.segments;
-            }
+    const LevelSeeds& row = GetParam();
+    for (std::uint64_t seed = 1; seed <= static_cast<std::uint64_t>(row.seeds); ++seed) {
+        SCOPED_TRACE("level " + std::to_string(row.level) + " seed " + std::to_string(seed));
+        const Try t = FirstTry(row.level, seed);
+        if (t.mapsFailed > 0) {
+            EXPECT_EQ(t.failedLevel, row.level);
+            continue;
+        }
+        EXPECT_TRUE(knownUnfailable.count({row.level, seed})) << "the first try passed:" << t.segments;
+        EXPECT_EQ(t.firstFile, "Points/Graph/letter_T_s") << t.segments;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, FailOnPurposeTest,
+                         ::testing::Values(LevelSeeds{"level 1", 1, 24}, LevelSeeds{"level 2", 2, 24},
+                                           LevelSeeds{"level 3", 3, 24}, LevelSeeds{"level 5", 5, 24},
+                                           LevelSeeds{"level 6", 6, 6}, LevelSeeds{"level 7", 7, 6},
+                                           LevelSeeds{"level 50", 50, 6}, LevelSeeds{"level 150", 150, 6}),
+                         CaseName<LevelSeeds>);
 
 }  // namespace
