@@ -17,6 +17,7 @@
 #include "bot/Autoplay.h"
 #include "content/GameScene.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "services/config/GameConfigManager.h"
@@ -28,6 +29,7 @@ struct Try {
     int failedLevel = 0;    // the level of the first failure, 0 for none
     std::string firstFile;  // the point file the map's first segment laid out
     std::string segments;   // what each judged segment scored, for the message
+    int passWarnings = 0;   // lines saying the map to fail passed anyway
 };
 
 // One map from a save at `level`, the bot failing that level on purpose.
@@ -38,6 +40,7 @@ Try FirstTry(int level, std::uint64_t seed) {
     GameConfigManager::SetConfigUrlOverride("http://127.0.0.1:9/{0}/{1}");
     platform::Random::Seed(seed);
     Try out;
+    platform::LogCapture log;
     {
         platform::EngineOptions options;
         options.headless = true;
@@ -58,6 +61,8 @@ Try FirstTry(int level, std::uint64_t seed) {
                             std::to_string(s.layout) + ", " + s.kind + (s.file.empty() ? "" : ", " + s.file) +
                             ")";
     }
+    out.passWarnings =
+        log.Count(platform::LogLevel::Warning, "autoplay: level " + std::to_string(level) + " passed");
     GameConfigManager::SetConfigUrlOverride("");
     return out;
 }
@@ -86,8 +91,10 @@ TEST_P(FailOnPurposeTest, TheFirstTryOfTheChosenLevelFailsWhateverTheSeed) {
         const Try t = FirstTry(row.level, seed);
         if (t.mapsFailed > 0) {
             EXPECT_EQ(t.failedLevel, row.level);
+            EXPECT_EQ(t.passWarnings, 0);
             continue;
         }
+        EXPECT_EQ(t.passWarnings, 1) << "a first try that passes says so";
         EXPECT_TRUE(knownUnfailable.count({row.level, seed})) << "the first try passed:" << t.segments;
         EXPECT_EQ(t.firstFile, "Points/Graph/letter_T_s") << t.segments;
     }
