@@ -250,6 +250,15 @@ void Autoplay::OnStateChange(GameState from, GameState to) {
         ++mapsCompleted;
         mapEnded = true;
         platform::Log::Info("autoplay: map completed ({} completed, {} failed)", mapsCompleted, mapsFailed);
+        // The level has just been raised: the map to fail passed although the board kept away from
+        // its items (a shape on the lane's centre line, which the board covers from either edge).
+        if (failLevel > 0 && !failDone_ && RoleData::Instance().Data.CurrentLevel() == failLevel + 1) {
+            failDone_ = true;
+            platform::Log::Warning(
+                "autoplay: level {} passed although the bot kept the board away from its items (a layout "
+                "the board cannot miss); no failure on purpose in this run",
+                failLevel);
+        }
     }
     if (mapEnded && mapLimit > 0 && mapsCompleted + mapsFailed >= mapLimit) {
         platform::Log::Info("autoplay: {} maps played, the run ends", mapsCompleted + mapsFailed);
@@ -276,7 +285,8 @@ LevelController* Autoplay::Observe(Picker& picker) {
         const platform::GameObject* kind = spawner ? spawner->prefabObj.get() : nullptr;
         seenKind_ = kind ? kind->name() : std::string();
         // The double emitter drops two kinds, one from each emitter.
-        if (const DoubleSpawn* twin = spawner ? segment->spawnBase->gameObject()->GetComponent<DoubleSpawn>() : nullptr) {
+        if (const DoubleSpawn* twin =
+                spawner ? segment->spawnBase->gameObject()->GetComponent<DoubleSpawn>() : nullptr) {
             const platform::GameObject* a = twin->prefab1.get();
             const platform::GameObject* b = twin->prefab2.get();
             if (a && b) seenKind_ = a->name() == b->name() ? a->name() : a->name() + "+" + b->name();
@@ -303,9 +313,7 @@ LevelController* Autoplay::Observe(Picker& picker) {
 }
 
 int Autoplay::AvoidSide(const BotSteering::View& view, int side) {
-    auto Near = [](float ahead) {
-        return 1.0f / (1.0f + std::max(0.0f, ahead) / 6.0f);
-    };
+    auto Near = [](float ahead) { return 1.0f / (1.0f + std::max(0.0f, ahead) / 6.0f); };
     // What the board would meet at one edge: the items and blocks in view within its reach (with a
     // margin), nearer ones weighing more.
     const float reach = view.wide * 0.5f + 0.6f;
@@ -333,6 +341,10 @@ void Autoplay::Steer(Picker& picker) {
         // Touch down: a new drag, which moves nothing by itself.
         input_->ClearQueue();
         pointerX_ = width * 0.5f;
+        // Keeping clear of the items, the finger lands on the side of the screen it moves away
+        // from, so that a crossing of the lane fits in one drag: lifted and put down again within
+        // a physics step, the finger's jump back would read as a drag the other way.
+        if (ThrowingThisMap()) pointerX_ = width * (avoidSide_ > 0 ? 0.1f : 0.9f);
         input_->Hold({pointerX_, FingerY()});
         holding_ = true;
         stillFrames_ = 0;
@@ -369,7 +381,7 @@ void Autoplay::Steer(Picker& picker) {
         if (item->scored() || item->gameObject()->GetComponentInParent<LevelController>() != segment)
             continue;
         const platform::Vec3 p = item->transform()->position();
-        if (p.z < z - 0.2f) continue;        // behind the board's front: out of reach
+        if (p.z < z - 0.2f) continue;       // behind the board's front: out of reach
         if (p.z - z > lookAhead) continue;  // not yet in view
         view.items.emplace_back(p.x, p.z - z);
     }
