@@ -318,6 +318,7 @@ struct Played {
     double simulated = 0, wall = 0, cpu = 0;
     double physics = 0;  // CPU seconds of the physics engine's own steps, where measured
     int failures = 0;
+    int gold = 0;  // gold earned on the way
 };
 
 // Runs frames until `done` holds (checked after each frame) or `maxFrames` ran.
@@ -336,8 +337,9 @@ Played Play(Engine& engine, Done done, long long maxFrames) {
 
 // One map of `level` played by the bot from a save file at that level (0: a first run) until it is
 // completed (failed tries on the way count in: they are play too).
-Played PlayLevel(int level) {
+Played PlayLevel(int level, unsigned seed = 1) {
     Game game(true, level);
+    Random::Seed(seed);
     BuildGameScene();
     Autoplay& bot = Autoplay::Start(0);
     bot.SetSkill(1.0f, 7);
@@ -345,11 +347,13 @@ Played PlayLevel(int level) {
     game.engine.RunFrame();
     const PhysicsWorld* world = PhysicsWorld::Find();
     const double physicsBefore = world ? world->nativeStepSeconds() : 0;
+    const int goldBefore = RoleData::Instance().wallet().Total();
     Played p = Play(
         game.engine, [&] { return bot.mapsCompleted >= 1; }, 60LL * 60 * 30);
     p.physics = world ? world->nativeStepSeconds() - physicsBefore : 0;
     PhysicsWorld::MeasureNativeSteps(false);
     p.failures = bot.mapsFailed;
+    p.gold = RoleData::Instance().wallet().Total() - goldBefore;
     return p;
 }
 
@@ -563,10 +567,11 @@ Copy RestartCopy(int levels) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--screen-open") == 0) return ScreenOpenChild();
-    if (argc == 3 && std::strcmp(argv[1], "--play-level") == 0) {  // for a profiler
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--play-level") == 0) {  // for a profiler
         Log::SetConsoleLevel(LogLevel::Error);
-        const Played p = PlayLevel(std::atoi(argv[2]));
-        std::printf("%.1f s simulated in %.2f s\n", p.simulated, p.wall);
+        const unsigned seed = argc == 4 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1;
+        const Played p = PlayLevel(std::atoi(argv[2]), seed);
+        std::printf("%.1f s simulated in %.2f s, %d gold earned\n", p.simulated, p.wall, p.gold);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--maps-child") == 0)

@@ -120,6 +120,8 @@ private:
     void AddCollider(Collider* collider);
     void RemoveCollider(Collider* collider);
     void MarkColliderDirty(Collider* collider);
+    // The body's filter data changed (detectCollisions): re-pair it and its riding triggers.
+    void FilterChanged(Rigidbody* body);
 
     void PushChanges();
     void Flush();
@@ -141,6 +143,7 @@ private:
     static bool WriteFilter(btCollisionObject* o, const physics_detail::ObjectInfo& info);
     void AddNativeBody(Rigidbody* b);
     void RemoveNativeBody(Rigidbody* b);
+    void FlyFreeBodies(float dt);
     void AddNativeObject(Collider* c);
     void RemoveNativeObject(Collider* c);
 
@@ -162,6 +165,7 @@ private:
     std::vector<Transform*> bodyTransforms_;  // bodies_[i]'s transform, to read ahead in the step
     std::vector<std::uint32_t> written_;      // indices of the bodies written back this step
     std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> freeBodies_;  // bodies that meet nothing, moved outside the native world
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Collider*> dirtyColliders_;
     std::uint32_t nextSeq_ = 0;

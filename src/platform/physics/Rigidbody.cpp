@@ -24,6 +24,14 @@ Rigidbody::Rigidbody() {
     info_.kind = ObjectKind::Dynamic;
 }
 
+void Rigidbody::SetDetectCollisions(bool detect) {
+    if (detectCollisions_ == detect) return;
+    detectCollisions_ = detect;
+    info_.detect = detect;
+    if (!body_ || !world_) return;
+    world_->FilterChanged(this);
+}
+
 Rigidbody::Rigidbody(const Rigidbody& other)
     : ComponentT<Rigidbody>(other),
       mass_(other.mass_),
@@ -31,8 +39,10 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       angularDrag_(other.angularDrag_),
       useGravity_(other.useGravity_),
       isKinematic_(other.isKinematic_),
+      detectCollisions_(other.detectCollisions_),
       constraints_(other.constraints_) {
     info_.kind = isKinematic_ ? ObjectKind::Kinematic : ObjectKind::Dynamic;
+    info_.detect = detectCollisions_;
 }
 
 Rigidbody::~Rigidbody() {
