@@ -216,8 +216,19 @@ TEST_F(SpawnTest, ScoreCellsComeBackFromThePoolLastParkedFirst) {
     GameObject* c = BufferPool::Instantiate(cell);
     EXPECT_NE(c, nullptr);
     EXPECT_NE(c, b);
-    DestroyImmediate(b);
+    // A batch parks together after its delay, in its order, skipping what was destroyed meanwhile.
+    GameObject* d = BufferPool::Instantiate(cell);
+    BufferPool::Destroy(std::vector<GameObject*>{b, c, d}, 0.5f);
+    RunSeconds(0.4f);
+    EXPECT_TRUE(b->activeSelf() && c->activeSelf() && d->activeSelf());
     DestroyImmediate(c);
+    RunSeconds(0.2f);
+    EXPECT_FALSE(b->activeSelf());
+    EXPECT_FALSE(d->activeSelf());
+    EXPECT_EQ(BufferPool::Instantiate(cell), d) << "parked last";
+    EXPECT_EQ(BufferPool::Instantiate(cell), b);
+    DestroyImmediate(b);
+    DestroyImmediate(d);
 
     // Two bursts, the second after the first's cells are parked: the same cells fly again.
     graphFiles = {PointText({{0, 0.4f, 0}, {2, 0.4f, 0}})};
