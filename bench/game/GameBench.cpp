@@ -16,7 +16,8 @@
 //   headless-speed level-mix: R     simulated seconds per wall second while the bot plays one map
 //                                   of each of the levels 1, 4, 50, 97, 150, 180 and 300 (4, 180 and
 //                                   300 are reward maps) from a save file at that level (goal >= 150)
-//   headless-speed reward-map: R    the same for the reward maps among them (goal >= 80)
+//   headless-speed reward-map: R    the same for the reward maps among them (goal >= 80); both lines
+//                                   add the speed the physics engine's own steps alone would allow
 //   peak-memory 50-maps/1-map: R    the peak resident memory of a process in which the bot played 50
 //                                   maps against that of one in which it played one (goal <= 1.1)
 //   frame-cpu-ratio map50/map1: R   CPU a frame of the 50th map of the 50-map process against a map
@@ -34,7 +35,9 @@
 // Headless runs use a virtual clock and no GPU; everything runs on the calling thread, so the
 // speed is that of one core. Options: --maps N changes the 50; --quick runs 10 maps and fewer
 // levels (for a first look); --startup prints only the start-up figures, --speed only the speed,
-// memory and frame-cost figures.
+// memory and frame-cost figures. `--play-level N [SEED]` plays one map of level N alone (for a
+// profiler) with the random source seeded with SEED (default 1) and prints the gold it earned: a
+// reward map's layout and item kind follow the seed, so a few seeds cover them.
 #include <time.h>
 #include <unistd.h>
 
@@ -380,9 +383,10 @@ void SpeedFigures() {
     }
     std::printf("\n");
     std::printf("headless-speed level-mix: %.1f (%.1f per CPU second; the physics engine's own steps %.0f%% of "
-                "the CPU)\n",
+                "the CPU, %.1f with the rest of the game free)\n",
                 all.simulated / all.wall, all.simulated / all.cpu,
-                all.cpu > 0 ? 100.0 * all.physics / all.cpu : 0.0);
+                all.cpu > 0 ? 100.0 * all.physics / all.cpu : 0.0,
+                all.physics > 0 ? all.simulated / all.physics : 0.0);
     // The physics engine's own steps bound what the rest of the game can gain: with everything
     // else free the speed would be simulated / physics.
     std::printf(
