@@ -7,7 +7,8 @@
 //      bodies and colliders, scale changes rebuild shapes, added and removed colliders rebuild
 //      their bodies, and pending MovePosition / MoveRotation set the kinematic targets;
 //   2. advances the simulation by exactly one step of Time::fixedDeltaTime() (no sub-steps, no
-//      interpolation: the same inputs give the same results bit for bit);
+//      interpolation: the same inputs give the same results bit for bit); bodies that detect no
+//      collisions are kept out of the native world and moved here as it would move them;
 //   3. writes the poses of bodies that moved back into their transforms;
 //   4. sends trigger enter / stay / exit and collision enter to the components of both sides,
 //      ordered by the colliders' registration order (never by address).
