@@ -24,14 +24,6 @@ Rigidbody::Rigidbody() {
     info_.kind = ObjectKind::Dynamic;
 }
 
-void Rigidbody::SetDetectCollisions(bool detect) {
-    if (detectCollisions_ == detect) return;
-    detectCollisions_ = detect;
-    info_.detect = detect;
-    if (!body_ || !world_) return;
-    world_->FilterChanged(this);
-}
-
 Rigidbody::Rigidbody(const Rigidbody& other)
     : ComponentT<Rigidbody>(other),
       mass_(other.mass_),
@@ -98,6 +90,14 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
         world_->RemoveNativeBody(this);
         world_->AddNativeBody(this);
     }
+}
+
+void Rigidbody::SetDetectCollisions(bool detect) {
+    if (detectCollisions_ == detect) return;
+    detectCollisions_ = detect;
+    info_.detect = detect;
+    if (!body_ || !world_) return;
+    world_->FilterChanged(this);
 }
 
 void Rigidbody::SetDrag(float drag) {
