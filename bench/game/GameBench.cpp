@@ -16,7 +16,8 @@
 //   headless-speed level-mix: R     simulated seconds per wall second while the bot plays one map
 //                                   of each of the levels 1, 4, 50, 97, 150, 180 and 300 (4, 180 and
 //                                   300 are reward maps) from a save file at that level (goal >= 150)
-//   headless-speed reward-map: R    the same for the reward maps among them (goal >= 80)
+//   headless-speed reward-map: R    the same for the reward maps among them (goal >= 80); both lines
+//                                   add the speed the physics engine's own steps alone would allow
 //   peak-memory 50-maps/1-map: R    the peak resident memory of a process in which the bot played 50
 //                                   maps against that of one in which it played one (goal <= 1.1)
 //   frame-cpu-ratio map50/map1: R   CPU a frame of the 50th map of the 50-map process against a map
@@ -34,7 +35,9 @@
 // Headless runs use a virtual clock and no GPU; everything runs on the calling thread, so the
 // speed is that of one core. Options: --maps N changes the 50; --quick runs 10 maps and fewer
 // levels (for a first look); --startup prints only the start-up figures, --speed only the speed,
-// memory and frame-cost figures.
+// memory and frame-cost figures. `--play-level N [SEED]` plays one map of level N alone (for a
+// profiler) with the random source seeded with SEED (default 1) and prints the gold it earned: a
+// reward map's layout and item kind follow the seed, so a few seeds cover them.
 #include <time.h>
 #include <unistd.h>
 
@@ -318,6 +321,7 @@ struct Played {
     double simulated = 0, wall = 0, cpu = 0;
     double physics = 0;  // CPU seconds of the physics engine's own steps, where measured
     int failures = 0;
+    int gold = 0;  // gold earned on the way
 };
 
 // Runs frames until `done` holds (checked after each frame) or `maxFrames` ran.
@@ -336,8 +340,9 @@ Played Play(Engine& engine, Done done, long long maxFrames) {
 
 // One map of `level` played by the bot from a save file at that level (0: a first run) until it is
 // completed (failed tries on the way count in: they are play too).
-Played PlayLevel(int level) {
+Played PlayLevel(int level, unsigned seed = 1) {
     Game game(true, level);
+    Random::Seed(seed);
     BuildGameScene();
     Autoplay& bot = Autoplay::Start(0);
     bot.SetSkill(1.0f, 7);
@@ -345,11 +350,13 @@ Played PlayLevel(int level) {
     game.engine.RunFrame();
     const PhysicsWorld* world = PhysicsWorld::Find();
     const double physicsBefore = world ? world->nativeStepSeconds() : 0;
+    const int goldBefore = RoleData::Instance().wallet().Total();
     Played p = Play(
         game.engine, [&] { return bot.mapsCompleted >= 1; }, 60LL * 60 * 30);
     p.physics = world ? world->nativeStepSeconds() - physicsBefore : 0;
     PhysicsWorld::MeasureNativeSteps(false);
     p.failures = bot.mapsFailed;
+    p.gold = RoleData::Instance().wallet().Total() - goldBefore;
     return p;
 }
 
@@ -376,9 +383,10 @@ void SpeedFigures() {
     }
     std::printf("\n");
     std::printf("headless-speed level-mix: %.1f (%.1f per CPU second; the physics engine's own steps %.0f%% of "
-                "the CPU)\n",
+                "the CPU, %.1f with the rest of the game free)\n",
                 all.simulated / all.wall, all.simulated / all.cpu,
-                all.cpu > 0 ? 100.0 * all.physics / all.cpu : 0.0);
+                all.cpu > 0 ? 100.0 * all.physics / all.cpu : 0.0,
+                all.physics > 0 ? all.simulated / all.physics : 0.0);
     // The physics engine's own steps bound what the rest of the game can gain: with everything
     // else free the speed would be simulated / physics.
     std::printf(
@@ -563,10 +571,11 @@ Copy RestartCopy(int levels) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--screen-open") == 0) return ScreenOpenChild();
-    if (argc == 3 && std::strcmp(argv[1], "--play-level") == 0) {  // for a profiler
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--play-level") == 0) {  // for a profiler
         Log::SetConsoleLevel(LogLevel::Error);
-        const Played p = PlayLevel(std::atoi(argv[2]));
-        std::printf("%.1f s simulated in %.2f s\n", p.simulated, p.wall);
+        const unsigned seed = argc == 4 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1;
+        const Played p = PlayLevel(std::atoi(argv[2]), seed);
+        std::printf("%.1f s simulated in %.2f s, %d gold earned\n", p.simulated, p.wall, p.gold);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--maps-child") == 0)

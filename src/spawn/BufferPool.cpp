@@ -30,3 +30,24 @@ void BufferPool::Destroy(platform::GameObject* instance, float time) {
         if (platform::GameObject* go = ref.get()) IdleObjects::Park(pools()[key], go);
     });
 }
+
+void BufferPool::Destroy(const std::vector<platform::GameObject*>& instances, float time) {
+    if (time <= 0) {
+        for (platform::GameObject* instance : instances) Destroy(instance, time);
+        return;
+    }
+    // One timer for the lot: a burst's cells all go back in the same frame, and a timer for each
+    // would make every other timer's registration and removal dearer while they wait.
+    std::vector<std::pair<platform::Ref<platform::GameObject>, std::string>> parked;
+    parked.reserve(instances.size());
+    for (platform::GameObject* instance : instances) {
+        if (!instance) continue;
+        pools().try_emplace(instance->name());
+        parked.emplace_back(instance, instance->name());
+    }
+    if (parked.empty()) return;
+    Tarvel2::Clock::ClockTrigger::Create(time, [parked = std::move(parked)] {
+        for (const auto& [ref, key] : parked)
+            if (platform::GameObject* go = ref.get()) IdleObjects::Park(pools()[key], go);
+    });
+}

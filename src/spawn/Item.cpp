@@ -1,5 +1,7 @@
 #include "spawn/Item.h"
 
+#include <vector>
+
 #include "clock/ClockTrigger.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -37,9 +39,11 @@ void Item::CreateScoreCell(platform::GameObject* item) {
         go->SetActive(false);
         const platform::Vec3 origin = go->transform()->position() + platform::Vec3(0, 1, 0);
         std::shared_ptr<platform::Material> material = ScoreCellLook::Current();
+        std::vector<platform::GameObject*> cells;
+        cells.reserve(kCellCount);
         for (int i = 0; i < kCellCount; ++i) {
             platform::GameObject* cell = BufferPool::Instantiate(RandomPrefabs());
-            if (!cell) return;
+            if (!cell) break;
             const float u = platform::Random::Range(-2.0f, 2.0f);
             const float v = platform::Random::Range(-2.0f, 2.0f);
             cell->transform()->SetPosition(origin + platform::Vec3(u, 0, v));
@@ -51,8 +55,9 @@ void Item::CreateScoreCell(platform::GameObject* item) {
                 body->AddForce(platform::Vec3(0, platform::Random::Range(kCellKickMin, kCellKickMax), 0),
                                platform::ForceMode::VelocityChange);
             }
-            BufferPool::Destroy(cell, kCellLife);
+            cells.push_back(cell);
         }
+        BufferPool::Destroy(cells, kCellLife);
     });
 }
 

@@ -247,6 +247,70 @@ TEST_F(RigidbodyTest, LayerMatrixDecidesWhatMeets) {
     EXPECT_NEAR(late->transform()->position().y, 0.5f, 0.02f);
 }
 
+TEST_F(RigidbodyTest, BodyThatDetectsNothingFliesThroughEverythingAsAFreeBodyWould) {
+    MakeGround();
+    GameObject* resting = MakeBall("Resting", Vec3(0, 0.5f, 0));
+    GameObject* volume = MakeBox("Volume", Vec3(0, 3, 0), Vec3(4, 1, 4), true);
+    auto& heard = volume->AddComponent<EventLog>()->events;
+    engine.Step(150);
+    ASSERT_TRUE(resting->GetComponent<Rigidbody>()->IsSleeping());
+
+    // The same throw twice: a ghost through the resting ball, the trigger and the ground, and a
+    // body that meets things, thrown high above them all.
+    auto throwBall = [](GameObject* ball) {
+        auto* rb = ball->GetComponent<Rigidbody>();
+        rb->SetDrag(0.1f);
+        rb->AddForce(Vec3(0.5f, 12, 0.25f), ForceMode::VelocityChange);
+        rb->AddTorque(Vec3(3, 0, 1), ForceMode::VelocityChange);
+        return rb;
+    };
+    GameObject* ghost = GameObject::Create("Ghost");
+    ghost->transform()->SetPosition(Vec3(0, 0.5f, 0));
+    ghost->AddComponent<Rigidbody>()->SetDetectCollisions(false);
+    ghost->AddComponent<SphereCollider>();
+    GameObject* high = MakeBall("High", Vec3(0, 100.5f, 0));
+    engine.Step(1);  // both join the simulation
+    Rigidbody* ghostBody = throwBall(ghost);
+    Rigidbody* highBody = throwBall(high);
+    for (int step = 0; step < 150; ++step) {
+        engine.Step(1);
+        const Vec3 offset = high->transform()->position() - ghost->transform()->position();
+        ASSERT_NEAR(glm::length(offset - Vec3(0, 100, 0)), 0.0f, 1e-3f) << "step " << step;
+        ASSERT_NEAR(glm::length(highBody->velocity() - ghostBody->velocity()), 0.0f, 1e-3f) << "step " << step;
+        ASSERT_NEAR(glm::length(highBody->angularVelocity() - ghostBody->angularVelocity()), 0.0f, 1e-3f);
+    }
+    EXPECT_LT(ghost->transform()->position().y, -5.0f) << "it fell through the ground";
+    EXPECT_TRUE(heard.empty()) << "it entered no trigger";
+    EXPECT_NEAR(glm::length(resting->transform()->position() - Vec3(0, 0.5f, 0)), 0.0f, 1e-3f)
+        << "and pushed nothing on the way";
+    EXPECT_TRUE(resting->GetComponent<Rigidbody>()->IsSleeping());
+
+    // A copy keeps the setting; switched back on, a body meets the ground again.
+    GameObject* copy = Instantiate(ghost);
+    copy->transform()->SetPosition(Vec3(5, 2, 0));
+    EXPECT_FALSE(copy->GetComponent<Rigidbody>()->detectCollisions());
+    engine.Step(40);
+    EXPECT_LT(copy->transform()->position().y, 0.0f);
+    copy->transform()->SetPosition(Vec3(5, 2, 0));
+    copy->GetComponent<Rigidbody>()->SetDetectCollisions(true);
+    engine.Step(60);
+    EXPECT_NEAR(copy->transform()->position().y, 0.5f, 0.02f);
+
+    // A ghost that comes to rest (no gravity, no speed) sleeps like any body; off and on again it
+    // flies on.
+    ghostBody->SetUseGravity(false);
+    ghostBody->SetVelocity(Vec3(0.0f));
+    ghostBody->SetAngularVelocity(Vec3(0.0f));
+    engine.Step(150);
+    EXPECT_TRUE(ghostBody->IsSleeping());
+    ghost->SetActive(false);
+    ghost->SetActive(true);
+    ghostBody->SetVelocity(Vec3(1, 0, 0));
+    const float x = ghost->transform()->position().x;
+    engine.Step(50);
+    EXPECT_NEAR(ghost->transform()->position().x, x + 0.9f, 0.1f);
+}
+
 TEST_F(RigidbodyTest, ObjectsLeaveAndRejoinWithTheirActiveState) {
     MakeGround();
     PhysicsWorld& world = PhysicsWorld::Get();
