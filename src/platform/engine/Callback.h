@@ -26,6 +26,7 @@
 // Equality of callbacks: a member function bound to an object compares by (object, member); a
 // lambda bound to a target compares by (target, the lambda's type), so the same lambda expression
 // bound to the same target removes what it added; a plain function compares by its address.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -199,6 +200,12 @@ public:
     CallbackList& operator=(CallbackList&&) noexcept = default;
 
     void Add(Entry cb) {
+        if (Owned()) {
+            list_->erase(std::remove_if(list_->begin(), list_->end(), [](const Entry& e) { return e.Expired(); }),
+                         list_->end());
+            list_->push_back(std::move(cb));
+            return;
+        }
         auto next = std::make_shared<std::vector<Entry>>();
         next->reserve(Count() + 1);
         if (list_)
@@ -213,10 +220,9 @@ public:
         if (!list_) return false;
         for (auto i = list_->size(); i-- > 0;) {
             if ((*list_)[i] == cb) {
-                auto next = std::make_shared<std::vector<Entry>>(*list_);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                if (next->empty()) next.reset();
-                list_ = std::move(next);
+                if (!Owned()) list_ = std::make_shared<std::vector<Entry>>(*list_);
+                list_->erase(list_->begin() + static_cast<std::ptrdiff_t>(i));
+                if (list_->empty()) list_.reset();
                 return true;
             }
         }
@@ -245,6 +251,7 @@ public:
             }
             e(a...);
         }
+        snapshot.reset();  // so that dropping the expired entries need not copy the list
         if (expired) DropExpired();
     }
     void operator()(Args... a) const { Invoke(a...); }
@@ -256,8 +263,17 @@ public:
     void Clear() { list_.reset(); }
 
 private:
+    // Whether no running Invoke and no copy shares the entries, so they may change in place.
+    bool Owned() const { return list_ && list_.use_count() == 1; }
+
     void DropExpired() const {
         if (!list_) return;
+        if (Owned()) {
+            list_->erase(std::remove_if(list_->begin(), list_->end(), [](const Entry& e) { return e.Expired(); }),
+                         list_->end());
+            if (list_->empty()) list_.reset();
+            return;
+        }
         auto next = std::make_shared<std::vector<Entry>>();
         for (const Entry& e : *list_)
             if (!e.Expired()) next->push_back(e);
@@ -265,8 +281,8 @@ private:
         list_ = std::move(next);
     }
 
-    // Never changed in place once shared: every change makes a new vector, so a running Invoke keeps
-    // its snapshot.
+    // Never changed in place while shared: a change then makes a new vector, so a running Invoke
+    // keeps its snapshot and a copy keeps its entries; a list nobody shares changes in place.
     mutable std::shared_ptr<std::vector<Entry>> list_;
 };
 

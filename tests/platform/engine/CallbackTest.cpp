@@ -54,6 +54,29 @@ TEST(CallbackListTest, InvocationWorksOnTheListAsItWasWhenItBegan) {
     EXPECT_EQ(log, (std::vector<std::string>{"first", "added"}));
 }
 
+TEST(CallbackListTest, ACopyKeepsItsEntriesWhateverTheOtherDoes) {
+    std::vector<std::string> log;
+    Listener x{&log, "x"}, y{&log, "y"};
+    Action a;
+    a += {&x, &Listener::A};
+    Action b = a;
+    a += {&y, &Listener::A};  // a alone gains y.A
+    b -= {&x, &Listener::A};  // b alone loses x.A
+    b += {&x, &Listener::B};
+    a.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"x.A", "y.A"}));
+    log.clear();
+    b.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"x.B"}));
+    // Once nothing shares them, further changes still leave the other list alone.
+    a -= {&y, &Listener::A};
+    b += {&y, &Listener::B};
+    log.clear();
+    a.Invoke();
+    b.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"x.A", "x.B", "y.B"}));
+}
+
 TEST(CallbackListTest, LambdasCompareBySiteAndTarget) {
     int calls = 0;
     int t1 = 0, t2 = 0;
