@@ -252,37 +252,6 @@ TEST_F(SpawnTest, ScoreCellsComeBackFromThePoolLastParkedFirst) {
     EXPECT_EQ(second, first);
 }
 
-TEST_F(SpawnTest, ABurstUnderAPileFliesThroughItAndShovesNothing) {
-    Floor();
-    // The scored item on the floor under a shelf; a layer of items rests on the shelf right where
-    // the burst's cells appear (one unit above the item, up to two units aside).
-    GameObject* shelf = GameObject::Create("Shelf");
-    shelf->transform()->SetPosition({0, 1.45f, 3});
-    shelf->AddComponent<BoxCollider>()->SetSize({6, 0.1f, 6});
-    std::vector<Vec3> points{{0, 0.4f, 0}};
-    for (float x = -2.4f; x <= 2.41f; x += 0.8f)
-        for (float z = -2.4f; z <= 2.41f; z += 0.8f) points.push_back({x, 1.9f, z});
-    graphFiles = {PointText(points)};
-    catalogue->normalPrefabs = {GlobalParams::Template(Resources::Load(BoardPaths::NormalItems[1]))};  // cubes
-    auto* spawner = MakeSpawner<FixationSpawn>(SpawnLayouts::Named("Fixation")->templatePath, {0, 0, 3});
-    ASSERT_EQ(spawner->items.size(), points.size());
-    RunSeconds(2);
-    std::vector<Vec3> before;
-    for (auto& item : spawner->items) before.push_back(item->transform()->position());
-
-    spawner->items[0]->GetComponent<Item>()->AddScore();
-    RunSeconds(Item::kBurstDelay + 0.5f);
-    int cells = 0;
-    for (auto* body : FindObjectsOfType<Rigidbody>()) {
-        if (body->gameObject()->name().rfind("ScoreCell", 0) != 0) continue;
-        ++cells;
-        EXPECT_GT(body->transform()->position().y, 4.0f) << "through the shelf and the pile on it";
-    }
-    EXPECT_EQ(cells, Item::kCellCount);
-    for (std::size_t i = 1; i < spawner->items.size(); ++i)
-        EXPECT_LT(glm::length(spawner->items[i]->transform()->position() - before[i]), 1e-4f) << "item " << i;
-}
-
 // A spawner kind that counts its triggers.
 class CountingSpawn : public ComponentT<CountingSpawn, SpawnBase> {
 public:

@@ -137,9 +137,6 @@ GameObject* ScoreCell(const std::string& path, const char* name, PrimitiveType t
     GameObject* root = Resources::CreateTemplate(path, name);
     auto* body = root->AddComponent<Rigidbody>();
     body->SetMass(0.05f);
-    // A cell only flies up and vanishes: it meets nothing on the way, so a burst in the middle of
-    // a pile neither shoves the items around it nor costs the simulation any contacts.
-    body->SetDetectCollisions(false);
     if (type == PrimitiveType::Sphere)
         root->AddComponent<SphereCollider>()->SetRadius(0.12f);
     else

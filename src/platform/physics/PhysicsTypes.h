@@ -25,7 +25,6 @@ struct ObjectInfo {
     ObjectKind kind = ObjectKind::Static;
     bool isBody = false;  // the object is `body`'s own native body
     int layer = 0;
-    bool detect = true;   // false: meets nothing, neither solids nor triggers
     const Rigidbody* body = nullptr;  // the rigid body it belongs to, if any
     std::uint32_t bodyId = 0;         // `body`'s number in its world (0: none)
     // The collider behind every contact with this object, kept here so that reading the step's
@@ -43,11 +42,9 @@ struct ObjectInfo {
 // (Queries against the world, should any be added, must filter with their own callback.)
 constexpr int kFilterLayerBits = 5;
 constexpr int kFilterBodyBit = 1 << (kFilterLayerBits + 2);
-constexpr int kFilterNoDetectBit = 1 << (kFilterLayerBits + 3);
 
 inline int FilterGroup(const ObjectInfo& info) {
-    return info.layer | (static_cast<int>(info.kind) << kFilterLayerBits) | (info.body ? kFilterBodyBit : 0) |
-           (info.detect ? 0 : kFilterNoDetectBit);
+    return info.layer | (static_cast<int>(info.kind) << kFilterLayerBits) | (info.body ? kFilterBodyBit : 0);
 }
 inline int FilterMask(const ObjectInfo& info) {
     return static_cast<int>(info.bodyId);
@@ -57,7 +54,6 @@ inline int FilterMask(const ObjectInfo& info) {
 // matrix (bit b of ignore[a]: layers a and b do not meet).
 inline bool ShouldPair(int groupA, int maskA, int groupB, int maskB, const std::uint32_t* ignore) {
     constexpr int kLayerMask = (1 << kFilterLayerBits) - 1;
-    if ((groupA | groupB) & kFilterNoDetectBit) return false;
     if ((ignore[groupA & kLayerMask] >> (groupB & kLayerMask)) & 1u) return false;
     const int kindA = (groupA >> kFilterLayerBits) & 3, kindB = (groupB >> kFilterLayerBits) & 3;
     constexpr int kTrigger = static_cast<int>(ObjectKind::Trigger);

@@ -319,17 +319,6 @@ void PhysicsWorld::MarkBodyDirty(Rigidbody* b) {
     dirtyBodies_.push_back(b);
 }
 
-void PhysicsWorld::FilterChanged(Rigidbody* b) {
-    if (b->world_ != this) return;
-    // A body that stops (or starts) meeting things leaves (or joins) the native world.
-    if (b->inWorld_) {
-        RemoveNativeBody(b);
-        AddNativeBody(b);
-    }
-    if (!b->isKinematic_) b->body_->activate(true);
-    for (Collider* c : b->attached_) MarkColliderDirty(c);
-}
-
 void PhysicsWorld::AddCollider(Collider* c) {
     if (c->world_) return;
     c->world_ = this;
@@ -376,57 +365,15 @@ void PhysicsWorld::MarkColliderDirty(Collider* c) {
 
 void PhysicsWorld::AddNativeBody(Rigidbody* b) {
     if (b->inWorld_) return;
-    b->inWorld_ = true;
-    if (!b->detectCollisions_ && !b->isKinematic_) {
-        // Nothing is ever tested against it: it flies on its own, outside the native world.
-        b->free_ = true;
-        b->freeIndex_ = static_cast<int>(freeBodies_.size());
-        freeBodies_.push_back(b);
-        b->ApplyGravity();
-        return;
-    }
     world_->addRigidBody(b->body_.get(), FilterGroup(b->info_), FilterMask(b->info_));
+    b->inWorld_ = true;
     b->ApplyGravity();  // adding resets a body's gravity to the world's
 }
 
 void PhysicsWorld::RemoveNativeBody(Rigidbody* b) {
     if (!b->inWorld_) return;
-    b->inWorld_ = false;
-    if (b->free_) {
-        b->free_ = false;
-        const auto index = static_cast<std::size_t>(b->freeIndex_);
-        b->freeIndex_ = -1;
-        if (index < freeBodies_.size() && freeBodies_[index] == b) {
-            freeBodies_[index] = freeBodies_.back();
-            freeBodies_[index]->freeIndex_ = static_cast<int>(index);
-            freeBodies_.pop_back();
-        }
-        return;
-    }
     world_->removeRigidBody(b->body_.get());
-}
-
-// Moves the free bodies through one step as the native world moves a body that touches nothing:
-// damping, then the forces (gravity included) into the velocities, then the velocities into the
-// pose; a body slow for long enough falls asleep.
-void PhysicsWorld::FlyFreeBodies(float dt) {
-    for (Rigidbody* b : freeBodies_) {
-        btRigidBody* body = b->body_.get();
-        if (!body->isActive()) continue;
-        body->applyGravity();
-        body->applyDamping(dt);
-        body->integrateVelocities(dt);
-        btTransform pose;
-        body->predictIntegratedTransform(dt, pose);
-        body->proceedToTransform(pose);
-        body->clearForces();
-        body->updateDeactivation(dt);
-        if (body->wantsSleeping() && body->getActivationState() != DISABLE_DEACTIVATION) {
-            body->setActivationState(ISLAND_SLEEPING);
-            body->setLinearVelocity(btVector3(0, 0, 0));
-            body->setAngularVelocity(btVector3(0, 0, 0));
-        }
-    }
+    b->inWorld_ = false;
 }
 
 void PhysicsWorld::AddNativeObject(Collider* c) {
@@ -460,7 +407,7 @@ void PhysicsWorld::PushChanges() {
         if (layer != b->info_.layer) {
             b->info_.layer = layer;
             WriteFilter(b->body_.get(), b->info_);
-            if (b->inWorld_ && !b->free_) world_->refreshBroadphaseProxy(b->body_.get());
+            if (b->inWorld_) world_->refreshBroadphaseProxy(b->body_.get());
             if (!b->isKinematic_) b->body_->activate(true);
         }
         if (!t->hasChanged) continue;
@@ -558,9 +505,6 @@ void PhysicsWorld::UpdateCollider(Collider* c) {
     const int layer = LayerOf(c->gameObject());
     if (layer != proxy.layer) filterChanged = true;
     proxy.layer = layer;
-    const bool detect = !owner || owner->detectCollisions_;
-    if (detect != proxy.detect) filterChanged = true;
-    proxy.detect = detect;
     proxy.body = owner;
     proxy.bodyId = owner ? owner->info_.bodyId : 0;
     proxy.kind = c->isTrigger_ ? ObjectKind::Trigger : ObjectKind::Static;
@@ -660,7 +604,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
     b->builtScale_ = Abs(b->transform()->lossyScale());
     if (!b->inWorld_) {
         AddNativeBody(b);
-    } else if (!b->free_) {
+    } else {
         world_->refreshBroadphaseProxy(body);  // drops the pairs cached for the old shape
     }
     for (Collider* c : b->triggers_) PlaceOwnObject(c);
@@ -787,11 +731,9 @@ void PhysicsWorld::Step(float dt) {
     if (g_measureNativeSteps) {
         const double before = ThreadCpuSeconds();
         world_->stepSimulation(dt, 0, dt);
-        FlyFreeBodies(dt);
         nativeStepSeconds_ += ThreadCpuSeconds() - before;
     } else {
         world_->stepSimulation(dt, 0, dt);
-        FlyFreeBodies(dt);
     }
     ++stepCount_;
     WriteBack();

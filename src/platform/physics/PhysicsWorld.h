@@ -7,8 +7,7 @@
 //      bodies and colliders, scale changes rebuild shapes, added and removed colliders rebuild
 //      their bodies, and pending MovePosition / MoveRotation set the kinematic targets;
 //   2. advances the simulation by exactly one step of Time::fixedDeltaTime() (no sub-steps, no
-//      interpolation: the same inputs give the same results bit for bit); bodies that detect no
-//      collisions are kept out of the native world and moved here as it would move them;
+//      interpolation: the same inputs give the same results bit for bit);
 //   3. writes the poses of bodies that moved back into their transforms;
 //   4. sends trigger enter / stay / exit and collision enter to the components of both sides,
 //      ordered by the colliders' registration order (never by address).
@@ -121,8 +120,6 @@ private:
     void AddCollider(Collider* collider);
     void RemoveCollider(Collider* collider);
     void MarkColliderDirty(Collider* collider);
-    // The body's filter data changed (detectCollisions): re-pair it and its riding triggers.
-    void FilterChanged(Rigidbody* body);
 
     void PushChanges();
     void Flush();
@@ -144,7 +141,6 @@ private:
     static bool WriteFilter(btCollisionObject* o, const physics_detail::ObjectInfo& info);
     void AddNativeBody(Rigidbody* b);
     void RemoveNativeBody(Rigidbody* b);
-    void FlyFreeBodies(float dt);
     void AddNativeObject(Collider* c);
     void RemoveNativeObject(Collider* c);
 
@@ -166,7 +162,6 @@ private:
     std::vector<Transform*> bodyTransforms_;  // bodies_[i]'s transform, to read ahead in the step
     std::vector<std::uint32_t> written_;      // indices of the bodies written back this step
     std::vector<Collider*> colliders_;
-    std::vector<Rigidbody*> freeBodies_;  // bodies that meet nothing, moved outside the native world
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Collider*> dirtyColliders_;
     std::uint32_t nextSeq_ = 0;

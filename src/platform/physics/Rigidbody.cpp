@@ -31,10 +31,8 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       angularDrag_(other.angularDrag_),
       useGravity_(other.useGravity_),
       isKinematic_(other.isKinematic_),
-      detectCollisions_(other.detectCollisions_),
       constraints_(other.constraints_) {
     info_.kind = isKinematic_ ? ObjectKind::Kinematic : ObjectKind::Dynamic;
-    info_.detect = detectCollisions_;
 }
 
 Rigidbody::~Rigidbody() {
@@ -90,14 +88,6 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
         world_->RemoveNativeBody(this);
         world_->AddNativeBody(this);
     }
-}
-
-void Rigidbody::SetDetectCollisions(bool detect) {
-    if (detectCollisions_ == detect) return;
-    detectCollisions_ = detect;
-    info_.detect = detect;
-    if (!body_ || !world_) return;
-    world_->FilterChanged(this);
 }
 
 void Rigidbody::SetDrag(float drag) {

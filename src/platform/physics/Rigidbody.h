@@ -77,11 +77,6 @@ public:
     void SetAngularDrag(float drag);
     RigidbodyConstraints constraints() const { return constraints_; }
     void SetConstraints(RigidbodyConstraints constraints);
-    // Whether the body meets anything. A body that does not still moves under gravity and its
-    // velocity but passes through everything and enters no trigger (nor do the triggers riding on
-    // it): the simulation never tests it against another object, so it costs only its motion.
-    bool detectCollisions() const { return detectCollisions_; }
-    void SetDetectCollisions(bool detect);
 
     // Velocities in world space (angular: radians per second about each axis). Zero while the
     // body is not in the simulation; writes to a kinematic body are ignored.
@@ -131,7 +126,6 @@ private:
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
-    bool detectCollisions_ = true;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
 
     // Simulation state (never copied).
@@ -151,8 +145,6 @@ private:
     bool hasMoveRotation_ = false;
     bool movedThisStep_ = false;
     bool inWorld_ = false;
-    bool free_ = false;   // in the world's free bodies rather than the native world
-    int freeIndex_ = -1;  // its place there
     bool dirty_ = false;
     int worldIndex_ = -1;
 };
