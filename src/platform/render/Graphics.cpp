@@ -61,7 +61,7 @@ constexpr float kMinSceneScale = 0.35f;
 constexpr int kShadowMapSize = 2048;
 constexpr float kMinSceneScale = 0.5f;
 #endif
-constexpr GLuint kColorAttribute = 12;  // the vertex colour, for meshes that have one
+constexpr GLuint kColorAttribute = 12;  // the vertex colour (white for meshes without colours)
 
 void FillInstance(Instance& out, const Mat4& model, const Color& color, const Vec4& uvRect) {
     std::memcpy(out.model, &model[0][0], sizeof out.model);
