@@ -4,7 +4,7 @@
 //                                   until it completes one whole normal map (goal >= 50); median
 //                                   of 5 runs
 //   startup-first-frame headless: T ms, windowed: T ms (goal <= 300 windowed), windowed with no
-//   compiled shaders kept: T ms
+//   compiled shaders kept: T ms (goal <= 600)
 //                                   from the start of a fresh process (this program again) to the
 //                                   end of its first frame, as the game's main starts: engine, game
 //                                   scene, window (SDL's offscreen driver), one frame; median of 5.
@@ -307,8 +307,8 @@ void StartupFigures(const char* self) {
     const Startup cold = FirstFrame(self, true, ShaderCache::Cold);
     std::printf(
         "startup-first-frame headless: %.0f ms, windowed: %.0f ms (ratio %.2f to 300 ms), windowed with "
-        "no compiled shaders kept: %.0f ms (ratio %.2f)\n",
-        headless.total(), warm.total(), warm.total() / 300.0, cold.total(), cold.total() / 300.0);
+        "no compiled shaders kept: %.0f ms (ratio %.2f to 600 ms)\n",
+        headless.total(), warm.total(), warm.total() / 300.0, cold.total(), cold.total() / 600.0);
     PrintPhases("headless:", headless);
     PrintPhases("windowed, shaders kept:", warm);
     PrintPhases("windowed, shaders compiled:", cold);

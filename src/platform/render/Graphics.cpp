@@ -61,7 +61,7 @@ constexpr float kMinSceneScale = 0.35f;
 constexpr int kShadowMapSize = 2048;
 constexpr float kMinSceneScale = 0.5f;
 #endif
-constexpr GLuint kColorAttribute = 12;  // the vertex colour, for meshes that have one
+constexpr GLuint kColorAttribute = 12;  // the vertex colour (white for meshes without colours)
 
 void FillInstance(Instance& out, const Mat4& model, const Color& color, const Vec4& uvRect) {
     std::memcpy(out.model, &model[0][0], sizeof out.model);
@@ -256,9 +256,10 @@ GpuMesh& Graphics::Impl::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     const auto& n = mesh->normals();
     const auto& uv = mesh->uv();
     const auto& colors = mesh->colors();
-    // Position, normal, texture coordinates, and the colour for meshes that have colours.
-    const bool colored = !colors.empty();
-    const std::size_t floats = colored ? 12 : 8;
+    // Position, normal, texture coordinates and colour, white where the mesh has no colours. One
+    // vertex layout for every mesh: a software GPU compiles a program's vertex stage for each layout
+    // it meets, at the first draw with it (a long pause on the first frame).
+    constexpr std::size_t floats = 12;
     std::vector<float> data(v.size() * floats);
     for (std::size_t i = 0; i < v.size(); ++i) {
         const Vec3 nn = i < n.size() ? n[i] : Vec3(0, 1, 0);
@@ -278,13 +279,9 @@ GpuMesh& Graphics::Impl::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    if (colored) {
-        glEnableVertexAttribArray(kColorAttribute);
-        glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(8 * sizeof(float)));
-    } else {
-        glDisableVertexAttribArray(kColorAttribute);  // reads the constant white set per camera
-    }
+    glEnableVertexAttribArray(kColorAttribute);
+    glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(8 * sizeof(float)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     const auto& t = mesh->triangles();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(std::uint32_t)), t.data(),
@@ -299,6 +296,35 @@ GpuMesh& Graphics::Impl::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     return g;
 }
 
+namespace {
+// Uploads the texture with its whole mipmap chain, made here rather than by glGenerateMipmap: a
+// software GPU makes the levels with its own drawing, compiling a shader for each kind of texture at
+// its first one (tens of milliseconds each on the first frame).
+// A one-texel picture (the white of untextured materials) goes up as 2x2 texels of its colour,
+// which sample to the same colour: with a level below it, it is filtered as every other mipmapped
+// picture is, and a software GPU compiles one fragment stage for both rather than a second one at
+// the first draw that meets the other kind.
+void UploadMipmapped(const Texture2D& tex) {
+    int w = tex.width(), h = tex.height();
+    std::vector<std::uint8_t> level;
+    const std::uint8_t* pixels = tex.data().data();
+    if (w == 1 && h == 1) {
+        level.resize(16);
+        for (int i = 0; i < 4; ++i) std::memcpy(&level[static_cast<std::size_t>(i) * 4], pixels, 4);
+        w = h = 2;
+        pixels = level.data();
+    }
+    for (GLint i = 0;; ++i) {
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        if (w == 1 && h == 1) break;
+        level = HalveRgba8(pixels, w, h);
+        pixels = level.data();
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+}
+}  // namespace
+
 GLuint Graphics::Impl::TextureFor(const std::shared_ptr<Texture2D>& tex) {
     GpuTexture& g = textures[tex->id()];
     const bool fresh = !g.tex;
@@ -309,9 +335,7 @@ GLuint Graphics::Impl::TextureFor(const std::shared_ptr<Texture2D>& tex) {
     glBindTexture(GL_TEXTURE_2D, g.tex);
     if (fresh || g.version != tex->version()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     tex->data().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        UploadMipmapped(*tex);
         g.version = tex->version();
     }
     if (fresh || g.filter != tex->filterMode || g.wrap != tex->wrapMode) {
@@ -837,7 +861,6 @@ void Graphics::RenderCamera(Camera& cam) {
     static const int yOffsetId = Shader::PropertyToID("_YOffset");
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glVertexAttrib4f(kColorAttribute, 1, 1, 1, 1);  // the colour of meshes without vertex colours
     int drawn = 0;
     // State and uniforms are set only where they differ from the batch before (batches come
     // sorted by shader, and neighbours often share a material).

@@ -253,4 +253,27 @@ bool WritePNG(const std::string& path, const Texture2D& texture) {
 }
 
 }  // namespace ImageConversion
+
+std::vector<std::uint8_t> HalveRgba8(const std::uint8_t* pixels, int width, int height) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        // The source rows and columns [y0, y1) x [x0, x1) this texel covers.
+        const int y0 = y * height / h, y1 = (y + 1) * height / h;
+        for (int x = 0; x < w; ++x) {
+            const int x0 = x * width / w, x1 = (x + 1) * width / w;
+            const int n = (y1 - y0) * (x1 - x0);
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int sy = y0; sy < y1; ++sy)
+                    for (int sx = x0; sx < x1; ++sx)
+                        sum += pixels[(static_cast<std::size_t>(sy) * width + sx) * 4 + c];
+                out[(static_cast<std::size_t>(y) * w + x) * 4 + c] =
+                    static_cast<std::uint8_t>((sum + n / 2) / n);
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace platform

@@ -136,4 +136,10 @@ std::vector<std::uint8_t> EncodeToPNG(const std::uint8_t* rgbaBottomUp, int widt
 bool WritePNG(const std::string& path, const Texture2D& texture);
 }  // namespace ImageConversion
 
+// The next smaller mipmap level of `width` x `height` RGBA8 pixels (rows in either order, the result
+// in the same): max(1, width / 2) x max(1, height / 2) texels, each the rounded mean of the texels it
+// covers, 2x2 in general (the last row or column of an odd side joins the one before it, a side of
+// one texel stays one texel).
+std::vector<std::uint8_t> HalveRgba8(const std::uint8_t* pixels, int width, int height);
+
 }  // namespace platform

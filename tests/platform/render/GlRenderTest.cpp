@@ -289,6 +289,39 @@ TEST_F(GlRenderTest, LightShadowsFogAndSky) {
     EXPECT_TRUE(Near(At(*shot, {-3, 0, 0}), blend, 0.04f)) << Show(At(*shot, {-3, 0, 0})) << " not " << Show(blend);
 }
 
+TEST_F(GlRenderTest, TexturesFarAwayShowTheMeanOfTheirTexelsAndOneTexelShowsItsColour) {
+    // A quad a few pixels wide samples a small mipmap level: a red and blue checker shows purple
+    // there (black would mean a level is missing, red or blue that the levels are not means).
+    const auto checker = [](int w, int h) {
+        auto t = Texture2D::Create(w, h, Colors::red);
+        for (int y = 0; y < h; ++y)
+            for (int x = (y + 1) % 2; x < w; x += 2) t->SetPixel(x, y, Colors::blue);
+        return t;
+    };
+    const Color purple(0.5f, 0, 0.5f, 1);
+    struct Case {
+        const char* name;
+        std::shared_ptr<Texture2D> texture;
+        Color far;
+        Vec3 at;
+    };
+    const Case cases[] = {
+        {"64x64 checker", checker(64, 64), purple, {-4, 0, 0}},
+        {"12x6 checker", checker(12, 6), purple, {0, 0, 0}},
+        {"one green texel", Texture2D::Create(1, 1, Colors::green), Colors::green, {4, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto m = Material::Create("Unlit", Colors::white);
+        m->SetMainTexture(c.texture);
+        Shape(PrimitiveType::Quad, c.at, m)->transform()->SetLocalScale({0.3f, 0.3f, 1});
+    }
+    engine.Step(1);
+    auto shot = graphics->CaptureScreen();
+    ASSERT_TRUE(shot);
+    for (const Case& c : cases)
+        EXPECT_TRUE(Near(At(*shot, c.at), c.far, 0.05f)) << c.name << ": " << Show(At(*shot, c.at));
+}
+
 TEST_F(GlRenderTest, VertexColoursTintTheMaterialColourOfTheirMeshOnly) {
     // Cyan vertices under a yellow material show green; the plain mesh beside it stays yellow.
     auto yellow = Material::Create("Unlit", Color(1, 1, 0, 1));

@@ -144,6 +144,37 @@ TEST(TextureTest, BadImageBytesAndSizesAreLoggedNotFatal) {
     EXPECT_EQ(t->GetPixel(9, -3), Colors::white) << "reads clamp to the edge";
 }
 
+TEST(TextureTest, EachMipmapLevelIsTheRoundedMeanOfTheTexelsItCovers) {
+    // One channel written out per case (the other three carry 0, 255 and the value again).
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<int> texels;  // rows in order
+        int halfWidth, halfHeight;
+        std::vector<int> half;
+    };
+    const Case cases[] = {
+        {"2x2 to one, rounded", 2, 2, {0, 1, 2, 2}, 1, 1, {1}},  // 5 / 4 = 1.25
+        {"rounds half up", 2, 2, {0, 1, 1, 0}, 1, 1, {1}},       // 2 / 4 = 0.5
+        {"4x2 by 2x2 blocks", 4, 2, {10, 20, 200, 200, 30, 40, 0, 100}, 2, 1, {25, 125}},
+        {"an odd side's last column joins", 3, 1, {0, 30, 90}, 1, 1, {40}},
+        {"5 wide: 2 and 3 columns", 5, 2, {0, 0, 90, 90, 90, 0, 0, 90, 90, 90}, 2, 1, {0, 90}},
+        {"a one-texel side stays", 1, 4, {0, 100, 200, 255}, 1, 2, {50, 228}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> pixels;
+        for (const int v : c.texels)
+            for (const int channel : {v, 0, 255, v}) pixels.push_back(static_cast<std::uint8_t>(channel));
+        const std::vector<std::uint8_t> half = HalveRgba8(pixels.data(), c.width, c.height);
+        std::vector<std::uint8_t> want;
+        for (const int v : c.half)
+            for (const int channel : {v, 0, 255, v}) want.push_back(static_cast<std::uint8_t>(channel));
+        ASSERT_EQ(static_cast<int>(half.size()), c.halfWidth * c.halfHeight * 4);
+        EXPECT_EQ(half, want);
+    }
+}
+
 TEST(TextureTest, ReadPixelsWithoutWindowLeavesPixels) {
     Engine engine{EngineOptions{}};
     auto t = Texture2D::Create(4, 4, Colors::green);
