@@ -49,6 +49,15 @@ void BuildOverlay(const UiSettings& settings) {
         RoundButton(corner, "Home", kTopLeft, {30, -220}, 130, P::kBlue, UiArt::Home(130));
     platform::Button* rewards =
         RoundButton(corner, "Rewards", kTopLeft, {30, -380}, 130, P::kPink, UiArt::Gift(130));
+    // On a tall screen the title banner spans the width under the HUD: the buttons go below it.
+    auto placeCorner = [](platform::Button* button, float tallY, float wideY) {
+        auto* place = button->gameObject()->AddComponent<WideScreenPlace>();
+        place->tallAnchor = place->wideAnchor = kTopLeft;
+        place->tallPosition = {30, tallY};
+        place->widePosition = {30, wideY};
+    };
+    placeCorner(home, -690, -220);
+    placeCorner(rewards, -850, -380);
     home->gameObject()->SetActive(false);
     rewards->gameObject()->SetActive(false);
     btn->backToHomeBtn = home;
