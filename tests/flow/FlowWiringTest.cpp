@@ -5,9 +5,9 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
+#include "SampleConfig.h"
 #include "TempDir.h"
 #include "catalogue/GlobalParams.h"
 #include "content/GameScene.h"
@@ -31,7 +31,6 @@
 #include "player/PlayerHost.h"
 #include "services/ads/AdManager.h"
 #include "services/config/GameConfig.h"
-#include "services/config/GameConfigGroup.h"
 #include "spawn/SpawnHost.h"
 #include "ui/FailMenu.h"
 #include "ui/LoadingController.h"
@@ -79,13 +78,8 @@ struct FlowWiringTest : ::testing::Test {
 
     // The ad manager starts with the sample remote document's networks, and its ads load.
     void AdsAvailable() {
-        std::ifstream in(std::string(PUSHRUN_SOURCE_DIR) + "/resources/Remote/GameConfig.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        VantoGames::Config::GameConfigGroup<GameConfig> group;
-        ASSERT_TRUE(Json::ReadInto(text.str(), group, "sample remote document"));
-        ASSERT_FALSE(group.configs.empty());
-        const GameConfig config = group.configs[0];
+        GameConfig config;
+        ASSERT_NO_FATAL_FAILURE(ReadSampleConfig(config));
         VantoGames::ad::AdManager::Instance()->InitAd(config.adConfigs,
                                                       std::make_shared<const GameConfig>(config));
         Seconds(1.5f);

@@ -118,7 +118,7 @@ protected:
     // centre at that address controls the ads (with the default load limit).
     void StartAds(const ScriptedCentre* centre) {
         GameConfig config;
-        ASSERT_NO_FATAL_FAILURE(SampleConfig(config));
+        ASSERT_NO_FATAL_FAILURE(ReadSampleConfig(config));
         config.enableVesk = centre != nullptr;
         if (centre) {
             VeskRemoteConfig vesk;

@@ -12,16 +12,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
+#include "SampleConfig.h"
 #include "catalogue/GlobalParams.h"
 #include "content/ContentRegistry.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiContent.h"
 #include "data/RoleData.h"
 #include "services/config/GameConfig.h"
-#include "services/config/GameConfigGroup.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -156,16 +155,6 @@ protected:
     }
 
     RoleDataContainer& Data() { return RoleData::Instance().Data; }
-    // The first configuration of the sample remote document the dev server serves.
-    static void SampleConfig(GameConfig& out) {
-        std::ifstream in(std::string(PUSHRUN_SOURCE_DIR) + "/resources/Remote/GameConfig.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        VantoGames::Config::GameConfigGroup<GameConfig> group;
-        ASSERT_TRUE(platform::Json::ReadInto(text.str(), group, "sample remote document"));
-        ASSERT_FALSE(group.configs.empty());
-        out = group.configs[0];
-    }
     // The flow the screens talk to, made on first use: until then the screens run without one.
     ScriptedFlow& Flow() {
         if (!flow_) flow_ = std::make_unique<ScriptedFlow>();

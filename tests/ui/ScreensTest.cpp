@@ -63,7 +63,7 @@ protected:
     // The ad manager starts with the sample remote document's networks and its ads load.
     void AdsAvailable() {
         GameConfig config;
-        ASSERT_NO_FATAL_FAILURE(SampleConfig(config));
+        ASSERT_NO_FATAL_FAILURE(ReadSampleConfig(config));
         VantoGames::ad::AdManager::Instance()->InitAd(config.adConfigs,
                                                       std::make_shared<const GameConfig>(config));
         Seconds(1.5f);

@@ -1,15 +1,13 @@
 // The whole way of an ad request in the game: the front door, the manager over the network list
 // made from the sample remote document, the mediation adapter and the SDK stand-in's overlay.
-#include <fstream>
-#include <sstream>
 
 #include "AdsTestSupport.h"
+#include "SampleConfig.h"
 #include "platform/sdk/Mediation.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/AdUtils.h"
 #include "services/config/GameConfig.h"
-#include "services/config/GameConfigGroup.h"
 
 using namespace adtest;
 using platform::sdk::MediationAgent;
@@ -20,13 +18,9 @@ class FrontDoorTest : public AdsTest {
 protected:
     // The first variant of the sample remote document.
     static GameConfig SampleConfig() {
-        std::ifstream in(std::string(PUSHRUN_SOURCE_DIR) + "/resources/Remote/GameConfig.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        VantoGames::Config::GameConfigGroup<GameConfig> group;
-        EXPECT_TRUE(platform::Json::ReadInto(text.str(), group, "sample remote document"));
-        EXPECT_FALSE(group.configs.empty());
-        return group.configs.empty() ? GameConfig{} : group.configs[0];
+        GameConfig config;
+        ReadSampleConfig(config);
+        return config;
     }
     void Seconds(double s) { engine->Step(static_cast<int>(s * 60) + 1); }
 };
