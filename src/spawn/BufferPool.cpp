@@ -17,36 +17,25 @@ platform::GameObject* BufferPool::Instantiate(const platform::GameObject* prefab
 }
 
 void BufferPool::Destroy(platform::GameObject* instance, float time) {
-    if (!instance) return;
-    const std::string key = instance->name();
-    pools().try_emplace(key);
-    if (time <= 0) {
-        IdleObjects::Park(pools()[key], instance);
-        return;
-    }
-    platform::Ref<platform::GameObject> ref(instance);
-    Tarvel2::Clock::ClockTrigger::Create(time, [ref, key] {
-        // An instance destroyed in the meantime (for instance with the scene) is not parked.
-        if (platform::GameObject* go = ref.get()) IdleObjects::Park(pools()[key], go);
-    });
+    Destroy(std::vector<platform::GameObject*>{instance}, time);
 }
 
 void BufferPool::Destroy(const std::vector<platform::GameObject*>& instances, float time) {
-    if (time <= 0) {
-        for (platform::GameObject* instance : instances) Destroy(instance, time);
-        return;
-    }
-    // One timer for the lot: a burst's cells all go back in the same frame, and a timer for each
-    // would make every other timer's registration and removal dearer while they wait.
+    // One timer for a batch: a burst's cells all go back in the same frame, and one timer is less
+    // to run and remove than one each.
     std::vector<std::pair<platform::Ref<platform::GameObject>, std::string>> parked;
     parked.reserve(instances.size());
     for (platform::GameObject* instance : instances) {
         if (!instance) continue;
         pools().try_emplace(instance->name());
-        parked.emplace_back(instance, instance->name());
+        if (time <= 0)
+            IdleObjects::Park(pools()[instance->name()], instance);
+        else
+            parked.emplace_back(instance, instance->name());
     }
     if (parked.empty()) return;
     Tarvel2::Clock::ClockTrigger::Create(time, [parked = std::move(parked)] {
+        // An instance destroyed in the meantime (for instance with the scene) is not parked.
         for (const auto& [ref, key] : parked)
             if (platform::GameObject* go = ref.get()) IdleObjects::Park(pools()[key], go);
     });
