@@ -201,8 +201,7 @@ public:
 
     void Add(Entry cb) {
         if (Owned()) {
-            list_->erase(std::remove_if(list_->begin(), list_->end(), [](const Entry& e) { return e.Expired(); }),
-                         list_->end());
+            EraseExpired(*list_);
             list_->push_back(std::move(cb));
             return;
         }
@@ -263,14 +262,17 @@ public:
     void Clear() { list_.reset(); }
 
 private:
+    static void EraseExpired(std::vector<Entry>& entries) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.Expired(); }),
+                      entries.end());
+    }
     // Whether no running Invoke and no copy shares the entries, so they may change in place.
     bool Owned() const { return list_ && list_.use_count() == 1; }
 
     void DropExpired() const {
         if (!list_) return;
         if (Owned()) {
-            list_->erase(std::remove_if(list_->begin(), list_->end(), [](const Entry& e) { return e.Expired(); }),
-                         list_->end());
+            EraseExpired(*list_);
             if (list_->empty()) list_.reset();
             return;
         }
